@@ -1,0 +1,46 @@
+#include "settings/company_details.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include "dispatch/record_line.h"
+#include "ui/job_failure.h"
+
+QStringList CompanyDetails::fields() const
+{
+    return {CompanyName, CompanyAddress1, CompanyAddress2, CompanyAddress3, CompanyPostCode};
+}
+
+CompanyDetails CompanyDetails::fromFields(const QStringList& f)
+{
+    return {f.value(0), f.value(1), f.value(2), f.value(3), f.value(4)};
+}
+
+qsizetype CompanyDetails::totalLength() const
+{
+    return CompanyName.size() + CompanyAddress1.size() + CompanyAddress2.size() +
+           CompanyAddress3.size() + CompanyPostCode.size();
+}
+
+namespace addressfile {
+
+CompanyDetails read(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw JobFailure(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    RecordLineReader reader(file);
+    return CompanyDetails::fromFields(reader.readFields(CompanyDetails::FieldCount));
+}
+
+void write(const QString& path, const CompanyDetails& details)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw JobFailure(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    recordline::write(file, details.fields());
+    if (!file.commit())
+        throw JobFailure(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+}
+
+} // namespace addressfile

@@ -1,0 +1,124 @@
+#include "settings/form2.h"
+
+#include <QFont>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "ui/job_failure.h"
+#include "ui/message_service.h"
+#include "ui/screens.h"
+
+namespace {
+const char* const Captions[CompanyDetails::FieldCount] = {
+    "Company Name:", "Address:", "Address:", "Address:", "Post Code / ZIP."};
+}
+
+Form2::Form2(Screens& screens) : m_screens(screens)
+{
+    setWindowTitle(QStringLiteral("Company Details"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* product = new QLabel(QStringLiteral("Tavrolet."), this);
+    product->setObjectName(QStringLiteral("Label1"));
+    QFont big(QStringLiteral("Times New Roman"), 20, QFont::Bold);
+    product->setFont(big);
+    product->setAlignment(Qt::AlignCenter);
+    auto* version = new QLabel(QStringLiteral("Version 4.0"), this);
+    version->setObjectName(QStringLiteral("Label3"));
+    version->setAlignment(Qt::AlignCenter);
+    layout->addWidget(product);
+    layout->addWidget(version);
+
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setFrameShape(QFrame::Box);
+    auto* grid = new QGridLayout(frame);
+    for (int i = 0; i < CompanyDetails::FieldCount; ++i) {
+        auto* label = new QLabel(QString::fromLatin1(Captions[i]), frame);
+        label->setObjectName(QStringLiteral("Label2(%1)").arg(i));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_text[i] = new QLineEdit(frame);
+        m_text[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+        m_text[i]->setMinimumWidth(300);
+        grid->addWidget(label, i, 0);
+        grid->addWidget(m_text[i], i, 1);
+    }
+    layout->addWidget(frame);
+
+    auto* save = new QPushButton(QStringLiteral("Save "), this);
+    save->setObjectName(QStringLiteral("SaveDetails"));
+    save->setAutoDefault(false);
+    layout->addWidget(save, 0, Qt::AlignCenter);
+    connect(save, &QPushButton::clicked, this, &Form2::saveClicked);
+
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move((area.width() - width()) / 2, (area.height() - height()) / 2);
+    }
+
+    LoadCompanyDetails();
+}
+
+void Form2::LoadCompanyDetails()
+{
+    try {
+        const CompanyDetails d = addressfile::read(m_screens.seams().dataFile("Address.txt"));
+        const QStringList f = d.fields();
+        for (int i = 0; i < CompanyDetails::FieldCount; ++i)
+            m_text[i]->setText(f[i]);
+        m_loaded = true;
+    } catch (const JobFailure&) {
+        m_loaded = false;
+    }
+}
+
+CompanyDetails Form2::details() const
+{
+    QStringList f;
+    for (const QLineEdit* t : m_text)
+        f.append(t->text());
+    return CompanyDetails::fromFields(f);
+}
+
+void Form2::saveClicked()
+{
+    if (details().totalLength() > 70) {
+        m_screens.messages().show(QStringLiteral("Over 70 Characters in the address may result "
+                                                 "in the address overhanging your label."),
+                                  QStringLiteral("Warning!"), MessageService::Icon::Exclamation);
+    }
+    SaveCompanyDetails(m_screens);
+    accept();
+}
+
+void SaveCompanyDetails(Screens& screens)
+{
+    const bool wasLoaded = screens.isOpen(QStringLiteral("Form2"));
+    try {
+        auto* form = screens.obtain<Form2>();
+        if (!form || (!wasLoaded && !form->loaded()))
+            throw JobFailure(QStringLiteral("Company details could not be loaded"));
+        addressfile::write(screens.seams().dataFile("Address.txt"), form->details());
+    } catch (const JobFailure&) {
+        screens.messages().show(QStringLiteral("Re-Enter Company Details"),
+                                QStringLiteral("Re-Enter"), MessageService::Icon::Exclamation);
+    }
+}
+
+CompanyDetails currentCompanyDetails(Screens& screens)
+{
+    if (auto* form = screens.obtain<Form2>())
+        return form->details();
+    return {};
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+
+#include "settings/company_details.h"
+
+class QLineEdit;
+class Screens;
+
+// The company details dialog. While it is loaded (hidden or shown) its five text boxes are
+// the one copy of the details in memory.
+class Form2 : public QDialog {
+    Q_OBJECT
+public:
+    explicit Form2(Screens& screens);
+
+    CompanyDetails details() const;
+    // False when the file could not be read while the dialog was loading.
+    bool loaded() const { return m_loaded; }
+
+    // Reads Address.txt into the five text boxes; on a failure they are left as they are.
+    void LoadCompanyDetails();
+
+private:
+    void saveClicked();
+
+    Screens& m_screens;
+    QLineEdit* m_text[CompanyDetails::FieldCount] = {};
+    bool m_loaded = false;
+};
+
+// Makes sure the details are loaded, then writes them to Address.txt; any failure shows
+// "Re-Enter Company Details".
+void SaveCompanyDetails(Screens& screens);
+
+// The details as the label layouts and the courier sheet read them (loading them if needed).
+CompanyDetails currentCompanyDetails(Screens& screens);

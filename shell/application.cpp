@@ -1,0 +1,70 @@
+#include "shell/application.h"
+
+#include <QDir>
+#include <QFont>
+#include <QStandardPaths>
+
+#include "settings/form2.h"
+#include "shell/mdi_form1.h"
+#include "ui/message_service.h"
+
+namespace {
+
+void registerFontSubstitutes()
+{
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"),
+                              QStringLiteral("Liberation Serif"));
+}
+
+} // namespace
+
+void defineScreens(Screens& screens)
+{
+    screens.define(QStringLiteral("Form2"), Screens::Kind::Dialog,
+                   [](Screens& s) { return new Form2(s); });
+}
+
+Application::Application(const Seams& seams) : m_lock(seams.instanceLockPath), m_screens(seams)
+{
+    // Only a lock whose process has gone counts as stale, however old it is.
+    m_lock.setStaleLockTime(0);
+}
+
+Application::~Application()
+{
+    delete m_main;
+}
+
+QString Application::defaultInstanceLockPath()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    return QDir(dir).filePath(QStringLiteral("tavrolet.lock"));
+}
+
+std::unique_ptr<Application> Application::start(const Seams& seams)
+{
+    Q_INIT_RESOURCE(tavrolet);
+    registerFontSubstitutes();
+
+    std::unique_ptr<Application> app(new Application(seams));
+    app->m_main = new MDIForm1(app->m_screens);
+    defineScreens(app->m_screens);
+
+    if (!app->m_lock.tryLock(0)) {
+        app->m_screens.messages().show(
+            QStringLiteral("Tavrolet is already running!  You can only run one copy of "
+                           "tavrolet at a time."),
+            QStringLiteral("Error"), MessageService::Icon::Exclamation);
+        app->m_main->close();
+        return nullptr;
+    }
+
+    SaveCompanyDetails(app->m_screens);
+    app->m_main->ClockTick();
+    app->m_main->showMaximized();
+    return app;
+}

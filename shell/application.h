@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+
+#include <QLockFile>
+
+#include "ui/screens.h"
+
+class MDIForm1;
+
+// The running program: the single-instance lock, the screens registry and the main window.
+class Application {
+public:
+    // Start-up in its order: the main window is created, a second instance is refused,
+    // the company details are loaded and saved back, one clock tick runs, and the main
+    // window is shown maximized. Nothing is returned when another instance holds the lock.
+    static std::unique_ptr<Application> start(const Seams& seams);
+    ~Application();
+
+    Screens& screens() { return m_screens; }
+    MDIForm1* mainWindow() const { return m_main; }
+
+    // Where one desktop user's running program keeps its lock.
+    static QString defaultInstanceLockPath();
+
+private:
+    explicit Application(const Seams& seams);
+
+    QLockFile m_lock;
+    Screens m_screens;
+    MDIForm1* m_main = nullptr;
+};
+
+// Tells the registry how to make every screen and dialog.
+void defineScreens(Screens& screens);

@@ -1,0 +1,31 @@
+#include "shell/form1.h"
+
+#include <QLabel>
+
+#include "ui/artwork.h"
+#include "ui/twips.h"
+
+Form1::Form1(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+
+    m_image = new QLabel(this);
+    m_image->setObjectName(QStringLiteral("Image1"));
+    const QSize size = twips::size(PictureWidthTwips, PictureHeightTwips);
+    m_image->setPixmap(artwork(QStringLiteral(":/banner.svg"), size, Qt::white));
+    m_image->resize(size);
+    resize(twips::size(WidthTwips, HeightTwips));
+}
+
+void Form1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_image->hide();
+    m_image->move((width() - m_image->width()) / 2,
+                  (height() - m_image->height()) / 2 - twips::toPixels(600));
+    m_image->show();
+}

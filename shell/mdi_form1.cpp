@@ -1,0 +1,239 @@
+#include "shell/mdi_form1.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "shell/form1.h"
+#include "shell/picture_button.h"
+#include "shell/status_strip.h"
+#include "ui/artwork.h"
+#include "ui/clock.h"
+#include "ui/colour_number.h"
+#include "ui/maker.h"
+#include "ui/message_service.h"
+#include "ui/screens.h"
+#include "ui/twips.h"
+
+namespace {
+
+constexpr int LightGrey = 14737632;
+
+struct ButtonInfo {
+    int left;
+    const char* artwork;
+    const char* hover;
+};
+
+const std::array<ButtonInfo, 7> Buttons = {{
+    {1155, ":/button0.svg", "Use this button to ADD A LABEL to the DISPATCH LIST."},
+    {135, ":/button1.svg", "Use this button to ADD A CUSTOMER to the database."},
+    {2200, ":/button2.svg", "Use this button to VIEW the DISPATCH LIST."},
+    {5355, ":/button3.svg", "Use this button to SET THE TIMER."},
+    {3245, ":/button4.svg",
+     "Use this button to VIEW the COLOR options or SELECT a CUSTOMISED COLOR."},
+    {4290, ":/button5.svg", "Use this button to find previously dispatched parcels."},
+    {6420, ":/button6.svg", "Use this button to print WARNING LABELS."},
+}};
+
+void paintBackground(QWidget* w, int colour)
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colourFromNumber(colour));
+    w->setPalette(p);
+}
+
+QLabel* placedLabel(const QString& name, QWidget* parent, const QRect& geometry)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    return label;
+}
+
+} // namespace
+
+MDIForm1::MDIForm1(Screens& screens) : m_screens(screens)
+{
+    setObjectName(QStringLiteral("MDIForm1"));
+    setWindowIcon(QIcon(artwork(QStringLiteral(":/tavrolet.svg"), QSize(64, 64))));
+    setWindowTitle(applicationTitle());
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_picture1 = new QWidget(central);
+    m_picture1->setObjectName(QStringLiteral("Picture1"));
+    m_picture1->setFixedHeight(twips::toPixels(1155));
+    paintBackground(m_picture1, LightGrey);
+
+    m_mdiArea = new QMdiArea(central);
+    m_mdiArea->setObjectName(QStringLiteral("MDIClient"));
+    m_mdiArea->setBackground(Qt::white);
+    m_mdiArea->installEventFilter(this);
+    m_screens.setMdiArea(m_mdiArea);
+
+    m_picture2 = new QWidget(central);
+    m_picture2->setObjectName(QStringLiteral("Picture2"));
+    m_picture2->setFixedHeight(twips::toPixels(495));
+    paintBackground(m_picture2, 16777215);
+
+    column->addWidget(m_picture1);
+    column->addWidget(m_mdiArea, 1);
+    column->addWidget(m_picture2);
+    setCentralWidget(central);
+    paintBackground(this, 16777215);
+
+    buildMenus();
+    buildButtonBar();
+    buildStatusStrip();
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &MDIForm1::ClockTick);
+    m_timer->start();
+}
+
+void MDIForm1::buildMenus()
+{
+    auto action = [this](QWidget* menu, const char* name, const QString& caption, auto slot) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        menu->addAction(a);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    auto openMax = [this](const char* screen) {
+        return [this, screen] { m_screens.openMaximized(QString::fromLatin1(screen)); };
+    };
+
+    QMenu* open = menuBar()->addMenu(QStringLiteral("&Open"));
+    open->setObjectName(QStringLiteral("OpenWindow"));
+    action(open, "labCol", QStringLiteral("&Add to Dispatch List"), openMax("Quick"));
+    action(open, "custDetails", QStringLiteral("&Customer Details"), openMax("Customer"));
+    action(open, "dispList", QStringLiteral("View &Dispatch List"), openMax("Flex"));
+    action(open, "mnulabCol", QStringLiteral("Select &Label Colour"), openMax("LabelDesign"));
+    action(open, "dispHist", QStringLiteral("View Dispatch &History"), openMax("Form3"));
+    open->addSeparator()->setObjectName(QStringLiteral("mnubreak"));
+    action(open, "exitmnu", QStringLiteral("&Exit"), [this] { close(); });
+
+    action(menuBar(), "TimerClick", QStringLiteral("&Timer"), [this] { openTimerDialog(false); });
+    action(menuBar(), "mnuAbout", QStringLiteral("&Company Details"),
+           [this] { m_screens.execDialog(QStringLiteral("Form2")); });
+    action(menuBar(), "mnuHelp", QStringLiteral("&Help"), [this] {
+        m_screens.messages().show(
+            QStringLiteral("Help files and telephone support can be found at ") +
+                makerWebAddress(),
+            QStringLiteral("Help Files"), MessageService::Icon::Information);
+    });
+}
+
+void MDIForm1::buildButtonBar()
+{
+    for (int i = 0; i < int(Buttons.size()); ++i) {
+        auto* button = new PictureButton(i, QString::fromLatin1(Buttons[i].artwork), m_picture1);
+        button->setGeometry(twips::rect(Buttons[i].left, 120, 900, 900));
+        connect(button, &PictureButton::hovered, this, &MDIForm1::describeButton);
+        connect(button, &PictureButton::clicked, this, &MDIForm1::buttonClicked);
+        m_buttons[i] = button;
+    }
+    m_buttonDescription = placedLabel(QStringLiteral("ButtonDescription"), m_picture1,
+                                      twips::rect(8235, 180, 4725, 405));
+    m_buttonDescription->setWordWrap(true);
+
+    QLabel* domain = placedLabel(QStringLiteral("DomainName"), m_picture1,
+                                 twips::rect(8325, 675, 2640, 330));
+    domain->setFont(QFont(QStringLiteral("MS Sans Serif"), 12));
+    domain->setText(makerWebAddress());
+}
+
+void MDIForm1::buildStatusStrip()
+{
+    m_lorry = placedLabel(QStringLiteral("Lorry"), m_picture2, twips::rect(0, 0, 780, 450));
+    m_lorry->setPixmap(artwork(QStringLiteral(":/lorry.svg"), m_lorry->size()));
+    const QSize time = twips::size(720, 195);
+    m_image2 = placedLabel(QStringLiteral("Image2"), m_picture2, QRect(QPoint(), time));
+    m_image2->setPixmap(artwork(QStringLiteral(":/time12pm.svg"), time, Qt::white));
+    m_image3 = placedLabel(QStringLiteral("Image3"), m_picture2, QRect(QPoint(), time));
+    m_image3->setPixmap(artwork(QStringLiteral(":/time8am.svg"), time, Qt::white));
+    m_image4 = placedLabel(QStringLiteral("Image4"), m_picture2, QRect(QPoint(), time));
+    m_image4->setPixmap(artwork(QStringLiteral(":/time6pm.svg"), time, Qt::white));
+}
+
+void MDIForm1::describeButton(int index)
+{
+    m_buttonDescription->setText(QString::fromLatin1(Buttons[index].hover));
+    for (PictureButton* button : m_buttons)
+        button->setBorder(button->index() == index);
+}
+
+void MDIForm1::buttonClicked(int index)
+{
+    switch (index) {
+    case 0: m_screens.openMaximized(QStringLiteral("Quick")); break;
+    case 1: m_screens.openMaximized(QStringLiteral("Customer")); break;
+    case 2: m_screens.openMaximized(QStringLiteral("Flex")); break;
+    case 3: openTimerDialog(true); break;
+    case 4: m_screens.openMaximized(QStringLiteral("LabelDesign")); break;
+    case 5: m_screens.openMaximized(QStringLiteral("Form3")); break;
+    case 6: m_screens.open(QStringLiteral("WarningLab")); break;
+    }
+}
+
+void MDIForm1::openTimerDialog(bool reloadAfter)
+{
+    if (!m_screens.isDefined(QStringLiteral("TimerForm")))
+        return;
+    m_screens.execDialog(QStringLiteral("TimerForm"));
+    if (reloadAfter && m_afterTimer)
+        m_afterTimer();
+}
+
+bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_mdiArea && event->type() == QEvent::Resize)
+        centreBanner();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MDIForm1::centreBanner()
+{
+    if (!m_banner) {
+        // The banner lies on the client area behind every child screen.
+        m_banner = new Form1(m_mdiArea->viewport());
+        m_banner->lower();
+        m_banner->show();
+    }
+    const QWidget* client = m_mdiArea->viewport();
+    m_banner->move((client->width() - m_banner->width()) / 2,
+                   (client->height() - m_banner->height()) / 2);
+}
+
+void MDIForm1::ClockTick()
+{
+    try {
+        paintBackground(m_picture2, 16777215);
+        const int width = twips::fromPixels(m_picture2->width());
+        const QDateTime now = m_screens.seams().clock->now();
+        const double seconds = now.time().msecsSinceStartOfDay() / 1000.0;
+        const StripLayout layout = strip::layout(width, seconds);
+        m_lorry->move(twips::toPixels(layout.lorryLeft), 0);
+        const int top = twips::toPixels(layout.picturesTop);
+        m_image2->move(twips::toPixels(layout.image2Left), top);
+        m_image3->move(twips::toPixels(layout.image3Left), top);
+        m_image4->move(twips::toPixels(layout.image4Left), top);
+        if (m_alarmCheck)
+            m_alarmCheck();
+        setWindowTitle(strip::caption(now, m_screens.seams().locale));
+    } catch (...) {
+        // A failed step ends this tick only; the next one starts afresh.
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include <QMainWindow>
+
+class Form1;
+class PictureButton;
+class QLabel;
+class QMdiArea;
+class QTimer;
+class Screens;
+
+// The main window: picture-button bar, menus, the client area holding every child screen
+// and the banner, and the status strip with the lorry.
+class MDIForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MDIForm1(Screens& screens);
+
+    QMdiArea* clientArea() const { return m_mdiArea; }
+    Form1* banner() const { return m_banner; }
+    QWidget* statusStrip() const { return m_picture2; }
+
+    // Moves the lorry, checks the collection alarm and writes the caption; a step that fails
+    // ends only this tick.
+    void ClockTick();
+
+    // Run inside the tick; the courier settings put the collection alarm here.
+    void setAlarmCheck(std::function<void()> check) { m_alarmCheck = std::move(check); }
+    // Run after the "Set Timer" button's dialog has closed.
+    void setAfterTimerDialog(std::function<void()> reload) { m_afterTimer = std::move(reload); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildButtonBar();
+    void buildStatusStrip();
+    void describeButton(int index);
+    void buttonClicked(int index);
+    void centreBanner();
+    void openTimerDialog(bool reloadAfter);
+
+    Screens& m_screens;
+    QWidget* m_picture1 = nullptr;
+    QWidget* m_picture2 = nullptr;
+    QMdiArea* m_mdiArea = nullptr;
+    QLabel* m_buttonDescription = nullptr;
+    std::array<PictureButton*, 7> m_buttons = {};
+    QLabel* m_lorry = nullptr;
+    QLabel* m_image2 = nullptr;
+    QLabel* m_image3 = nullptr;
+    QLabel* m_image4 = nullptr;
+    QTimer* m_timer = nullptr;
+    Form1* m_banner = nullptr;
+    std::function<void()> m_alarmCheck;
+    std::function<void()> m_afterTimer;
+};

@@ -1,0 +1,20 @@
+#include "scripted_messages.h"
+
+#include <QStringList>
+
+MessageService::Answer ScriptedMessages::show(const QString& text, const QString& title,
+                                              Icon icon, Buttons buttons)
+{
+    m_shown.append({text, title, icon, buttons});
+    if (!m_hooks.isEmpty())
+        m_hooks.dequeue()();
+    return m_answers.isEmpty() ? Answer::Ok : m_answers.dequeue();
+}
+
+QStringList ScriptedMessages::texts() const
+{
+    QStringList out;
+    for (const Shown& s : m_shown)
+        out.append(s.text);
+    return out;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+#include <QTemporaryDir>
+
+#include "fixed_clock.h"
+#include "scripted_messages.h"
+#include "shell/application.h"
+
+// A running program for one test: its own data folder, lock, clock and scripted messages.
+struct TestDesk {
+    QTemporaryDir folder;
+    FixedClock clock;
+    ScriptedMessages messages;
+    std::unique_ptr<Application> app;
+
+    TestDesk();
+    Seams seams() const;
+    // Starts the program as the real one does; files to be read at start-up go in first.
+    Application& start();
+    QString file(const QString& name) const { return folder.filePath(name); }
+    void write(const QString& name, const QByteArray& bytes) const;
+    QByteArray read(const QString& name) const;
+    Screens& screens() { return app->screens(); }
+};

@@ -1,0 +1,147 @@
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "dispatch/record_line.h"
+#include "ui/job_failure.h"
+
+namespace {
+
+DispatchRecord sample()
+{
+    return DispatchRecord::fromFields({"1", "Acme, Ltd", "1 High St", "", "Leeds", "W Yorks",
+                                       "LS1 1AA", "Jo", "2", "3.5", "Box", "C123", "Next Day",
+                                       "14/12/2026", "255", "£5.00", "INV9"});
+}
+
+QList<QStringList> readAll(const QByteArray& bytes, int fields)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    RecordLineReader reader(buffer);
+    QList<QStringList> out;
+    while (!reader.atEnd())
+        out.append(reader.readFields(fields));
+    return out;
+}
+
+} // namespace
+
+class TestDispatch : public QObject {
+    Q_OBJECT
+private slots:
+    void writesQuotedLine();
+    void roundTripsRecords();
+    void readsByTheRules_data();
+    void readsByTheRules();
+    void readingPastTheEndFails();
+    void typedDoubleQuoteNeverShiftsFields();
+    void appendCreatesThenGrows();
+    void appendToUnwritableFileFails();
+};
+
+void TestDispatch::writesQuotedLine()
+{
+    QCOMPARE(recordline::encode({"a", "", "b,c"}), QByteArray("\"a\",\"\",\"b,c\"\r\n"));
+    QCOMPARE(recordline::encode(sample().fields()),
+             QByteArray("\"1\",\"Acme, Ltd\",\"1 High St\",\"\",\"Leeds\",\"W Yorks\",\"LS1 1AA\","
+                        "\"Jo\",\"2\",\"3.5\",\"Box\",\"C123\",\"Next Day\",\"14/12/2026\",\"255\","
+                        "\"\xA3" "5.00\",\"INV9\"\r\n"));
+}
+
+void TestDispatch::roundTripsRecords()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    DispatchRecord empty;
+    recordline::write(buffer, sample());
+    recordline::write(buffer, empty);
+    buffer.close();
+    buffer.open(QIODevice::ReadOnly);
+    RecordLineReader reader(buffer);
+    QCOMPARE(reader.readRecord(), sample());
+    QVERIFY(!reader.atEnd());
+    QCOMPARE(reader.readRecord(), empty);
+    QVERIFY(reader.atEnd());
+}
+
+void TestDispatch::readsByTheRules_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("fields");
+    QTest::addColumn<QList<QStringList>>("expected");
+    using L = QList<QStringList>;
+    QTest::newRow("comma inside quotes") << QByteArray("\"a,b\",\"c\"\r\n") << 2 << L{{"a,b", "c"}};
+    QTest::newRow("empty fields") << QByteArray("\"\",\"\"\r\n") << 2 << L{{"", ""}};
+    QTest::newRow("leading blanks skipped") << QByteArray("  \"a\",\t b\r\n") << 2 << L{{"a", "b"}};
+    QTest::newRow("text after closing quote skipped")
+        << QByteArray("\"a\"xyz,\"b\"\r\n") << 2 << L{{"a", "b"}};
+    QTest::newRow("unquoted fields") << QByteArray("1,two,3\r\n") << 3 << L{{"1", "two", "3"}};
+    QTest::newRow("short line continues on the next")
+        << QByteArray("\"a\",\"b\"\r\n\"c\"\r\n\"d\",\"e\",\"f\"\r\n") << 3
+        << L{{"a", "b", "c"}, {"d", "e", "f"}};
+    QTest::newRow("bare LF and CR end lines")
+        << QByteArray("\"a\",\"b\"\n\"c\",\"d\"\r") << 2 << L{{"a", "b"}, {"c", "d"}};
+    QTest::newRow("no line end at the end") << QByteArray("\"a\",\"b\"") << 2 << L{{"a", "b"}};
+    QTest::newRow("pound sign in Windows-1252")
+        << QByteArray("\"\xA3" "10\",\"x\"\r\n") << 2 << L{{QStringLiteral("£10"), "x"}};
+    QTest::newRow("unclosed quote runs to the end")
+        << QByteArray("\"a\",\"b,c") << 2 << L{{"a", "b,c"}};
+    QTest::newRow("empty file") << QByteArray() << 2 << L{};
+}
+
+void TestDispatch::readsByTheRules()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, fields);
+    QFETCH(QList<QStringList>, expected);
+    QCOMPARE(readAll(bytes, fields), expected);
+}
+
+void TestDispatch::readingPastTheEndFails()
+{
+    QBuffer buffer;
+    buffer.setData("\"a\",\"b\"\r\n");
+    buffer.open(QIODevice::ReadOnly);
+    RecordLineReader reader(buffer);
+    QVERIFY_THROWS_EXCEPTION(JobFailure, reader.readFields(3));
+}
+
+void TestDispatch::typedDoubleQuoteNeverShiftsFields()
+{
+    DispatchRecord r = sample();
+    r.DeliverTo = QStringLiteral("The \"Red\" Lion");
+    r.Att = QStringLiteral("\"");
+    const QByteArray line = recordline::encode(r.fields());
+    QCOMPARE(line.count('"'), 34);
+    const auto back = readAll(line, DispatchRecord::FieldCount);
+    QCOMPARE(back.size(), 1);
+    const DispatchRecord read = DispatchRecord::fromFields(back.first());
+    QCOMPARE(read.DeliverTo, QStringLiteral("The 'Red' Lion"));
+    QCOMPARE(read.Att, QStringLiteral("'"));
+    QCOMPARE(read.Items, r.Items);
+    QCOMPARE(read.InvNo, r.InvNo);
+}
+
+void TestDispatch::appendCreatesThenGrows()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("history.txt");
+    recordline::append(path, sample());
+    recordline::append(path, DispatchRecord{});
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.count("\r\n"), 2);
+    QCOMPARE(readAll(bytes, 17).size(), 2);
+}
+
+void TestDispatch::appendToUnwritableFileFails()
+{
+    QTemporaryDir dir;
+    QVERIFY_THROWS_EXCEPTION(JobFailure, recordline::append(dir.path(), sample()));
+}
+
+QTEST_GUILESS_MAIN(TestDispatch)
+#include "test_dispatch.moc"

@@ -1,0 +1,119 @@
+#include <QTest>
+
+#include "ui/code_page.h"
+#include "ui/job_failure.h"
+#include "ui/number_rules.h"
+
+class TestUi : public QObject {
+    Q_OBJECT
+private slots:
+    void roundsToInt16_data();
+    void roundsToInt16();
+    void leadingNumber_data();
+    void leadingNumber();
+    void localeNumber_data();
+    void localeNumber();
+    void codePageRoundTrip();
+};
+
+void TestUi::roundsToInt16_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("fits");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("2.5 to even 2") << 2.5 << true << 2;
+    QTest::newRow("3.5 to even 4") << 3.5 << true << 4;
+    QTest::newRow("-0.5 to 0") << -0.5 << true << 0;
+    QTest::newRow("-1.5 to -2") << -1.5 << true << -2;
+    QTest::newRow("2.6 up") << 2.6 << true << 3;
+    QTest::newRow("-2.6 down") << -2.6 << true << -3;
+    QTest::newRow("32767.4 fits") << 32767.4 << true << 32767;
+    QTest::newRow("32767.5 fails") << 32767.5 << false << 0;
+    QTest::newRow("-32768.5 to even -32768") << -32768.5 << true << -32768;
+    QTest::newRow("-32769 fails") << -32769.0 << false << 0;
+    QTest::newRow("70000 fails, never wraps") << 70000.0 << false << 0;
+}
+
+void TestUi::roundsToInt16()
+{
+    QFETCH(double, value);
+    QFETCH(bool, fits);
+    QFETCH(int, expected);
+    const auto n = numbers::toInt16(value);
+    QCOMPARE(n.has_value(), fits);
+    if (fits) {
+        QCOMPARE(int(*n), expected);
+        QCOMPARE(int(numbers::toInt16OrFail(value)), expected);
+    } else {
+        QVERIFY_THROWS_EXCEPTION(JobFailure, numbers::toInt16OrFail(value));
+    }
+}
+
+void TestUi::leadingNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("plain") << "3" << 3.0;
+    QTest::newRow("thousands comma stops") << "1,000" << 1.0;
+    QTest::newRow("deleted row") << "---" << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("letters") << "abc" << 0.0;
+    QTest::newRow("blanks anywhere") << " 1 2\t3\n" << 123.0;
+    QTest::newRow("sign and point") << "-2.5kg" << -2.5;
+    QTest::newRow("one point only") << "1.2.3" << 1.2;
+    QTest::newRow("leading point") << ".5" << 0.5;
+    QTest::newRow("exponent") << "1.5e2x" << 150.0;
+    QTest::newRow("exponent without digits") << "7e" << 7.0;
+    QTest::newRow("plus sign") << "+4" << 4.0;
+    QTest::newRow("sign alone") << "-" << 0.0;
+}
+
+void TestUi::leadingNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    QCOMPARE(numbers::leadingNumber(text), expected);
+}
+
+void TestUi::localeNumber_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isNumber");
+    QTest::addColumn<double>("value");
+    QTest::newRow("empty is not a number") << "en_GB" << "" << false << 0.0;
+    QTest::newRow("blanks are not a number") << "en_GB" << "  " << false << 0.0;
+    QTest::newRow("whole") << "en_GB" << "12" << true << 12.0;
+    QTest::newRow("surrounding blanks") << "en_GB" << " 12 " << true << 12.0;
+    QTest::newRow("grouping") << "en_GB" << "1,000" << true << 1000.0;
+    QTest::newRow("decimal") << "en_GB" << "2.5" << true << 2.5;
+    QTest::newRow("negative") << "en_GB" << "-3" << true << -3.0;
+    QTest::newRow("exponent") << "en_GB" << "1e3" << true << 1000.0;
+    QTest::newRow("letters") << "en_GB" << "ten" << false << 0.0;
+    QTest::newRow("trailing letters") << "en_GB" << "10kg" << false << 0.0;
+    QTest::newRow("comma decimal locale") << "de_DE" << "2,5" << true << 2.5;
+}
+
+void TestUi::localeNumber()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(bool, isNumber);
+    QFETCH(double, value);
+    const auto n = numbers::localeNumber(text, QLocale(locale));
+    QCOMPARE(n.has_value(), isNumber);
+    if (isNumber)
+        QCOMPARE(*n, value);
+}
+
+void TestUi::codePageRoundTrip()
+{
+    const QString text = QStringLiteral("£5 café – “quoted” €");
+    const QByteArray bytes = codepage::toWindows1252(text);
+    QCOMPARE(bytes, QByteArray("\xA3" "5 caf\xE9 \x96 \x93quoted\x94 \x80"));
+    QCOMPARE(codepage::fromWindows1252(bytes), text);
+    QCOMPARE(codepage::toWindows1252(u"日本"), QByteArray("??"));
+}
+
+QTEST_GUILESS_MAIN(TestUi)
+#include "test_ui.moc"

@@ -1,0 +1,100 @@
+#include "ui/number_rules.h"
+
+#include <cmath>
+
+#include "ui/job_failure.h"
+
+namespace numbers {
+
+std::optional<qint16> toInt16(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    double whole = std::floor(value);
+    const double fraction = value - whole;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0))
+        whole += 1.0;
+    if (whole < -32768.0 || whole > 32767.0)
+        return std::nullopt;
+    return static_cast<qint16>(whole);
+}
+
+qint16 toInt16OrFail(double value)
+{
+    if (const auto n = toInt16(value))
+        return *n;
+    throw JobFailure(QStringLiteral("Overflow: %1 is not a 16-bit integer").arg(value));
+}
+
+double leadingNumber(QStringView text)
+{
+    // Blanks are dropped wherever they stand, so " 1 2" reads as 12.
+    QByteArray s;
+    s.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r')
+            continue;
+        s.append(c.unicode() < 128 ? char(c.unicode()) : '\x01');
+    }
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    QByteArray number;
+    if (i < n && (s[i] == '+' || s[i] == '-'))
+        number.append(s[i++]);
+    bool digits = false;
+    bool point = false;
+    while (i < n) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        number.append(c);
+        ++i;
+    }
+    if (!digits)
+        return 0.0;
+    // The exponent counts only when digits follow it.
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        qsizetype j = i + 1;
+        QByteArray exponent("e");
+        if (j < n && (s[j] == '+' || s[j] == '-'))
+            exponent.append(s[j++]);
+        const qsizetype firstDigit = j;
+        while (j < n && s[j] >= '0' && s[j] <= '9')
+            exponent.append(s[j++]);
+        if (j > firstDigit)
+            number.append(exponent);
+    }
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    if (ok)
+        return value;
+    // Only an exponent too large for a double gets here.
+    return number.startsWith('-') ? -HUGE_VAL : HUGE_VAL;
+}
+
+std::optional<double> localeNumber(const QString& text, const QLocale& locale)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    double value = locale.toDouble(trimmed, &ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+qint16 localeInt16OrFail(const QString& text, const QLocale& locale)
+{
+    const auto value = localeNumber(text, locale);
+    if (!value)
+        throw JobFailure(QStringLiteral("Type mismatch: \"%1\" is not a number").arg(text));
+    return toInt16OrFail(*value);
+}
+
+} // namespace numbers

@@ -1,0 +1,30 @@
+#include "ui/qt_message_service.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+
+MessageService::Answer QtMessageService::show(const QString& text, const QString& title,
+                                              Icon icon, Buttons buttons)
+{
+    QMessageBox box(icon == Icon::Exclamation   ? QMessageBox::Warning
+                    : icon == Icon::Information ? QMessageBox::Information
+                                                : QMessageBox::NoIcon,
+                    title, text,
+                    buttons == Buttons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel
+                                                 : QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+}
+
+MessageService::Answer LoggingMessageService::show(const QString& text, const QString& title,
+                                                   Icon, Buttons)
+{
+    QFile log(m_path);
+    if (log.open(QIODevice::Append)) {
+        log.write((title + u'|' + text + u'\n').toUtf8());
+        log.close();
+    }
+    return Answer::Ok;
+}

@@ -1,0 +1,97 @@
+#include "ui/screens.h"
+
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+Screens::Screens(Seams seams) : m_seams(std::move(seams)) {}
+
+void Screens::define(const QString& name, Kind kind, Factory make)
+{
+    m_defs.insert(name, Definition{kind, std::move(make)});
+}
+
+QWidget* Screens::ifOpen(const QString& name) const
+{
+    const auto it = m_open.constFind(name);
+    return it == m_open.cend() ? nullptr : it->data();
+}
+
+QWidget* Screens::obtain(const QString& name)
+{
+    if (QWidget* open = ifOpen(name))
+        return open;
+    const auto def = m_defs.constFind(name);
+    if (def == m_defs.cend())
+        return nullptr;
+    QWidget* screen = def->make(*this);
+    screen->setObjectName(name);
+    // Dialogs belong to the main window, so they go with it and centre over it.
+    if (def->kind == Kind::Dialog && !screen->parentWidget() && m_mdiArea)
+        screen->setParent(m_mdiArea->window(), screen->windowFlags());
+    m_open.insert(name, screen);
+    if (def->kind == Kind::Child && m_mdiArea) {
+        QMdiSubWindow* frame = m_mdiArea->addSubWindow(screen);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        frame->setObjectName(name + QStringLiteral("Frame"));
+        frame->setWindowTitle(screen->windowTitle());
+        frame->setWindowIcon(screen->windowIcon());
+        frame->show();
+    }
+    return screen;
+}
+
+void Screens::closeIfOpen(const QString& name)
+{
+    QWidget* screen = ifOpen(name);
+    if (!screen)
+        return;
+    m_open.remove(name);
+    if (QMdiSubWindow* frame = frameOf(screen)) {
+        frame->close();
+        delete frame;
+    } else {
+        if (auto* dialog = qobject_cast<QDialog*>(screen))
+            dialog->reject();
+        delete screen;
+    }
+}
+
+QMdiSubWindow* Screens::frameOf(QWidget* screen)
+{
+    return screen ? qobject_cast<QMdiSubWindow*>(screen->parentWidget()) : nullptr;
+}
+
+void Screens::openMaximized(const QString& name)
+{
+    QWidget* screen = obtain(name);
+    if (QMdiSubWindow* frame = frameOf(screen)) {
+        frame->showMaximized();
+        m_mdiArea->setActiveSubWindow(frame);
+        frame->raise();
+    }
+}
+
+void Screens::open(const QString& name)
+{
+    QWidget* screen = obtain(name);
+    if (QMdiSubWindow* frame = frameOf(screen)) {
+        frame->show();
+        m_mdiArea->setActiveSubWindow(frame);
+        frame->raise();
+    }
+}
+
+int Screens::execDialog(const QString& name)
+{
+    auto* dialog = qobject_cast<QDialog*>(obtain(name));
+    if (!dialog)
+        return QDialog::Rejected;
+    QPointer<QDialog> guard(dialog);
+    const int result = dialog->exec();
+    // Closing a dialog drops what it held; the next use loads it afresh.
+    if (guard && ifOpen(name) == guard)
+        m_open.remove(name);
+    delete guard.data();
+    return result;
+}

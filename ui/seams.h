@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDir>
+#include <QLocale>
+#include <QString>
+
+class Clock;
+class MessageService;
+
+// Everything outside the process, built once by the program (or by a test) and handed to
+// the screens.
+struct Seams {
+    QString dataFolder;           // holds history.txt, Address.txt, Timer.txt, db1.mdb, ...
+    MessageService* messages = nullptr;
+    Clock* clock = nullptr;
+    QLocale locale;
+    QString instanceLockPath;     // one running program per lock file
+
+    QString dataFile(const QString& name) const { return QDir(dataFolder).filePath(name); }
+};
