@@ -5,15 +5,16 @@
 
 #include "dispatch/record_line.h"
 
-namespace {
+namespace
+{
 
 DispatchRecord consignment(int i)
 {
     return DispatchRecord::fromFields(
         {QString::number(i), QStringLiteral("Customer %1 Ltd").arg(i), "12 Station Road",
-         "Industrial Estate", "Leeds", "West Yorkshire", "LS1 4AB", "Goods In 0113 496 0000",
-         "2", "12.5", "Box", QStringLiteral("C%1").arg(i), "Next Day", "14/12/2026", "255",
-         "10.00", QStringLiteral("INV%1").arg(i)});
+         "Industrial Estate", "Leeds", "West Yorkshire", "LS1 4AB", "Goods In 0113 496 0000", "2",
+         "12.5", "Box", QStringLiteral("C%1").arg(i), "Next Day", "14/12/2026", "255", "10.00",
+         QStringLiteral("INV%1").arg(i)});
 }
 
 QByteArray history(int lines)

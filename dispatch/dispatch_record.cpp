@@ -1,6 +1,7 @@
 #include "dispatch/dispatch_record.h"
 
-namespace {
+namespace
+{
 
 using Member = QString DispatchRecord::*;
 constexpr std::array<Member, DispatchRecord::FieldCount> Members = {

@@ -5,7 +5,8 @@
 #include "ui/code_page.h"
 #include "ui/job_failure.h"
 
-namespace recordline {
+namespace recordline
+{
 
 QString storable(const QString& text)
 {
@@ -38,7 +39,9 @@ void write(QIODevice& device, const QStringList& fields)
 void append(const QString& path, const DispatchRecord& record)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Unbuffered, so a short write (a full disk) is seen by write() rather than lost in
+    // the flush.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         throw JobFailure(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
     write(file, record);
     if (!file.flush())
@@ -48,7 +51,8 @@ void append(const QString& path, const DispatchRecord& record)
 
 } // namespace recordline
 
-namespace {
+namespace
+{
 constexpr qint64 ChunkSize = 64 * 1024;
 }
 

@@ -9,7 +9,8 @@
 
 // Record lines: every field between double quotes, commas between, CR LF at the end, in
 // Windows-1252. The one writer and the one reader of every file that holds them.
-namespace recordline {
+namespace recordline
+{
 
 // A double quote cannot stand inside a quoted field: it would end the field early and shift
 // every field after it. It is stored as a single quote instead.
@@ -36,7 +37,8 @@ void append(const QString& path, const DispatchRecord& record);
 // - any other field runs up to the next comma or line end;
 // - a line end separates fields like a comma, so a short line continues on the next.
 // Callers test atEnd() before a record; reading past the end is a job failure.
-class RecordLineReader {
+class RecordLineReader
+{
 public:
     explicit RecordLineReader(QIODevice& device);
 

@@ -22,7 +22,8 @@ qsizetype CompanyDetails::totalLength() const
            CompanyAddress3.size() + CompanyPostCode.size();
 }
 
-namespace addressfile {
+namespace addressfile
+{
 
 CompanyDetails read(const QString& path)
 {
@@ -36,7 +37,9 @@ CompanyDetails read(const QString& path)
 void write(const QString& path, const CompanyDetails& details)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so a short write (a full disk) shows in write() instead of passing
+    // unnoticed through the final flush.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw JobFailure(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
     recordline::write(file, details.fields());
     if (!file.commit())

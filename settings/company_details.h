@@ -22,7 +22,8 @@ struct CompanyDetails {
 };
 
 // Address.txt: one record line of five fields.
-namespace addressfile {
+namespace addressfile
+{
 
 // The first five fields wherever they stand; anything after them is ignored. A missing
 // file or fewer than five fields is a failure (JobFailure).

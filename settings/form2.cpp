@@ -14,7 +14,8 @@
 #include "ui/message_service.h"
 #include "ui/screens.h"
 
-namespace {
+namespace
+{
 const char* const Captions[CompanyDetails::FieldCount] = {
     "Company Name:", "Address:", "Address:", "Address:", "Post Code / ZIP."};
 }

@@ -9,7 +9,8 @@ class Screens;
 
 // The company details dialog. While it is loaded (hidden or shown) its five text boxes are
 // the one copy of the details in memory.
-class Form2 : public QDialog {
+class Form2 : public QDialog
+{
     Q_OBJECT
 public:
     explicit Form2(Screens& screens);

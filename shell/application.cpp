@@ -8,7 +8,8 @@
 #include "shell/mdi_form1.h"
 #include "ui/message_service.h"
 
-namespace {
+namespace
+{
 
 void registerFontSubstitutes()
 {

@@ -9,7 +9,8 @@
 class MDIForm1;
 
 // The running program: the single-instance lock, the screens registry and the main window.
-class Application {
+class Application
+{
 public:
     // Start-up in its order: the main window is created, a second instance is refused,
     // the company details are loaded and saved back, one clock tick runs, and the main

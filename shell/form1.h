@@ -5,7 +5,8 @@
 class QLabel;
 
 // The banner: a borderless window in the main window's client area, behind every screen.
-class Form1 : public QWidget {
+class Form1 : public QWidget
+{
     Q_OBJECT
 public:
     explicit Form1(QWidget* parent);

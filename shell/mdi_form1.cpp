@@ -18,7 +18,8 @@
 #include "ui/screens.h"
 #include "ui/twips.h"
 
-namespace {
+namespace
+{
 
 constexpr int LightGrey = 14737632;
 
@@ -77,7 +78,7 @@ MDIForm1::MDIForm1(Screens& screens) : m_screens(screens)
     m_mdiArea = new QMdiArea(central);
     m_mdiArea->setObjectName(QStringLiteral("MDIClient"));
     m_mdiArea->setBackground(Qt::white);
-    m_mdiArea->installEventFilter(this);
+    m_mdiArea->viewport()->installEventFilter(this);
     m_screens.setMdiArea(m_mdiArea);
 
     m_picture2 = new QWidget(central);
@@ -130,8 +131,7 @@ void MDIForm1::buildMenus()
            [this] { m_screens.execDialog(QStringLiteral("Form2")); });
     action(menuBar(), "mnuHelp", QStringLiteral("&Help"), [this] {
         m_screens.messages().show(
-            QStringLiteral("Help files and telephone support can be found at ") +
-                makerWebAddress(),
+            QStringLiteral("Help files and telephone support can be found at ") + makerWebAddress(),
             QStringLiteral("Help Files"), MessageService::Icon::Information);
     });
 }
@@ -149,8 +149,8 @@ void MDIForm1::buildButtonBar()
                                       twips::rect(8235, 180, 4725, 405));
     m_buttonDescription->setWordWrap(true);
 
-    QLabel* domain = placedLabel(QStringLiteral("DomainName"), m_picture1,
-                                 twips::rect(8325, 675, 2640, 330));
+    QLabel* domain =
+        placedLabel(QStringLiteral("DomainName"), m_picture1, twips::rect(8325, 675, 2640, 330));
     domain->setFont(QFont(QStringLiteral("MS Sans Serif"), 12));
     domain->setText(makerWebAddress());
 }
@@ -178,13 +178,27 @@ void MDIForm1::describeButton(int index)
 void MDIForm1::buttonClicked(int index)
 {
     switch (index) {
-    case 0: m_screens.openMaximized(QStringLiteral("Quick")); break;
-    case 1: m_screens.openMaximized(QStringLiteral("Customer")); break;
-    case 2: m_screens.openMaximized(QStringLiteral("Flex")); break;
-    case 3: openTimerDialog(true); break;
-    case 4: m_screens.openMaximized(QStringLiteral("LabelDesign")); break;
-    case 5: m_screens.openMaximized(QStringLiteral("Form3")); break;
-    case 6: m_screens.open(QStringLiteral("WarningLab")); break;
+    case 0:
+        m_screens.openMaximized(QStringLiteral("Quick"));
+        break;
+    case 1:
+        m_screens.openMaximized(QStringLiteral("Customer"));
+        break;
+    case 2:
+        m_screens.openMaximized(QStringLiteral("Flex"));
+        break;
+    case 3:
+        openTimerDialog(true);
+        break;
+    case 4:
+        m_screens.openMaximized(QStringLiteral("LabelDesign"));
+        break;
+    case 5:
+        m_screens.openMaximized(QStringLiteral("Form3"));
+        break;
+    case 6:
+        m_screens.open(QStringLiteral("WarningLab"));
+        break;
     }
 }
 
@@ -199,7 +213,7 @@ void MDIForm1::openTimerDialog(bool reloadAfter)
 
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_mdiArea && event->type() == QEvent::Resize)
+    if (watched == m_mdiArea->viewport() && event->type() == QEvent::Resize)
         centreBanner();
     return QMainWindow::eventFilter(watched, event);
 }

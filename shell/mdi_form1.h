@@ -14,7 +14,8 @@ class Screens;
 
 // The main window: picture-button bar, menus, the client area holding every child screen
 // and the banner, and the status strip with the lorry.
-class MDIForm1 : public QMainWindow {
+class MDIForm1 : public QMainWindow
+{
     Q_OBJECT
 public:
     explicit MDIForm1(Screens& screens);

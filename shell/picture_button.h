@@ -3,7 +3,8 @@
 #include <QLabel>
 
 // A picture that acts as a button: reports the mouse over it and clicks.
-class PictureButton : public QLabel {
+class PictureButton : public QLabel
+{
     Q_OBJECT
 public:
     PictureButton(int index, const QString& picture, QWidget* parent);

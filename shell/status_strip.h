@@ -7,7 +7,7 @@
 // Where the tick puts the lorry and the three time pictures, in twips. The strip is a
 // timeline of the working day, 08:00 at the left edge and 18:00 at the right.
 struct StripLayout {
-    int k = 0;          // seconds of the day per twip of strip
+    int k = 0; // seconds of the day per twip of strip
     int lorryLeft = 0;
     int image2Left = 0; // 12.00pm
     int image3Left = 0; // 8.00am
@@ -15,7 +15,8 @@ struct StripLayout {
     int picturesTop = 225;
 };
 
-namespace strip {
+namespace strip
+{
 
 constexpr int LorryWidth = 780;
 constexpr int TimePictureWidth = 720;

@@ -1,11 +1,14 @@
 #include <QBuffer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "dispatch/record_line.h"
+#include "file_size_limit.h"
 #include "ui/job_failure.h"
 
-namespace {
+namespace
+{
 
 DispatchRecord sample()
 {
@@ -28,7 +31,8 @@ QList<QStringList> readAll(const QByteArray& bytes, int fields)
 
 } // namespace
 
-class TestDispatch : public QObject {
+class TestDispatch : public QObject
+{
     Q_OBJECT
 private slots:
     void writesQuotedLine();
@@ -47,7 +51,8 @@ void TestDispatch::writesQuotedLine()
     QCOMPARE(recordline::encode(sample().fields()),
              QByteArray("\"1\",\"Acme, Ltd\",\"1 High St\",\"\",\"Leeds\",\"W Yorks\",\"LS1 1AA\","
                         "\"Jo\",\"2\",\"3.5\",\"Box\",\"C123\",\"Next Day\",\"14/12/2026\",\"255\","
-                        "\"\xA3" "5.00\",\"INV9\"\r\n"));
+                        "\"\xA3"
+                        "5.00\",\"INV9\"\r\n"));
 }
 
 void TestDispatch::roundTripsRecords()
@@ -84,8 +89,9 @@ void TestDispatch::readsByTheRules_data()
     QTest::newRow("bare LF and CR end lines")
         << QByteArray("\"a\",\"b\"\n\"c\",\"d\"\r") << 2 << L{{"a", "b"}, {"c", "d"}};
     QTest::newRow("no line end at the end") << QByteArray("\"a\",\"b\"") << 2 << L{{"a", "b"}};
-    QTest::newRow("pound sign in Windows-1252")
-        << QByteArray("\"\xA3" "10\",\"x\"\r\n") << 2 << L{{QStringLiteral("£10"), "x"}};
+    QTest::newRow("pound sign in Windows-1252") << QByteArray("\"\xA3"
+                                                              "10\",\"x\"\r\n")
+                                                << 2 << L{{QStringLiteral("£10"), "x"}};
     QTest::newRow("unclosed quote runs to the end")
         << QByteArray("\"a\",\"b,c") << 2 << L{{"a", "b,c"}};
     QTest::newRow("empty file") << QByteArray() << 2 << L{};
@@ -141,6 +147,12 @@ void TestDispatch::appendToUnwritableFileFails()
 {
     QTemporaryDir dir;
     QVERIFY_THROWS_EXCEPTION(JobFailure, recordline::append(dir.path(), sample()));
+
+    // A disk that fills up part-way through the line.
+    const QString path = dir.filePath("history.txt");
+    recordline::append(path, sample());
+    FileSizeLimit limit(QFileInfo(path).size() + 10);
+    QVERIFY_THROWS_EXCEPTION(JobFailure, recordline::append(path, sample()));
 }
 
 QTEST_GUILESS_MAIN(TestDispatch)

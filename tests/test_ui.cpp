@@ -4,7 +4,8 @@
 #include "ui/job_failure.h"
 #include "ui/number_rules.h"
 
-class TestUi : public QObject {
+class TestUi : public QObject
+{
     Q_OBJECT
 private slots:
     void roundsToInt16_data();
@@ -81,17 +82,28 @@ void TestUi::localeNumber_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("isNumber");
     QTest::addColumn<double>("value");
-    QTest::newRow("empty is not a number") << "en_GB" << "" << false << 0.0;
-    QTest::newRow("blanks are not a number") << "en_GB" << "  " << false << 0.0;
-    QTest::newRow("whole") << "en_GB" << "12" << true << 12.0;
-    QTest::newRow("surrounding blanks") << "en_GB" << " 12 " << true << 12.0;
-    QTest::newRow("grouping") << "en_GB" << "1,000" << true << 1000.0;
-    QTest::newRow("decimal") << "en_GB" << "2.5" << true << 2.5;
-    QTest::newRow("negative") << "en_GB" << "-3" << true << -3.0;
-    QTest::newRow("exponent") << "en_GB" << "1e3" << true << 1000.0;
-    QTest::newRow("letters") << "en_GB" << "ten" << false << 0.0;
-    QTest::newRow("trailing letters") << "en_GB" << "10kg" << false << 0.0;
-    QTest::newRow("comma decimal locale") << "de_DE" << "2,5" << true << 2.5;
+    QTest::newRow("empty is not a number") << "en_GB"
+                                           << "" << false << 0.0;
+    QTest::newRow("blanks are not a number") << "en_GB"
+                                             << "  " << false << 0.0;
+    QTest::newRow("whole") << "en_GB"
+                           << "12" << true << 12.0;
+    QTest::newRow("surrounding blanks") << "en_GB"
+                                        << " 12 " << true << 12.0;
+    QTest::newRow("grouping") << "en_GB"
+                              << "1,000" << true << 1000.0;
+    QTest::newRow("decimal") << "en_GB"
+                             << "2.5" << true << 2.5;
+    QTest::newRow("negative") << "en_GB"
+                              << "-3" << true << -3.0;
+    QTest::newRow("exponent") << "en_GB"
+                              << "1e3" << true << 1000.0;
+    QTest::newRow("letters") << "en_GB"
+                             << "ten" << false << 0.0;
+    QTest::newRow("trailing letters") << "en_GB"
+                                      << "10kg" << false << 0.0;
+    QTest::newRow("comma decimal locale") << "de_DE"
+                                          << "2,5" << true << 2.5;
 }
 
 void TestUi::localeNumber()
@@ -110,7 +122,8 @@ void TestUi::codePageRoundTrip()
 {
     const QString text = QStringLiteral("£5 café – “quoted” €");
     const QByteArray bytes = codepage::toWindows1252(text);
-    QCOMPARE(bytes, QByteArray("\xA3" "5 caf\xE9 \x96 \x93quoted\x94 \x80"));
+    QCOMPARE(bytes, QByteArray("\xA3"
+                               "5 caf\xE9 \x96 \x93quoted\x94 \x80"));
     QCOMPARE(codepage::fromWindows1252(bytes), text);
     QCOMPARE(codepage::toWindows1252(u"日本"), QByteArray("??"));
 }

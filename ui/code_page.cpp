@@ -2,8 +2,10 @@
 
 #include <array>
 
-namespace codepage {
-namespace {
+namespace codepage
+{
+namespace
+{
 
 // 0x80..0x9F; 0 marks the five bytes Windows-1252 leaves undefined, which read as their
 // C1 control characters.

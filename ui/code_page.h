@@ -6,7 +6,8 @@
 #include <QStringView>
 
 // The 8-bit code page of every text file the program keeps: Windows-1252, both ways.
-namespace codepage {
+namespace codepage
+{
 
 // Characters the code page lacks are written as '?'.
 QByteArray toWindows1252(QStringView text);

@@ -4,7 +4,8 @@
 
 // Every message box of the program goes through this service: the program shows a real
 // box, tests script the answers and read what was shown.
-class MessageService {
+class MessageService
+{
 public:
     enum class Icon { None, Exclamation, Information };
     enum class Buttons { Ok, OkCancel };

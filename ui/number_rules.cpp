@@ -4,7 +4,8 @@
 
 #include "ui/job_failure.h"
 
-namespace numbers {
+namespace numbers
+{
 
 std::optional<qint16> toInt16(double value)
 {

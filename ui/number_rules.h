@@ -7,7 +7,8 @@
 #include <QStringView>
 
 // Number rules shared by every screen and job.
-namespace numbers {
+namespace numbers
+{
 
 // Rounds to a 16-bit integer, halves to even; nothing when the result falls outside
 // -32768..32767 or the value is not finite.

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QMessageBox>
 
-MessageService::Answer QtMessageService::show(const QString& text, const QString& title,
-                                              Icon icon, Buttons buttons)
+MessageService::Answer QtMessageService::show(const QString& text, const QString& title, Icon icon,
+                                              Buttons buttons)
 {
     QMessageBox box(icon == Icon::Exclamation   ? QMessageBox::Warning
                     : icon == Icon::Information ? QMessageBox::Information
@@ -18,8 +18,8 @@ MessageService::Answer QtMessageService::show(const QString& text, const QString
     return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
 
-MessageService::Answer LoggingMessageService::show(const QString& text, const QString& title,
-                                                   Icon, Buttons)
+MessageService::Answer LoggingMessageService::show(const QString& text, const QString& title, Icon,
+                                                   Buttons)
 {
     QFile log(m_path);
     if (log.open(QIODevice::Append)) {

@@ -15,7 +15,8 @@ class QMdiSubWindow;
 
 // Every screen and dialog is a single instance, created on first use and destroyed when it
 // is closed. This registry owns that rule; screens reach each other only through it.
-class Screens : public QObject {
+class Screens : public QObject
+{
     Q_OBJECT
 public:
     enum class Kind {

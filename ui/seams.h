@@ -10,11 +10,11 @@ class MessageService;
 // Everything outside the process, built once by the program (or by a test) and handed to
 // the screens.
 struct Seams {
-    QString dataFolder;           // holds history.txt, Address.txt, Timer.txt, db1.mdb, ...
+    QString dataFolder; // holds history.txt, Address.txt, Timer.txt, db1.mdb, ...
     MessageService* messages = nullptr;
     Clock* clock = nullptr;
     QLocale locale;
-    QString instanceLockPath;     // one running program per lock file
+    QString instanceLockPath; // one running program per lock file
 
     QString dataFile(const QString& name) const { return QDir(dataFolder).filePath(name); }
 };

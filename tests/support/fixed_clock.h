@@ -3,7 +3,8 @@
 #include "ui/clock.h"
 
 // A clock that shows whatever the test sets.
-class FixedClock : public Clock {
+class FixedClock : public Clock
+{
 public:
     explicit FixedClock(QDateTime now = QDateTime(QDate(2026, 12, 14), QTime(12, 0)))
         : m_now(std::move(now))

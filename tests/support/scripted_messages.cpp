@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-MessageService::Answer ScriptedMessages::show(const QString& text, const QString& title,
-                                              Icon icon, Buttons buttons)
+MessageService::Answer ScriptedMessages::show(const QString& text, const QString& title, Icon icon,
+                                              Buttons buttons)
 {
     m_shown.append({text, title, icon, buttons});
     if (!m_hooks.isEmpty())

@@ -7,7 +7,8 @@
 #include "ui/message_service.h"
 
 // Answers message boxes from a script (OK when the script is empty) and keeps what was shown.
-class ScriptedMessages : public MessageService {
+class ScriptedMessages : public MessageService
+{
 public:
     struct Shown {
         QString text;

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test, headless. Installs what it needs first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh test
+
+build=${TAVROLET_TEST_BUILD:-build-test}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+ninja -C "$build" -j"$(nproc)"
+
+# End-to-end printing tests print through a real CUPS queue that writes PDF files.
+if [[ -x scripts/cups_queue.sh ]]; then
+    scripts/cups_queue.sh || echo "warning: the CUPS PDF queue could not be set up"
+fi
+
+cd "$build"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"

@@ -1,0 +1,290 @@
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTest>
+
+#include "shell/form1.h"
+#include "shell/mdi_form1.h"
+#include "shell/picture_button.h"
+#include "shell/status_strip.h"
+#include "test_desk.h"
+#include "ui/twips.h"
+
+namespace
+{
+
+const QByteArray SavedLine = "\"Acme\",\"1 Road\",\"Town\",\"County\",\"AB1 2CD\"\r\n";
+
+QString alreadyRunning()
+{
+    return QStringLiteral(
+        "Tavrolet is already running!  You can only run one copy of tavrolet at a time.");
+}
+
+} // namespace
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startsWithoutAddressFile();
+    void rewritesAddressFileAsOneLine();
+    void addressFileWithFourFieldsIsNotRewritten();
+    void menusAndButtons();
+    void hoverMovesTheBorder();
+    void bannerStaysCentred();
+    void stripLayout_data();
+    void stripLayout();
+    void captionFromTheClock_data();
+    void captionFromTheClock();
+    void tickPlacesTheLorry();
+    void secondProcessIsRefused();
+};
+
+void TestShell::startsWithoutAddressFile()
+{
+    TestDesk desk;
+    desk.start();
+    QCOMPARE(desk.messages.texts(), QStringList{"Re-Enter Company Details"});
+    QCOMPARE(desk.messages.shown().first().title, QStringLiteral("Re-Enter"));
+    QCOMPARE(desk.messages.shown().first().icon, MessageService::Icon::Exclamation);
+    QVERIFY(desk.app->mainWindow()->isVisible());
+    QVERIFY(desk.app->mainWindow()->isMaximized());
+    QVERIFY(!QFile::exists(desk.file("Address.txt")));
+    // The first tick ran during start-up.
+    QVERIFY(desk.app->mainWindow()->windowTitle().startsWith("Tavrolet.   Date : "));
+}
+
+void TestShell::rewritesAddressFileAsOneLine()
+{
+    TestDesk desk;
+    desk.write("Address.txt",
+               "\"Acme\",\"1 Road\"\r\n\"Town\",\"County\"\r\n\"AB1 2CD\",\"extra\"\r\nmore\r\n");
+    desk.start();
+    QVERIFY(desk.messages.shown().isEmpty());
+    QCOMPARE(desk.read("Address.txt"), SavedLine);
+}
+
+void TestShell::addressFileWithFourFieldsIsNotRewritten()
+{
+    TestDesk desk;
+    const QByteArray four = "\"a\",\"b\",\"c\",\"d\"\r\n";
+    desk.write("Address.txt", four);
+    desk.start();
+    QCOMPARE(desk.messages.texts(), QStringList{"Re-Enter Company Details"});
+    QCOMPARE(desk.read("Address.txt"), four);
+}
+
+void TestShell::menusAndButtons()
+{
+    TestDesk desk;
+    desk.start();
+    MDIForm1* main = desk.app->mainWindow();
+    const QList<QPair<const char*, const char*>> captions = {{"labCol", "&Add to Dispatch List"},
+                                                             {"custDetails", "&Customer Details"},
+                                                             {"dispList", "View &Dispatch List"},
+                                                             {"mnulabCol", "Select &Label Colour"},
+                                                             {"dispHist", "View Dispatch &History"},
+                                                             {"exitmnu", "&Exit"},
+                                                             {"TimerClick", "&Timer"},
+                                                             {"mnuAbout", "&Company Details"},
+                                                             {"mnuHelp", "&Help"}};
+    for (const auto& [name, caption] : captions) {
+        auto* action = main->findChild<QAction*>(name);
+        QVERIFY2(action, name);
+        QCOMPARE(action->text(), QString::fromLatin1(caption));
+    }
+    auto* open = main->findChild<QMenu*>("OpenWindow");
+    QCOMPARE(open->title(), QStringLiteral("&Open"));
+    QCOMPARE(open->actions().size(), 7);
+    QVERIFY(open->actions().at(5)->isSeparator());
+
+    // On screen, left to right: 1, 0, 2, 4, 5, 3, 6.
+    QList<PictureButton*> buttons = main->findChildren<PictureButton*>();
+    QCOMPARE(buttons.size(), 7);
+    std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+    QList<int> order;
+    for (auto* b : buttons)
+        order.append(b->index());
+    QCOMPARE(order, (QList<int>{1, 0, 2, 4, 5, 3, 6}));
+
+    main->findChild<QAction*>("mnuHelp")->trigger();
+    QCOMPARE(desk.messages.shown().last().text,
+             QStringLiteral("Help files and telephone support can be found at "
+                            "www.tavrolet.example"));
+    QCOMPARE(desk.messages.shown().last().title, QStringLiteral("Help Files"));
+    QCOMPARE(desk.messages.shown().last().icon, MessageService::Icon::Information);
+}
+
+void TestShell::hoverMovesTheBorder()
+{
+    TestDesk desk;
+    desk.start();
+    MDIForm1* main = desk.app->mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    auto* description = main->findChild<QLabel*>("ButtonDescription");
+    QVERIFY(description->text().isEmpty());
+
+    auto* three = main->findChild<PictureButton*>("Image1(3)");
+    auto* zero = main->findChild<PictureButton*>("Image1(0)");
+    QTest::mouseMove(three);
+    QTRY_VERIFY(three->hasBorder());
+    QCOMPARE(description->text(), QStringLiteral("Use this button to SET THE TIMER."));
+    QTest::mouseMove(zero);
+    QTRY_VERIFY(zero->hasBorder());
+    QCOMPARE(description->text(),
+             QStringLiteral("Use this button to ADD A LABEL to the DISPATCH LIST."));
+    for (auto* b : main->findChildren<PictureButton*>())
+        QCOMPARE(b->hasBorder(), b == zero);
+
+    // Leaving the bar changes nothing.
+    QTest::mouseMove(main->clientArea());
+    QVERIFY(zero->hasBorder());
+    QCOMPARE(description->text(),
+             QStringLiteral("Use this button to ADD A LABEL to the DISPATCH LIST."));
+}
+
+void TestShell::bannerStaysCentred()
+{
+    TestDesk desk;
+    desk.start();
+    MDIForm1* main = desk.app->mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    auto centred = [main] {
+        const Form1* banner = main->banner();
+        const QWidget* client = main->clientArea()->viewport();
+        return banner && banner->isVisible() &&
+               banner->x() == (client->width() - banner->width()) / 2 &&
+               banner->y() == (client->height() - banner->height()) / 2;
+    };
+    QTRY_VERIFY(centred());
+    QCOMPARE(main->banner()->size(), twips::size(Form1::WidthTwips, Form1::HeightTwips));
+    const QLabel* picture = main->banner()->picture();
+    QCOMPARE(picture->x(), (main->banner()->width() - picture->width()) / 2);
+    QCOMPARE(picture->y(),
+             (main->banner()->height() - picture->height()) / 2 - twips::toPixels(600));
+
+    main->showNormal();
+    main->resize(1100, 800);
+    QTRY_VERIFY(centred());
+    main->resize(1400, 1000);
+    QTRY_VERIFY(centred());
+}
+
+void TestShell::stripLayout_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<int>("lorryLeft");
+    QTest::newRow("12:00 on 15360") << 15360 << QTime(12, 0) << 2 << 6420;
+    QTest::newRow("08:00 right edge at the strip's left") << 15360 << QTime(8, 0) << 2 << -780;
+    QTest::newRow("before dawn, out of view") << 15360 << QTime(0, 0) << 2 << -15180;
+    QTest::newRow("k halves to even") << 14400 << QTime(8, 0, 5) << 2 << -778;
+    QTest::newRow("k of 1 past 16 bits still placed") << 30000 << QTime(18, 0) << 1 << 35220;
+    QTest::newRow("k would be 0") << 80000 << QTime(9, 0) << 1 << 2820;
+}
+
+void TestShell::stripLayout()
+{
+    QFETCH(int, width);
+    QFETCH(QTime, time);
+    QFETCH(int, k);
+    QFETCH(int, lorryLeft);
+    const StripLayout layout = strip::layout(width, time.msecsSinceStartOfDay() / 1000.0);
+    QCOMPARE(layout.k, k);
+    QCOMPARE(layout.lorryLeft, lorryLeft);
+    QCOMPARE(layout.image2Left, qRound(width * 0.4));
+    QCOMPARE(layout.image3Left, 0);
+    QCOMPARE(layout.image4Left, width - 720 - 200);
+}
+
+void TestShell::captionFromTheClock_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("en_GB") << "en_GB" << QTime(9, 5, 3)
+                           << "Tavrolet.   Date : 14/12/2026    Time : 09:05";
+    QTest::newRow("one-digit hour keeps the separator")
+        << "en_US" << QTime(9, 5, 3) << "Tavrolet.   Date : 12/14/26    Time : 9:05:";
+}
+
+void TestShell::captionFromTheClock()
+{
+    QFETCH(QString, locale);
+    QFETCH(QTime, time);
+    QFETCH(QString, caption);
+    QCOMPARE(strip::caption(QDateTime(QDate(2026, 12, 14), time), QLocale(locale)), caption);
+}
+
+void TestShell::tickPlacesTheLorry()
+{
+    TestDesk desk;
+    desk.clock.set(QDateTime(QDate(2026, 12, 14), QTime(12, 0)));
+    desk.start();
+    MDIForm1* main = desk.app->mainWindow();
+    main->showNormal();
+    main->resize(1024, 700);
+    QTRY_COMPARE(main->statusStrip()->width(), 1024);
+    main->ClockTick();
+    QCOMPARE(main->statusStrip()->findChild<QLabel*>("Lorry")->x(), twips::toPixels(6420));
+    QCOMPARE(main->statusStrip()->findChild<QLabel*>("Image4")->x(), twips::toPixels(15360 - 920));
+    QCOMPARE(main->windowTitle(), QStringLiteral("Tavrolet.   Date : 14/12/2026    Time : 12:00"));
+}
+
+void TestShell::secondProcessIsRefused()
+{
+    // Real processes of the program, each run from a copy in a folder of its own.
+    QTemporaryDir home;
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto launch = [&](const QString& name, QProcess& p) {
+        const QString dir = home.filePath(name);
+        QDir().mkpath(dir);
+        const QString program = QDir(dir).filePath("Tavrolet");
+        QVERIFY(QFile::copy(TAVROLET_PROGRAM, program));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("TAVROLET_MESSAGE_LOG", QDir(dir).filePath("messages.log"));
+        p.setProcessEnvironment(env);
+        p.start(program, {});
+        QVERIFY(p.waitForStarted());
+    };
+    auto log = [&](const QString& name) {
+        QFile f(home.filePath(name + "/messages.log"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    const QString lock = QDir(runtime.path()).filePath("tavrolet.lock");
+
+    QProcess first;
+    launch("first", first);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), 20000);
+
+    QProcess second;
+    launch("second", second);
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(log("second"), "Error|" + alreadyRunning() + "\n");
+    QCOMPARE(first.state(), QProcess::Running);
+    QVERIFY(!log("first").contains(alreadyRunning()));
+
+    // A lock left behind by a run that crashed does not block the next start.
+    first.kill();
+    QVERIFY(first.waitForFinished(10000));
+    QVERIFY(QFile::exists(lock));
+    QProcess third;
+    launch("third", third);
+    QTRY_VERIFY_WITH_TIMEOUT(log("third").contains("Re-Enter Company Details"), 20000);
+    QTest::qWait(500);
+    QCOMPARE(third.state(), QProcess::Running);
+    QVERIFY(!log("third").contains(alreadyRunning()));
+    third.kill();
+    third.waitForFinished(10000);
+}
+
+QTEST_MAIN(TestShell)
+#include "test_shell.moc"
