@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStandardPaths>
 
 #include "settings/form2.h"
@@ -66,6 +68,10 @@ std::unique_ptr<Application> Application::start(const Seams& seams)
 
     SaveCompanyDetails(app->m_screens);
     app->m_main->ClockTick();
+    // Without a window manager (a bare X server) maximizing does nothing; filling the screen
+    // first keeps the window whole there too.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        app->m_main->setGeometry(screen->availableGeometry());
     app->m_main->showMaximized();
     return app;
 }
