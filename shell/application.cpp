@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 
+#include "colours/label_design.h"
 #include "settings/form2.h"
 #include "shell/mdi_form1.h"
 #include "ui/message_service.h"
@@ -27,6 +28,8 @@ void defineScreens(Screens& screens)
 {
     screens.define(QStringLiteral("Form2"), Screens::Kind::Dialog,
                    [](Screens& s) { return new Form2(s); });
+    screens.define(QStringLiteral("LabelDesign"), Screens::Kind::Child,
+                   [](Screens& s) { return new LabelDesign(s); });
 }
 
 Application::Application(const Seams& seams) : m_lock(seams.instanceLockPath), m_screens(seams)

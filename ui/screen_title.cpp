@@ -1,0 +1,29 @@
+#include "ui/screen_title.h"
+
+#include <QLabel>
+#include <QMdiArea>
+
+#include "ui/screens.h"
+#include "ui/twips.h"
+
+int mainWindowWidthTwips(const Screens& screens)
+{
+    const QMdiArea* area = screens.mdiArea();
+    return area ? twips::fromPixels(area->window()->width()) : 12000;
+}
+
+QLabel* makeScreenTitle(QWidget* screen, const QString& text, const Screens& screens)
+{
+    auto* title = new QLabel(text, screen);
+    title->setObjectName(QStringLiteral("Title"));
+    title->setFont(QFont(QStringLiteral("Times New Roman"), 24, QFont::Bold));
+    title->setAlignment(Qt::AlignCenter);
+    title->setFrameShape(QFrame::Box);
+    title->setAutoFillBackground(true);
+    QPalette p = title->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    p.setColor(QPalette::WindowText, Qt::black);
+    title->setPalette(p);
+    title->setGeometry(twips::rect(480, 120, mainWindowWidthTwips(screens) - 960, 615));
+    return title;
+}

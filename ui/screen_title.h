@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+class Screens;
+
+// The heading every child screen carries: Times New Roman 24 bold, centred on white with a
+// border, at top 120 and left 480, as wide as the main window less 960 twips.
+QLabel* makeScreenTitle(QWidget* screen, const QString& text, const Screens& screens);
+
+// The main window's width in twips (the basis of every child screen's layout).
+int mainWindowWidthTwips(const Screens& screens);
