@@ -6,6 +6,7 @@
 
 class Clock;
 class MessageService;
+class PrinterFacility;
 
 // Everything outside the process, built once by the program (or by a test) and handed to
 // the screens.
@@ -13,6 +14,7 @@ struct Seams {
     QString dataFolder; // holds history.txt, Address.txt, Timer.txt, db1.mdb, ...
     MessageService* messages = nullptr;
     Clock* clock = nullptr;
+    PrinterFacility* printers = nullptr; // the installed printers and the current one
     QLocale locale;
     QString instanceLockPath; // one running program per lock file
 

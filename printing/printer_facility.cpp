@@ -1,0 +1,83 @@
+#include "printing/printer_facility.h"
+
+#include "ui/job_failure.h"
+
+PrinterFacility::~PrinterFacility() = default;
+
+void PrinterFacility::ensureListed()
+{
+    if (m_listed)
+        return;
+    m_printers = listPrinters();
+    m_listed = true;
+    int index = defaultPrinter(m_printers);
+    if (index < 0 && !m_printers.isEmpty())
+        index = 0;
+    if (index >= 0) {
+        m_current = m_printers.at(index);
+        m_currentIndex = index;
+    }
+}
+
+QList<PrinterFacility::Printer> PrinterFacility::Printers()
+{
+    if (!m_listed) {
+        ensureListed();
+        return m_printers;
+    }
+    m_printers = listPrinters();
+    if (m_current && !(m_currentIndex >= 0 && m_currentIndex < m_printers.size() &&
+                       m_printers.at(m_currentIndex) == *m_current))
+        m_currentIndex = int(m_printers.indexOf(*m_current));
+    return m_printers;
+}
+
+int PrinterFacility::currentIndex()
+{
+    ensureListed();
+    return m_currentIndex;
+}
+
+void PrinterFacility::setCurrent(int index)
+{
+    ensureListed();
+    if (index < 0 || index >= m_printers.size())
+        throw JobFailure(QStringLiteral("There is no printer number %1").arg(index));
+    m_current = m_printers.at(index);
+    m_currentIndex = index;
+    m_surface.reset();
+}
+
+bool PrinterFacility::setCurrent(const QString& deviceName)
+{
+    ensureListed();
+    for (int i = 0; i < m_printers.size(); ++i) {
+        if (m_printers.at(i).DeviceName == deviceName) {
+            setCurrent(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+QString PrinterFacility::DeviceName()
+{
+    ensureListed();
+    return m_current ? m_current->DeviceName : QString();
+}
+
+QString PrinterFacility::DriverName()
+{
+    ensureListed();
+    return m_current ? m_current->DriverName : QString();
+}
+
+PrintSurface& PrinterFacility::surface()
+{
+    ensureListed();
+    if (!m_current)
+        throw JobFailure(QStringLiteral("No printer is installed"));
+    if (!m_surface)
+        m_surface = makeSurface(m_currentIndex, *m_current);
+    return *m_surface;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QList>
+#include <QString>
+
+#include "printing/print_surface.h"
+
+// The installed printers and the current one, on whose surface every printed layout draws.
+// The current printer starts as the system's default (or the first listed when the system
+// names none). Choosing a printer, even the same one again, gives a fresh surface, so the
+// state a previous job left on the surface does not carry over.
+class PrinterFacility
+{
+public:
+    struct Printer {
+        QString DeviceName;
+        QString DriverName;
+        bool operator==(const Printer&) const = default;
+    };
+
+    virtual ~PrinterFacility();
+
+    // Lists afresh, in system order; throws JobFailure when the printers cannot be listed.
+    QList<Printer> Printers();
+    // Index of the current printer in the last listing; -1 when there is none, or when it
+    // has gone from the system since (it stays current; printing on it then fails).
+    int currentIndex();
+    // By index into the last listing; throws JobFailure when there is no such entry.
+    void setCurrent(int index);
+    // The first printer of exactly that device name; false, and no change, when none has it.
+    bool setCurrent(const QString& deviceName);
+    // Of the current printer; empty when there is none.
+    QString DeviceName();
+    QString DriverName();
+    // The current printer's surface, made on first use; throws JobFailure with no printer.
+    PrintSurface& surface();
+
+protected:
+    virtual QList<Printer> listPrinters() = 0;
+    // Index of the system's default printer in that list, -1 when it names none.
+    virtual int defaultPrinter(const QList<Printer>& printers) = 0;
+    virtual std::shared_ptr<PrintSurface> makeSurface(int index, const Printer& printer) = 0;
+
+private:
+    void ensureListed();
+
+    bool m_listed = false;
+    QList<Printer> m_printers;
+    std::optional<Printer> m_current;
+    int m_currentIndex = -1;
+    std::shared_ptr<PrintSurface> m_surface;
+};

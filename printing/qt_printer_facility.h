@@ -1,0 +1,12 @@
+#pragma once
+
+#include "printing/printer_facility.h"
+
+// The printers CUPS knows, through QPrinterInfo.
+class QtPrinterFacility : public PrinterFacility
+{
+protected:
+    QList<Printer> listPrinters() override;
+    int defaultPrinter(const QList<Printer>& printers) override;
+    std::shared_ptr<PrintSurface> makeSurface(int index, const Printer& printer) override;
+};

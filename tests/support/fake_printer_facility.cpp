@@ -1,0 +1,38 @@
+#include "fake_printer_facility.h"
+
+#include "ui/job_failure.h"
+
+FakePrinterFacility::FakePrinterFacility(const QStringList& deviceNames, int defaultIndex)
+    : deviceNames(deviceNames), defaultIndex(defaultIndex)
+{
+}
+
+QList<RecordedDocument> FakePrinterFacility::printed() const
+{
+    QList<RecordedDocument> out;
+    for (const Made& m : made)
+        out += m.surface->printed();
+    return out;
+}
+
+QList<PrinterFacility::Printer> FakePrinterFacility::listPrinters()
+{
+    if (listingFails)
+        throw JobFailure(QStringLiteral("The printers cannot be listed"));
+    QList<Printer> printers;
+    for (const QString& name : deviceNames)
+        printers.append(Printer{name, QStringLiteral("Fake driver")});
+    return printers;
+}
+
+int FakePrinterFacility::defaultPrinter(const QList<Printer>& printers)
+{
+    return defaultIndex < printers.size() ? defaultIndex : -1;
+}
+
+std::shared_ptr<PrintSurface> FakePrinterFacility::makeSurface(int index, const Printer&)
+{
+    auto surface = std::make_shared<RecordingSurface>(device);
+    made.append(Made{index, surface});
+    return surface;
+}

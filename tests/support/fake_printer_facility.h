@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include <QStringList>
+
+#include "printing/printer_facility.h"
+#include "printing/recording_surface.h"
+
+// Printers for tests: a list of device names, any of them may repeat, and a recording
+// surface for each choice of printer. Every surface handed out is kept for the test to read.
+class FakePrinterFacility : public PrinterFacility
+{
+public:
+    explicit FakePrinterFacility(const QStringList& deviceNames = {QStringLiteral("Tavrolet_PDF")},
+                                 int defaultIndex = 0);
+
+    QStringList deviceNames;
+    int defaultIndex;          // -1: the system names no default
+    bool listingFails = false; // listing throws JobFailure
+    SurfaceDevice device;      // paper, margins and resolution of every surface made
+
+    struct Made {
+        int printerIndex; // position in the listing of the printer it prints on
+        std::shared_ptr<RecordingSurface> surface;
+    };
+    QList<Made> made; // oldest first
+
+    // The documents handed to the queue with EndDoc on any surface, in order.
+    QList<RecordedDocument> printed() const;
+
+protected:
+    QList<Printer> listPrinters() override;
+    int defaultPrinter(const QList<Printer>& printers) override;
+    std::shared_ptr<PrintSurface> makeSurface(int index, const Printer& printer) override;
+};

@@ -1,0 +1,808 @@
+#include <functional>
+
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QImage>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include "printing/pdf_surface.h"
+#include "printing/printer_surface.h"
+#include "printing/qt_printer_facility.h"
+#include "printing/recording_surface.h"
+#include "support/fake_printer_facility.h"
+#include "ui/colour_number.h"
+#include "ui/job_failure.h"
+
+using Script = std::function<void(PrintSurface&)>;
+
+struct Probe {
+    double x; // twips from the printable area
+    double y;
+    int colour;
+};
+
+Q_DECLARE_METATYPE(Script)
+Q_DECLARE_METATYPE(QList<Probe>)
+Q_DECLARE_METATYPE(QList<QList<int>>)
+
+namespace
+{
+
+constexpr int Red = 255;
+constexpr int Green = 65280;
+constexpr int Blue = 16711680;
+constexpr int White = 16777215;
+const QString Queue = QStringLiteral("Tavrolet_PDF");
+
+// Unprintable edges in points, all different so that a swapped one shows.
+SurfaceDevice testDevice()
+{
+    SurfaceDevice d;
+    d.margins = QMarginsF(18, 36, 54, 72);
+    return d;
+}
+
+QByteArray run(const QString& program, const QStringList& args, bool* ok)
+{
+    QProcess p;
+    p.start(program, args);
+    *ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!*ok)
+        qWarning() << program << args << p.readAllStandardError();
+    return p.readAllStandardOutput();
+}
+
+int pdfPages(const QString& pdf)
+{
+    bool ok = false;
+    const QByteArray info = run(QStringLiteral("pdfinfo"), {pdf}, &ok);
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    return ok && m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// "595 x 842" for the first page.
+QString pdfPageSize(const QString& pdf)
+{
+    bool ok = false;
+    const QByteArray info = run(QStringLiteral("pdfinfo"), {pdf}, &ok);
+    const auto m =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+ x [\\d.]+) pts")).match(info);
+    return ok && m.hasMatch() ? m.captured(1) : QString();
+}
+
+// A page at 72 dots per inch: one pixel is one point, 20 twips.
+QImage renderPage(const QString& pdf, int page)
+{
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    bool ok = false;
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QString::number(page),
+         QStringLiteral("-l"), QString::number(page), QStringLiteral("-png"),
+         QStringLiteral("-singlefile"), pdf, prefix},
+        &ok);
+    return ok ? QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32)
+              : QImage();
+}
+
+struct Word {
+    QString text;
+    QRectF box; // points from the paper's top-left corner
+};
+
+QList<Word> pdfWords(const QString& pdf)
+{
+    bool ok = false;
+    const QString html = QString::fromUtf8(
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}, &ok));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">"
+        "([^<]*)</word>"));
+    QList<Word> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words.append(Word{m.captured(5),
+                          QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                 QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return words;
+}
+
+bool near(QRgb pixel, int colour)
+{
+    const QColor want = colourFromNumber(colour);
+    return qAbs(qRed(pixel) - want.red()) < 60 && qAbs(qGreen(pixel) - want.green()) < 60 &&
+           qAbs(qBlue(pixel) - want.blue()) < 60;
+}
+
+// The pixel under a point given in twips from the printable area.
+QRgb pixelAt(const QImage& page, const PrintSurface& s, double x, double y)
+{
+    const int px = int((s.ScaleX(s.PhysicalOffsetX()) + x) / 20);
+    const int py = int((s.ScaleY(s.PhysicalOffsetY()) + y) / 20);
+    return page.pixel(px, py);
+}
+
+// Bounding box, in pixels, of everything not white.
+QRect inkBox(const QImage& page)
+{
+    QRect box;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < 160)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+QStringList describe(const RecordedPage& page)
+{
+    QStringList out;
+    for (const RecordedCall& c : page)
+        out << c.toString();
+    return out;
+}
+
+// Where cups-pdf puts the files of jobs sent by this user.
+QStringList cupsPdfFolders()
+{
+    const passwd* pw = getpwuid(getuid());
+    const QString home = pw ? QString::fromLocal8Bit(pw->pw_dir) : QDir::homePath();
+    QString out = QStringLiteral("${HOME}/PDF");
+    QString anonymous = QStringLiteral("/var/spool/cups-pdf/ANONYMOUS");
+    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
+    if (conf.open(QIODevice::ReadOnly)) {
+        static const QRegularExpression setting(QStringLiteral("^(Out|AnonDirName)\\s+(\\S+)"));
+        while (!conf.atEnd()) {
+            const auto m = setting.match(QString::fromLocal8Bit(conf.readLine()).trimmed());
+            if (m.hasMatch())
+                (m.captured(1) == QLatin1String("Out") ? out : anonymous) = m.captured(2);
+        }
+    }
+    out.replace(QStringLiteral("${HOME}"), home);
+    out.replace(QStringLiteral("${USER}"), QString::fromLocal8Bit(pw ? pw->pw_name : ""));
+    return {out, anonymous};
+}
+
+QStringList cupsPdfFiles()
+{
+    QStringList files;
+    const QStringList folders = cupsPdfFolders();
+    for (const QString& folder : folders) {
+        const QFileInfoList infos =
+            QDir(folder).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files);
+        for (const QFileInfo& info : infos)
+            files << info.absoluteFilePath();
+    }
+    return files;
+}
+
+// Waits for cups-pdf to finish files that were not there before; empty after the timeout.
+QStringList waitForNewPdfs(const QStringList& before, int count)
+{
+    QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        QStringList fresh;
+        const QStringList now = cupsPdfFiles();
+        for (const QString& f : now) {
+            if (!before.contains(f))
+                fresh << f;
+        }
+        // A file cups-pdf is still writing has no readable page count yet.
+        if (fresh.size() >= count && std::all_of(fresh.begin(), fresh.end(),
+                                                 [](const QString& f) { return pdfPages(f) > 0; }))
+            return fresh;
+        QTest::qWait(500);
+    }
+    return {};
+}
+
+} // namespace
+
+class TestPrinting : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void drawing_data();
+    void drawing();
+    void textLandsAtCurrentXY_data();
+    void textLandsAtCurrentXY();
+    void positionsAfterDrawing();
+    void documents_data();
+    void documents();
+    void pageSetup_data();
+    void pageSetup();
+    void setUpDuringDocumentWaitsForTheNext();
+    void invalidValuesFail();
+    void pdfThatCannotBeWrittenFails();
+    void facilityStartsOnDefault_data();
+    void facilityStartsOnDefault();
+    void facilityChoosesFirstOfName();
+    void facilityListingFails();
+    void printerThatIsGoneFails();
+    void endToEndThroughCups();
+};
+
+void TestPrinting::initTestCase()
+{
+    // As the program does at start-up.
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"),
+                              QStringLiteral("Liberation Serif"));
+}
+
+void TestPrinting::drawing_data()
+{
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<QStringList>("recorded");
+    QTest::addColumn<QList<Probe>>("probes");
+
+    QTest::newRow("line in the colour given")
+        << Script([](PrintSurface& s) {
+               s.setDrawWidth(30);
+               s.Line(1440, 1440, 4320, 1440, Red);
+           })
+        << QStringList{"Line 1440 1440 4320 1440 colour 255 width 30"}
+        << QList<Probe>{{2880, 1440, Red}, {2880, 1700, White}, {1200, 1440, White}};
+    QTest::newRow("line without a colour takes ForeColor")
+        << Script([](PrintSurface& s) {
+               s.setForeColor(Blue);
+               s.setDrawWidth(30);
+               s.Line(1440, 1440, 1440, 4320);
+           })
+        << QStringList{"Line 1440 1440 1440 4320 colour 16711680 width 30"}
+        << QList<Probe>{{1440, 2880, Blue}, {1700, 2880, White}};
+    QTest::newRow("outline box leaves its inside")
+        << Script([](PrintSurface& s) {
+               s.FilledBox(1440, 1440, 4320, 4320, Green);
+               s.setDrawWidth(30);
+               s.Box(1440, 1440, 4320, 4320);
+           })
+        << QStringList{"FilledBox 1440 1440 4320 4320 colour 65280 width 1",
+                       "Box 1440 1440 4320 4320 colour 0 width 30"}
+        << QList<Probe>{{1440, 2880, 0}, {4320, 2880, 0},     {2880, 1440, 0},
+                        {2880, 4320, 0}, {2880, 2880, Green}, {1200, 2880, White}};
+    QTest::newRow("filled box covers an outline with the same corners")
+        << Script([](PrintSurface& s) {
+               s.setDrawWidth(30);
+               s.Box(1440, 1440, 4320, 4320, 0);
+               s.FilledBox(1440, 1440, 4320, 4320, Green);
+           })
+        << QStringList{"Box 1440 1440 4320 4320 colour 0 width 30",
+                       "FilledBox 1440 1440 4320 4320 colour 65280 width 30"}
+        // The outer half of the border and its corners.
+        << QList<Probe>{{1415, 2880, Green}, {4345, 2880, Green}, {2880, 4345, Green},
+                        {1415, 1415, Green}, {4345, 4345, Green}, {2880, 2880, Green}};
+    QTest::newRow("box corners in either order")
+        << Script([](PrintSurface& s) {
+               s.setDrawWidth(30);
+               s.Box(4320, 4320, 1440, 1440, Red);
+           })
+        << QStringList{"Box 4320 4320 1440 1440 colour 255 width 30"}
+        << QList<Probe>{{1440, 2880, Red}, {4320, 2880, Red}, {2880, 2880, White}};
+    QTest::newRow("text on a transparent background, in ForeColor")
+        << Script([](PrintSurface& s) {
+               s.FilledBox(1000, 1000, 9000, 4000, Green);
+               s.setForeColor(Red);
+               s.setFontSize(72);
+               s.setCurrentX(1440);
+               s.setCurrentY(1440);
+               s.Print(QStringLiteral("IIII"));
+           })
+        << QStringList{"FilledBox 1000 1000 9000 4000 colour 65280 width 1",
+                       "Print 1440 1440 \"IIII\" MS Sans Serif 72 colour 255"}
+        // Above the capitals, inside the line, the green shows; the stem of the first I is
+        // red.
+        << QList<Probe>{{1600, 1460, Green}, {1440 + 200, 1440 + 800, Red}};
+}
+
+void TestPrinting::drawing()
+{
+    QFETCH(Script, script);
+    QFETCH(QStringList, recorded);
+    QFETCH(QList<Probe>, probes);
+
+    RecordingSurface recording(testDevice());
+    script(recording);
+    recording.EndDoc();
+    QCOMPARE(recording.printed().size(), 1);
+    QCOMPARE(describe(recording.printed().first().pages.value(0)), recorded);
+
+    QTemporaryDir dir;
+    PdfSurface pdf(dir.filePath(QStringLiteral("drawing.pdf")), testDevice());
+    script(pdf);
+    pdf.EndDoc();
+    const QImage page = renderPage(pdf.filePath(), 1);
+    QVERIFY(!page.isNull());
+    for (const Probe& p : probes) {
+        const QRgb pixel = pixelAt(page, pdf, p.x, p.y);
+        if (!near(pixel, p.colour)) {
+            page.save(QDir::temp().filePath(QStringLiteral("tavrolet-drawing.png")));
+            QFAIL(qPrintable(QStringLiteral("at (%1, %2): %3, wanted colour %4")
+                                 .arg(p.x)
+                                 .arg(p.y)
+                                 .arg(QColor(pixel).name())
+                                 .arg(p.colour)));
+        }
+    }
+}
+
+void TestPrinting::textLandsAtCurrentXY_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QString>("fontName");
+    QTest::addColumn<double>("fontSize");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<QString>("face");
+
+    QTest::newRow("default face, portrait")
+        << 1 << QStringLiteral("MS Sans Serif") << 10.0 << false << QPointF(1000, 1250)
+        << QStringLiteral("LiberationSans");
+    QTest::newRow("serif, landscape") << 2 << QStringLiteral("Times New Roman") << 16.0 << false
+                                      << QPointF(6250, 2075) << QStringLiteral("LiberationSerif");
+    QTest::newRow("large bold, landscape")
+        << 2 << QStringLiteral("Arial") << 24.0 << true << QPointF(850, 4000)
+        << QStringLiteral("LiberationSans-Bold");
+}
+
+void TestPrinting::textLandsAtCurrentXY()
+{
+    QFETCH(int, orientation);
+    QFETCH(QString, fontName);
+    QFETCH(double, fontSize);
+    QFETCH(bool, bold);
+    QFETCH(QPointF, at);
+    QFETCH(QString, face);
+
+    const QString text = QStringLiteral("Hexham");
+    QTemporaryDir dir;
+    PdfSurface pdf(dir.filePath(QStringLiteral("text.pdf")), testDevice());
+    pdf.setOrientation(orientation);
+    pdf.setFontName(fontName);
+    pdf.setFontSize(fontSize);
+    pdf.setFontBold(bold);
+    pdf.setCurrentX(at.x());
+    pdf.setCurrentY(at.y());
+    pdf.Print(text);
+    const double width = pdf.TextWidth(text);
+    const double height = pdf.TextHeight(text);
+    const QPointF origin(pdf.ScaleX(pdf.PhysicalOffsetX()), pdf.ScaleY(pdf.PhysicalOffsetY()));
+    pdf.EndDoc();
+
+    bool ok = false;
+    const QByteArray fonts = run(QStringLiteral("pdffonts"), {pdf.filePath()}, &ok);
+    QVERIFY(ok);
+    QVERIFY2(fonts.contains(face.toLatin1() + ' '), fonts.constData());
+
+    // The line's box, in points from the paper's corner.
+    const QRectF line((origin + at) / 20, QSizeF(width, height) / 20);
+    const QList<Word> words = pdfWords(pdf.filePath());
+    QCOMPARE(words.size(), 1);
+    QCOMPARE(words.first().text, text);
+    const QRectF box = words.first().box;
+    QVERIFY2(qAbs(box.left() - line.left()) < 0.5, qPrintable(QString::number(box.left())));
+    QVERIFY2(qAbs(box.top() - line.top()) < 0.5, qPrintable(QString::number(box.top())));
+    QVERIFY2(qAbs(box.width() - line.width()) < 0.5, qPrintable(QString::number(box.width())));
+
+    // The ink lies inside the line, starting near its corner.
+    const QRect ink = inkBox(renderPage(pdf.filePath(), 1));
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(line.adjusted(-1, -1, 1, 1).contains(QRectF(ink)),
+             qPrintable(QStringLiteral("ink %1,%2 %3x%4")
+                            .arg(ink.x())
+                            .arg(ink.y())
+                            .arg(ink.width())
+                            .arg(ink.height())));
+    QVERIFY(ink.left() - line.left() < 0.2 * fontSize);
+    QVERIFY(ink.top() - line.top() < 0.3 * fontSize);
+}
+
+void TestPrinting::positionsAfterDrawing()
+{
+    RecordingSurface s;
+    s.setFontSize(10);
+    const double line10 = s.TextHeight(QStringLiteral("x"));
+    s.setFontSize(20);
+    const double line20 = s.TextHeight(QStringLiteral("x"));
+    QVERIFY(line10 > 10 * 20 && line10 < 10 * 20 * 1.3);
+    QVERIFY(qAbs(line20 - 2 * line10) < 2);
+    QCOMPARE(s.TextHeight(QStringLiteral("a\nb")), 2 * line20);
+
+    s.setCurrentX(500);
+    s.setCurrentY(700);
+    s.Print(QStringLiteral("Leeds"));
+    QCOMPARE(s.CurrentX(), 0.0);
+    QCOMPARE(s.CurrentY(), 700 + line20);
+    s.Print(QString());
+    QCOMPARE(s.CurrentY(), 700 + 2 * line20);
+
+    s.Box(100, 200, 300, 400);
+    QCOMPARE(QPointF(s.CurrentX(), s.CurrentY()), QPointF(300, 400));
+    s.NewPage();
+    QCOMPARE(QPointF(s.CurrentX(), s.CurrentY()), QPointF(0, 0));
+    s.Line(10, 20, 30, 40);
+    QCOMPARE(QPointF(s.CurrentX(), s.CurrentY()), QPointF(30, 40));
+    s.EndDoc();
+    QCOMPARE(QPointF(s.CurrentX(), s.CurrentY()), QPointF(0, 0));
+
+    // The state lasts from one document to the next.
+    QCOMPARE(s.FontSize(), 20.0);
+}
+
+void TestPrinting::documents_data()
+{
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<QList<QList<int>>>("printed"); // calls on each page of each document
+
+    const auto mark = [](PrintSurface& s) { s.Line(100, 100, 200, 200); };
+    using Pages = QList<QList<int>>;
+    QTest::newRow("NewPage before EndDoc adds no page") << Script([=](PrintSurface& s) {
+        mark(s);
+        s.NewPage();
+        s.EndDoc();
+    }) << Pages{{1}};
+    QTest::newRow("two pages") << Script([=](PrintSurface& s) {
+        mark(s);
+        s.NewPage();
+        mark(s);
+        mark(s);
+        s.NewPage();
+        s.EndDoc();
+    }) << Pages{{1, 2}};
+    QTest::newRow("NewPage twice leaves a blank page") << Script([=](PrintSurface& s) {
+        mark(s);
+        s.NewPage();
+        s.NewPage();
+        s.EndDoc();
+    }) << Pages{{1, 0}};
+    QTest::newRow("NewPage alone prints a blank page") << Script([](PrintSurface& s) {
+        s.NewPage();
+        s.EndDoc();
+    }) << Pages{{0}};
+    QTest::newRow("EndDoc with nothing drawn prints nothing")
+        << Script([](PrintSurface& s) { s.EndDoc(); }) << Pages{};
+    QTest::newRow("KillDoc prints nothing") << Script([=](PrintSurface& s) {
+        mark(s);
+        s.NewPage();
+        mark(s);
+        s.KillDoc();
+        s.EndDoc();
+    }) << Pages{};
+    QTest::newRow("drawing after KillDoc starts afresh") << Script([=](PrintSurface& s) {
+        mark(s);
+        s.KillDoc();
+        mark(s);
+        mark(s);
+        s.EndDoc();
+    }) << Pages{{2}};
+    QTest::newRow("hDC starts a document") << Script([](PrintSurface& s) {
+        s.hDC();
+        s.EndDoc();
+    }) << Pages{{0}};
+}
+
+void TestPrinting::documents()
+{
+    QFETCH(Script, script);
+    QFETCH(QList<QList<int>>, printed);
+
+    RecordingSurface recording;
+    script(recording);
+    QList<QList<int>> calls;
+    for (const RecordedDocument& d : recording.printed()) {
+        calls.append(QList<int>());
+        for (const RecordedPage& p : d.pages)
+            calls.last().append(int(p.size()));
+    }
+    QCOMPARE(calls, printed);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("doc.pdf"));
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    PdfSurface pdf(file);
+    script(pdf);
+    QVERIFY(!pdf.DocumentOpen());
+    if (printed.isEmpty()) {
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+    } else {
+        QCOMPARE(pdfPages(file), int(printed.last().size()));
+    }
+}
+
+void TestPrinting::pageSetup_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QRectF>("page");      // twips: 0, 0, Width, Height
+    QTest::addColumn<QRectF>("printable"); // twips from the paper's corner
+    QTest::addColumn<QPoint>("offset");    // device pixels at 600 dpi
+    QTest::addColumn<QString>("pdfSize");
+
+    // Edges of 18, 36, 54 and 72 points: 360, 720, 1080 and 1440 twips.
+    QTest::newRow("A4 portrait") << 9 << 1 << QRectF(0, 0, 11905.5, 16837.8)
+                                 << QRectF(QPointF(360, 720),
+                                           QPointF(11905.5 - 1080, 16837.8 - 1440))
+                                 << QPoint(150, 300) << QStringLiteral("595 x 842");
+    QTest::newRow("Letter landscape: edges turn with the paper")
+        << 1 << 2 << QRectF(0, 0, 15840, 12240)
+        << QRectF(QPointF(720, 1080), QPointF(15840 - 1440, 12240 - 360)) << QPoint(300, 450)
+        << QStringLiteral("792 x 612");
+}
+
+void TestPrinting::pageSetup()
+{
+    QFETCH(int, paper);
+    QFETCH(int, orientation);
+    QFETCH(QRectF, page);
+    QFETCH(QRectF, printable);
+    QFETCH(QPoint, offset);
+    QFETCH(QString, pdfSize);
+
+    QTemporaryDir dir;
+    PdfSurface s(dir.filePath(QStringLiteral("setup.pdf")), testDevice());
+    s.setPaperSize(paper);
+    s.setOrientation(orientation);
+    QCOMPARE(s.PaperSize(), paper);
+    QCOMPARE(s.Orientation(), orientation);
+    QVERIFY(qAbs(s.Width() - page.width()) < 1);
+    QVERIFY(qAbs(s.Height() - page.height()) < 1);
+    QVERIFY(qAbs(s.ScaleWidth() - printable.width()) < 1);
+    QVERIFY(qAbs(s.ScaleHeight() - printable.height()) < 1);
+    QCOMPARE(QPoint(s.PhysicalOffsetX(), s.PhysicalOffsetY()), offset);
+    QCOMPARE(QPointF(s.ScaleX(s.PhysicalOffsetX()), s.ScaleY(s.PhysicalOffsetY())),
+             printable.topLeft());
+
+    // A box filling the printable area covers it on paper, to the point.
+    s.FilledBox(0, 0, s.ScaleWidth(), s.ScaleHeight(), 0);
+    s.EndDoc();
+    QCOMPARE(pdfPageSize(s.filePath()), pdfSize);
+    const QRect ink = inkBox(renderPage(s.filePath(), 1));
+    const QRectF expected(printable.topLeft() / 20, printable.size() / 20);
+    // Within the anti-aliased edge pixel; the file's page is whole points.
+    QVERIFY2(qAbs(ink.left() - expected.left()) <= 1.5 && qAbs(ink.top() - expected.top()) <= 1.5 &&
+                 qAbs(ink.right() + 1 - expected.right()) <= 1.5 &&
+                 qAbs(ink.bottom() + 1 - expected.bottom()) <= 1.5,
+             qPrintable(QStringLiteral("ink %1,%2 to %3,%4")
+                            .arg(ink.left())
+                            .arg(ink.top())
+                            .arg(ink.right())
+                            .arg(ink.bottom())));
+}
+
+void TestPrinting::setUpDuringDocumentWaitsForTheNext()
+{
+    QTemporaryDir dir;
+    PdfSurface s(dir.filePath(QStringLiteral("next.pdf")));
+    RecordingSurface r;
+    for (PrintSurface* surface : {static_cast<PrintSurface*>(&s), static_cast<PrintSurface*>(&r)}) {
+        surface->Print(QStringLiteral("a"));
+        const double portraitWidth = surface->Width();
+        surface->setOrientation(PrintSurface::Landscape);
+        surface->setPaperSize(PrintSurface::PaperLetter);
+        surface->NewPage();
+        surface->Print(QStringLiteral("b"));
+        QCOMPARE(surface->Width(), portraitWidth);
+        surface->EndDoc();
+        QCOMPARE(surface->Width(), 15840.0);
+    }
+    QCOMPARE(pdfPageSize(s.filePath()), QStringLiteral("595 x 842"));
+    QCOMPARE(pdfPages(s.filePath()), 2);
+    s.Print(QStringLiteral("c"));
+    s.EndDoc();
+    QCOMPARE(pdfPageSize(s.filePath()), QStringLiteral("792 x 612"));
+
+    QCOMPARE(r.printed().first().orientation, PrintSurface::Portrait);
+    QCOMPARE(r.printed().first().paperSize, PrintSurface::PaperA4);
+    r.Print(QStringLiteral("c"));
+    r.EndDoc();
+    QCOMPARE(r.printed().last().orientation, PrintSurface::Landscape);
+    QCOMPARE(r.printed().last().paperSize, PrintSurface::PaperLetter);
+
+    // Label stock with no code of its own.
+    SurfaceDevice labels;
+    labels.paper = QPageSize(QSizeF(4, 6), QPageSize::Inch);
+    QCOMPARE(RecordingSurface(labels).PaperSize(), PrintSurface::PaperUser);
+}
+
+void TestPrinting::invalidValuesFail()
+{
+    RecordingSurface s;
+    QVERIFY_THROWS_EXCEPTION(JobFailure, s.setPaperSize(2));
+    QVERIFY_THROWS_EXCEPTION(JobFailure, s.setOrientation(3));
+    QVERIFY_THROWS_EXCEPTION(JobFailure, s.setPrintQuality(-5));
+    QVERIFY_THROWS_EXCEPTION(JobFailure, s.setCopies(0));
+    QVERIFY_THROWS_EXCEPTION(JobFailure, s.setScaleMode(3));
+    QVERIFY_THROWS_EXCEPTION(JobFailure, s.setDrawWidth(0));
+    QVERIFY_THROWS_EXCEPTION(JobFailure, s.setFontSize(0));
+    // Nothing of it stuck.
+    QCOMPARE(s.PaperSize(), PrintSurface::PaperA4);
+    QCOMPARE(s.Orientation(), PrintSurface::Portrait);
+    QCOMPARE(s.DrawWidth(), 1);
+    QCOMPARE(s.Copies(), 1);
+}
+
+void TestPrinting::pdfThatCannotBeWrittenFails()
+{
+    QTemporaryDir dir;
+    PdfSurface s(dir.filePath(QStringLiteral("missing/folder/doc.pdf")));
+    QVERIFY_THROWS_EXCEPTION(JobFailure, s.Print(QStringLiteral("x")));
+    QVERIFY(!s.DocumentOpen());
+    QVERIFY_THROWS_EXCEPTION(JobFailure, s.Line(0, 0, 100, 100));
+    s.EndDoc();
+}
+
+void TestPrinting::facilityStartsOnDefault_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("systemDefault");
+    QTest::addColumn<int>("current");
+
+    QTest::newRow("the system's default") << QStringList{"A", "B", "C"} << 1 << 1;
+    QTest::newRow("no default: the first") << QStringList{"A", "B"} << -1 << 0;
+    QTest::newRow("no printer") << QStringList{} << -1 << -1;
+}
+
+void TestPrinting::facilityStartsOnDefault()
+{
+    QFETCH(QStringList, names);
+    QFETCH(int, systemDefault);
+    QFETCH(int, current);
+
+    FakePrinterFacility f(names, systemDefault);
+    QCOMPARE(f.currentIndex(), current);
+    QCOMPARE(f.DeviceName(), names.value(current));
+    QCOMPARE(f.Printers().size(), names.size());
+    if (current < 0) {
+        QCOMPARE(f.DriverName(), QString());
+        QVERIFY_THROWS_EXCEPTION(JobFailure, f.surface());
+        QVERIFY_THROWS_EXCEPTION(JobFailure, f.setCurrent(0));
+        QVERIFY(!f.setCurrent(QStringLiteral("A")));
+    } else {
+        f.surface().Print(QStringLiteral("x"));
+        f.surface().EndDoc();
+        QCOMPARE(f.made.size(), 1);
+        QCOMPARE(f.made.first().printerIndex, current);
+        QCOMPARE(f.printed().size(), 1);
+    }
+}
+
+void TestPrinting::facilityChoosesFirstOfName()
+{
+    FakePrinterFacility f({"Label", "Office", "Label"}, 1);
+    PrintSurface& office = f.surface();
+    QCOMPARE(&f.surface(), &office);
+    office.setDrawWidth(4);
+
+    QVERIFY(!f.setCurrent(QStringLiteral("label")));
+    QCOMPARE(f.currentIndex(), 1);
+    QCOMPARE(&f.surface(), &office);
+
+    QVERIFY(f.setCurrent(QStringLiteral("Label")));
+    QCOMPARE(f.currentIndex(), 0);
+    QCOMPARE(f.surface().DrawWidth(), 1);
+    QCOMPARE(f.made.last().printerIndex, 0);
+
+    f.setCurrent(2);
+    QCOMPARE(f.DeviceName(), QStringLiteral("Label"));
+    f.surface();
+    QCOMPARE(f.made.last().printerIndex, 2);
+    QVERIFY_THROWS_EXCEPTION(JobFailure, f.setCurrent(3));
+    QCOMPARE(f.currentIndex(), 2);
+
+    // A printer that goes away stays current, out of the list.
+    f.deviceNames = {"Office"};
+    QCOMPARE(f.Printers().size(), 1);
+    QCOMPARE(f.currentIndex(), -1);
+    QCOMPARE(f.DeviceName(), QStringLiteral("Label"));
+}
+
+void TestPrinting::facilityListingFails()
+{
+    FakePrinterFacility f({"A"});
+    f.listingFails = true;
+    QVERIFY_THROWS_EXCEPTION(JobFailure, f.Printers());
+    QVERIFY_THROWS_EXCEPTION(JobFailure, f.surface());
+    f.listingFails = false;
+    QCOMPARE(f.DeviceName(), QStringLiteral("A"));
+}
+
+void TestPrinting::printerThatIsGoneFails()
+{
+    PrinterSurface gone(QPrinterInfo::printerInfo(QStringLiteral("Tavrolet_No_Such_Queue")));
+    QVERIFY_THROWS_EXCEPTION(JobFailure, gone.Print(QStringLiteral("x")));
+    QVERIFY(!gone.DocumentOpen());
+    gone.EndDoc();
+}
+
+void TestPrinting::endToEndThroughCups()
+{
+    if (QPrinterInfo::printerInfo(Queue).isNull()) {
+        const QString why =
+            QStringLiteral("no CUPS queue %1; scripts/cups_queue.sh makes it").arg(Queue);
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            QFAIL(qPrintable(why));
+        QSKIP(qPrintable(why));
+    }
+
+    QtPrinterFacility printers;
+    const QList<PrinterFacility::Printer> listed = printers.Printers();
+    QVERIFY(std::any_of(listed.begin(), listed.end(),
+                        [](const PrinterFacility::Printer& p) { return p.DeviceName == Queue; }));
+    QVERIFY(printers.setCurrent(Queue));
+    QCOMPARE(printers.DeviceName(), Queue);
+    PrintSurface& s = printers.surface();
+    const QStringList before = cupsPdfFiles();
+    const auto removeNewFiles = qScopeGuard([&before] {
+        const QStringList now = cupsPdfFiles();
+        for (const QString& f : now) {
+            if (!before.contains(f))
+                QFile::remove(f);
+        }
+    });
+
+    // Abandoned: must never reach the queue.
+    s.setCurrentX(1000);
+    s.setCurrentY(1000);
+    s.Print(QStringLiteral("abandoned"));
+    s.FilledBox(0, 0, 5000, 5000, 0);
+    s.KillDoc();
+
+    // Two A4 pages, a mark on each.
+    s.setPaperSize(PrintSurface::PaperA4);
+    s.setOrientation(PrintSurface::Portrait);
+    s.FilledBox(1440, 1440, 2880, 2880, Red);
+    s.NewPage();
+    s.FilledBox(4320, 5760, 5760, 7200, Blue);
+    s.NewPage();
+    s.EndDoc();
+    const QStringList portrait = waitForNewPdfs(before, 1);
+    QVERIFY2(portrait.size() == 1, qPrintable(QStringLiteral("new files: %1 in %2")
+                                                  .arg(portrait.join(QLatin1Char(' ')))
+                                                  .arg(cupsPdfFolders().join(QLatin1Char(' ')))));
+    QCOMPARE(pdfPages(portrait.first()), 2);
+    QCOMPARE(pdfPageSize(portrait.first()), QStringLiteral("595 x 842"));
+    const QImage page1 = renderPage(portrait.first(), 1);
+    const QImage page2 = renderPage(portrait.first(), 2);
+    QVERIFY(near(pixelAt(page1, s, 2160, 2160), Red));
+    QVERIFY(near(pixelAt(page1, s, 5040, 6480), White));
+    QVERIFY(near(pixelAt(page2, s, 5040, 6480), Blue));
+    QVERIFY(near(pixelAt(page2, s, 2160, 2160), White));
+
+    // Landscape: the queue turns the page onto portrait paper, a quarter to the left.
+    s.setOrientation(PrintSurface::Landscape);
+    s.FilledBox(1440, 1440, 2880, 2880, Red);
+    s.EndDoc();
+    const QStringList both = waitForNewPdfs(before, 2);
+    QCOMPARE(both.size(), 2);
+    const QString landscape = both.at(both.indexOf(portrait.first()) == 0 ? 1 : 0);
+    QCOMPARE(pdfPages(landscape), 1);
+    QCOMPARE(pdfPageSize(landscape), QStringLiteral("595 x 842"));
+    const QImage turned = renderPage(landscape, 1);
+    const double x = s.ScaleX(s.PhysicalOffsetX()) + 2160;
+    const double y = s.ScaleY(s.PhysicalOffsetY()) + 2160;
+    QVERIFY(near(turned.pixel(int(y / 20), int(842 - x / 20)), Red));
+    QVERIFY(near(turned.pixel(int(x / 20), int(y / 20)), White));
+
+    // The queue keeps its order, so the abandoned document would have come first.
+    QCOMPARE(cupsPdfFiles().size(), before.size() + 2);
+}
+
+QTEST_MAIN(TestPrinting)
+#include "test_printing.moc"
