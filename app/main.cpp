@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "printing/qt_printer_facility.h"
 #include "shell/application.h"
 #include "ui/clock.h"
 #include "ui/maker.h"
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(applicationTitle());
 
     SystemClock clock;
+    QtPrinterFacility printers;
     std::unique_ptr<MessageService> messages;
     // Runs of the real program under test log their messages instead of waiting on a box.
     if (const QString log = qEnvironmentVariable("TAVROLET_MESSAGE_LOG"); !log.isEmpty())
@@ -24,6 +26,7 @@ int main(int argc, char* argv[])
     seams.dataFolder = QCoreApplication::applicationDirPath();
     seams.messages = messages.get();
     seams.clock = &clock;
+    seams.printers = &printers;
     seams.locale = QLocale::system();
     seams.instanceLockPath = Application::defaultInstanceLockPath();
 

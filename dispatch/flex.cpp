@@ -18,7 +18,8 @@
 #include "ui/screens.h"
 #include "ui/twips.h"
 
-namespace {
+namespace
+{
 
 constexpr int GridTop = 840;
 constexpr int GridHeight = 2500;
@@ -55,16 +56,23 @@ struct DetailBox {
     const char* caption;
     int left, top;
 };
-constexpr DetailBox DetailBoxes[] = {
-    {0, 1, nullptr, 240, 360},       {1, 2, nullptr, 240, 690},
-    {2, 3, nullptr, 240, 1020},      {3, 4, nullptr, 240, 1350},
-    {4, 5, nullptr, 240, 1680},      {5, 6, nullptr, 240, 2010},
-    {6, 7, "Attn:", 5400, 360},      {7, 8, "Items:", 5400, 690},
-    {8, 9, "Weight:", 5400, 1020},   {9, 10, "Pack:", 5400, 1350},
-    {10, 11, "Cons.No.:", 5400, 1680}, {11, 12, "Service:", 5400, 2010},
-    {12, 13, "Date:", 9600, 360},    {14, 15, "COD:", 9600, 690},
-    {15, 16, "Invoice No:", 9600, 1020}, {13, -1, nullptr, 0, 0},
-    {16, -1, nullptr, 0, 0}};
+constexpr DetailBox DetailBoxes[] = {{0, 1, nullptr, 240, 360},
+                                     {1, 2, nullptr, 240, 690},
+                                     {2, 3, nullptr, 240, 1020},
+                                     {3, 4, nullptr, 240, 1350},
+                                     {4, 5, nullptr, 240, 1680},
+                                     {5, 6, nullptr, 240, 2010},
+                                     {6, 7, "Attn:", 5400, 360},
+                                     {7, 8, "Items:", 5400, 690},
+                                     {8, 9, "Weight:", 5400, 1020},
+                                     {9, 10, "Pack:", 5400, 1350},
+                                     {10, 11, "Cons.No.:", 5400, 1680},
+                                     {11, 12, "Service:", 5400, 2010},
+                                     {12, 13, "Date:", 9600, 360},
+                                     {14, 15, "COD:", 9600, 690},
+                                     {15, 16, "Invoice No:", 9600, 1020},
+                                     {13, -1, nullptr, 0, 0},
+                                     {16, -1, nullptr, 0, 0}};
 
 } // namespace
 
@@ -86,8 +94,8 @@ Flex::Flex(Screens& screens) : m_screens(screens)
     m_frame2 = borderlessFrame(this, "Frame2", Frame2Width, Frame2Height);
     auto* deleteButton = button(m_frame2, "DeleteButton", QStringLiteral("Delete Item."),
                                 twips::rect(0, 60, 1800, 480));
-    auto* clearButton = button(m_frame2, "clearButton", QStringLiteral("Clear."),
-                               twips::rect(1950, 60, 1800, 480));
+    auto* clearButton =
+        button(m_frame2, "clearButton", QStringLiteral("Clear."), twips::rect(1950, 60, 1800, 480));
     auto* shape = new QLabel(m_frame2);
     shape->setObjectName(QStringLiteral("Shape1"));
     shape->setGeometry(twips::rect(3900, 0, 1920, 600));
@@ -121,22 +129,23 @@ Flex::Flex(Screens& screens) : m_screens(screens)
 
     // Delete panel, in the same place as the stock choice.
     m_frame1 = borderlessFrame(this, "Frame1", Frame1Width, PanelHeight);
-    auto* prompt = new QLabel(QStringLiteral("Select Record Number to Delete, then  Press OK."),
-                              m_frame1);
+    auto* prompt =
+        new QLabel(QStringLiteral("Select Record Number to Delete, then  Press OK."), m_frame1);
     prompt->setObjectName(QStringLiteral("Label1"));
     prompt->setGeometry(twips::rect(0, 360, 4200, 380));
     m_list1 = new QListWidget(m_frame1);
     m_list1->setObjectName(QStringLiteral("List1"));
     m_list1->setGeometry(twips::rect(4320, 0, 1800, PanelHeight));
-    auto* ok = button(m_frame1, "OKButton", QStringLiteral("OK"), twips::rect(6360, 300, 1400, 480));
+    auto* ok =
+        button(m_frame1, "OKButton", QStringLiteral("OK"), twips::rect(6360, 300, 1400, 480));
     auto* cancel =
         button(m_frame1, "Cancel", QStringLiteral("Cancel."), twips::rect(7920, 300, 1400, 480));
     connect(ok, &QPushButton::clicked, this, &Flex::confirmDelete);
     connect(cancel, &QPushButton::clicked, this, &Flex::cancelDelete);
 
     // Details of the clicked row.
-    auto* details = new QGroupBox(QStringLiteral("Click the above grid to see details below."),
-                                  this);
+    auto* details =
+        new QGroupBox(QStringLiteral("Click the above grid to see details below."), this);
     details->setObjectName(QStringLiteral("details"));
     for (const DetailBox& d : DetailBoxes) {
         auto* box = new QLabel(details);
@@ -271,10 +280,9 @@ void Flex::cancelDelete()
 
 void Flex::clearList()
 {
-    const auto answer = m_screens.messages().show(QStringLiteral("Do you want to clear the list"),
-                                                  QStringLiteral("Warning!"),
-                                                  MessageService::Icon::None,
-                                                  MessageService::Buttons::OkCancel);
+    const auto answer = m_screens.messages().show(
+        QStringLiteral("Do you want to clear the list"), QStringLiteral("Warning!"),
+        MessageService::Icon::None, MessageService::Buttons::OkCancel);
     if (answer != MessageService::Answer::Ok)
         return;
     m_grid->clear();

@@ -15,7 +15,8 @@ class Screens;
 
 // The dispatch list: the consignments added on the entry screen, one grid row each, until
 // they are printed. The list lives only in this screen's grid.
-class Flex : public QWidget {
+class Flex : public QWidget
+{
     Q_OBJECT
 public:
     explicit Flex(Screens& screens);

@@ -5,7 +5,8 @@
 #include <QString>
 
 // The dispatch list's headings and column widths.
-namespace flexcolumns {
+namespace flexcolumns
+{
 
 constexpr int Count = 17;
 

@@ -7,8 +7,10 @@
 #include "ui/job_failure.h"
 #include "ui/number_rules.h"
 
-namespace labeljob {
-namespace {
+namespace labeljob
+{
+namespace
+{
 
 constexpr int ColourColumn = 14;
 
@@ -16,8 +18,8 @@ constexpr int ColourColumn = 14;
 void openJobFile(QFile& file)
 {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw JobFailure(QStringLiteral("Cannot open %1: %2").arg(file.fileName(),
-                                                                  file.errorString()));
+        throw JobFailure(
+            QStringLiteral("Cannot open %1: %2").arg(file.fileName(), file.errorString()));
 }
 
 void writeCopies(QFile& file, const DispatchRecord& record, int copies)
@@ -27,8 +29,8 @@ void writeCopies(QFile& file, const DispatchRecord& record, int copies)
     const QByteArray line = recordline::encode(record.fields());
     for (int i = 0; i < copies; ++i) {
         if (file.write(line) != line.size())
-            throw JobFailure(QStringLiteral("Cannot write %1: %2").arg(file.fileName(),
-                                                                       file.errorString()));
+            throw JobFailure(
+                QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
     }
 }
 
@@ -68,8 +70,8 @@ void runListJob(const FlexGridModel& grid, const QString& jobPath, const QString
     job.close();
 }
 
-void runSingleLabelJob(const DispatchRecord& record, const QLocale& locale,
-                       const QString& jobPath, const QString& historyPath)
+void runSingleLabelJob(const DispatchRecord& record, const QLocale& locale, const QString& jobPath,
+                       const QString& historyPath)
 {
     QFile job(jobPath);
     openJobFile(job);

@@ -11,7 +11,8 @@ class FlexGridModel;
 // per package, and each consignment is appended to history.txt. A failure throws
 // JobFailure; lines already appended to the history stay, and the job file is closed on
 // every way out so the next job can rewrite it.
-namespace labeljob {
+namespace labeljob
+{
 
 constexpr int MaxRows = 10000;
 
@@ -27,7 +28,7 @@ qint16 packageCount(const QString& items);
 void runListJob(const FlexGridModel& grid, const QString& jobPath, const QString& historyPath);
 
 // One consignment, whose Items is read by the locale's number rules.
-void runSingleLabelJob(const DispatchRecord& record, const QLocale& locale,
-                       const QString& jobPath, const QString& historyPath);
+void runSingleLabelJob(const DispatchRecord& record, const QLocale& locale, const QString& jobPath,
+                       const QString& historyPath);
 
 } // namespace labeljob

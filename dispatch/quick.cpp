@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 
@@ -20,7 +21,8 @@
 #include "ui/screens.h"
 #include "ui/twips.h"
 
-namespace {
+namespace
+{
 
 constexpr int FrameTop = 960;
 constexpr int FrameWidth = 10560;
@@ -67,8 +69,8 @@ Quick::Quick(Screens& screens) : m_screens(screens)
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setFrameShape(QFrame::Box);
-    const int left = twips::fromPixels(title->x()) +
-                     (twips::fromPixels(title->width()) - FrameWidth) / 2;
+    const int left =
+        twips::fromPixels(title->x()) + (twips::fromPixels(title->width()) - FrameWidth) / 2;
     frame->setGeometry(twips::rect(left, FrameTop, FrameWidth, FrameHeight));
 
     m_del1 = placed<QLineEdit>(frame, "del1", "Deliver To:", 0, 0);
@@ -143,9 +145,9 @@ void Quick::clearFields()
 QString Quick::checkColour()
 {
     const QString name = m_combo2->currentIndex() < 0 ? QString() : m_combo2->currentText();
-    static const QHash<QString, int> Colours = {
-        {"Red", 255},        {"Blue", 16711680}, {"Green", 65280}, {"Black", 4194304},
-        {"White", 16777215}, {"Yellow", 65535}};
+    static const QHash<QString, int> Colours = {{"Red", 255},        {"Blue", 16711680},
+                                                {"Green", 65280},    {"Black", 4194304},
+                                                {"White", 16777215}, {"Yellow", 65535}};
     if (name == QStringLiteral("Custom"))
         return QString::number(customLabelColour(m_screens));
     return QString::number(Colours.value(name, 16777215));
@@ -166,8 +168,7 @@ bool Quick::checksPass()
         maximizeAgain();
         return false;
     }
-    if (!m_grossWeight->text().isEmpty() &&
-        !numbers::localeNumber(m_grossWeight->text(), locale)) {
+    if (!m_grossWeight->text().isEmpty() && !numbers::localeNumber(m_grossWeight->text(), locale)) {
         m_screens.messages().show(QStringLiteral("Enter a number in Gross Weight or leave blank."),
                                   applicationTitle(), MessageService::Icon::Exclamation);
         maximizeAgain();
@@ -178,9 +179,12 @@ bool Quick::checksPass()
 
     QStringList missing;
     const QList<QPair<QString, const char*>> fields = {
-        {m_conNumber->text(), "CONSIGNMENT NUMBER."}, {m_dateBox->text(), "DATE."},
-        {m_grossWeight->text(), "GROSS WEIGHT."},     {m_packageType->currentText(), "PACKAGE TYPE."},
-        {m_serviceType->currentText(), "SERVICE."},   {m_cod->currentText(), "COD"},
+        {m_conNumber->text(), "CONSIGNMENT NUMBER."},
+        {m_dateBox->text(), "DATE."},
+        {m_grossWeight->text(), "GROSS WEIGHT."},
+        {m_packageType->currentText(), "PACKAGE TYPE."},
+        {m_serviceType->currentText(), "SERVICE."},
+        {m_cod->currentText(), "COD"},
         {m_invoice->text(), "INVOICE"}};
     for (const auto& [text, name] : fields) {
         if (text.isEmpty())
@@ -195,9 +199,9 @@ bool Quick::checksPass()
     for (const QString& name : missing)
         text += name + u'\r';
     text += QStringLiteral("\r\rPress 'OK' to continue or 'Cancel' to re-enter.");
-    const auto answer = m_screens.messages().show(text, QStringLiteral("WARNING"),
-                                                  MessageService::Icon::None,
-                                                  MessageService::Buttons::OkCancel);
+    const auto answer =
+        m_screens.messages().show(text, QStringLiteral("WARNING"), MessageService::Icon::None,
+                                  MessageService::Buttons::OkCancel);
     if (answer == MessageService::Answer::Ok)
         return true;
     if (QMdiSubWindow* frame = Screens::frameOf(this)) {
@@ -279,10 +283,8 @@ void Quick::writeRow(int row, const QString& colour)
             grid->setCellBackColor(number);
             grid->setCellForeColor(number);
         } else {
-            grid->setCellAlignment(std::find(std::begin(Centred), std::end(Centred), c) !=
-                                           std::end(Centred)
-                                       ? 4
-                                       : 1);
+            grid->setCellAlignment(
+                std::find(std::begin(Centred), std::end(Centred), c) != std::end(Centred) ? 4 : 1);
         }
     }
 }

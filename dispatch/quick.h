@@ -8,7 +8,8 @@ class QLineEdit;
 class Screens;
 
 // The dispatch entry screen: one consignment is typed in and added as a row of the list.
-class Quick : public QWidget {
+class Quick : public QWidget
+{
     Q_OBJECT
 public:
     explicit Quick(Screens& screens);

@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 
 #include "colours/label_design.h"
+#include "dispatch/flex.h"
+#include "dispatch/quick.h"
 #include "settings/form2.h"
 #include "shell/mdi_form1.h"
 #include "ui/message_service.h"
@@ -28,6 +30,10 @@ void defineScreens(Screens& screens)
 {
     screens.define(QStringLiteral("Form2"), Screens::Kind::Dialog,
                    [](Screens& s) { return new Form2(s); });
+    screens.define(QStringLiteral("Flex"), Screens::Kind::Child,
+                   [](Screens& s) { return new Flex(s); });
+    screens.define(QStringLiteral("Quick"), Screens::Kind::Child,
+                   [](Screens& s) { return new Quick(s); });
     screens.define(QStringLiteral("LabelDesign"), Screens::Kind::Child,
                    [](Screens& s) { return new LabelDesign(s); });
 }

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -155,5 +156,18 @@ void TestDispatch::appendToUnwritableFileFails()
     QVERIFY_THROWS_EXCEPTION(JobFailure, recordline::append(path, sample()));
 }
 
-QTEST_GUILESS_MAIN(TestDispatch)
+int runLabelJobTests(int argc, char** argv);
+int runDispatchScreenTests(int argc, char** argv);
+
+// The dispatch subsystem's tests: records and files, the label job, and the two screens.
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    TestDispatch records;
+    int failed = QTest::qExec(&records, argc, argv);
+    failed += runLabelJobTests(argc, argv);
+    failed += runDispatchScreenTests(argc, argv);
+    return failed;
+}
+
 #include "test_dispatch.moc"

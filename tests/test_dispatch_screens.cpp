@@ -3,19 +3,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include "dispatch/flex.h"
 #include "dispatch/flex_columns.h"
 #include "dispatch/quick.h"
 #include "dispatch/record_line.h"
+#include "shell/mdi_form1.h"
 #include "test_desk.h"
 #include "ui/msflexgrid.h"
+#include "ui/twips.h"
 
-namespace {
+namespace
+{
 
 const QString MissingAll = QStringLiteral(
     "Data is missing from the following fields:\r\rCONSIGNMENT NUMBER.\rGROSS WEIGHT.\r"
@@ -84,7 +89,8 @@ void fillAll(Quick* quick, const QString& name, const QString& items = "1",
 
 } // namespace
 
-class TestDispatchScreens : public QObject {
+class TestDispatchScreens : public QObject
+{
     Q_OBJECT
 private slots:
     void columnWidths_data();
@@ -118,9 +124,9 @@ void TestDispatchScreens::columnWidths()
     QFETCH(int, title);
     QFETCH(int, a);
     const auto w = flexcolumns::widths(title);
-    const std::array<int, 17> expected = {300,     a + 1400, a + 900,  a + 900, a + 1000, a + 1200,
-                                          a + 500, 1,        400,      500,     a + 500,  a + 1100,
-                                          500,     a + 900,  300,      599,     a + 500};
+    const std::array<int, 17> expected = {300,     a + 1400, a + 900, a + 900, a + 1000, a + 1200,
+                                          a + 500, 1,        400,     500,     a + 500,  a + 1100,
+                                          500,     a + 900,  300,     599,     a + 500};
     QCOMPARE(w, expected);
     QCOMPARE(std::accumulate(w.begin(), w.end(), 0), 11500 + 10 * a);
 }

@@ -53,6 +53,9 @@ public:
     static QMdiSubWindow* frameOf(QWidget* screen);
 
     template <class T> T* obtain() { return qobject_cast<T*>(obtain(name<T>())); }
+
+    // The dispatch list's row counter: lives for the whole run, outliving the entry screen.
+    qint16 dispatchRowCounter = 0;
     template <class T> T* ifOpen() const { return qobject_cast<T*>(ifOpen(name<T>())); }
 
 private:

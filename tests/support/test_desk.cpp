@@ -4,12 +4,13 @@
 
 TestDesk::TestDesk() = default;
 
-Seams TestDesk::seams() const
+Seams TestDesk::seams()
 {
     Seams s;
     s.dataFolder = folder.path();
-    s.messages = const_cast<ScriptedMessages*>(&messages);
-    s.clock = const_cast<FixedClock*>(&clock);
+    s.messages = &messages;
+    s.clock = &clock;
+    s.printers = &printers;
     s.locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
     s.instanceLockPath = folder.filePath(QStringLiteral("tavrolet.lock"));
     return s;

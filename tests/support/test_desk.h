@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 
+#include "fake_printer_facility.h"
 #include "fixed_clock.h"
 #include "scripted_messages.h"
 #include "shell/application.h"
@@ -13,10 +14,11 @@ struct TestDesk {
     QTemporaryDir folder;
     FixedClock clock;
     ScriptedMessages messages;
+    FakePrinterFacility printers;
     std::unique_ptr<Application> app;
 
     TestDesk();
-    Seams seams() const;
+    Seams seams();
     // Starts the program as the real one does; files to be read at start-up go in first.
     Application& start();
     QString file(const QString& name) const { return folder.filePath(name); }
