@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class Screens;
+
+// The dispatch entry screen: one consignment is typed in and added as a row of the list.
+class Quick : public QWidget {
+    Q_OBJECT
+public:
+    explicit Quick(Screens& screens);
+
+    // The colour number, as decimal text, of the colour chosen in Combo2.
+    QString checkColour();
+
+    // Filled by the customer screen's hand-over.
+    QLineEdit* field(const QString& name) const;
+
+private:
+    void clearFields();
+    void addToDispatchList();
+    bool checksPass();
+    void writeRow(int row, const QString& colour);
+
+    Screens& m_screens;
+    QLineEdit* m_del1;
+    QLineEdit* m_del2;
+    QLineEdit* m_del3;
+    QLineEdit* m_del4;
+    QLineEdit* m_del5;
+    QLineEdit* m_postCode;
+    QLineEdit* m_del6;
+    QLineEdit* m_invoice;
+    QLineEdit* m_noItems;
+    QLineEdit* m_grossWeight;
+    QComboBox* m_packageType;
+    QLineEdit* m_conNumber;
+    QComboBox* m_serviceType;
+    QLineEdit* m_dateBox;
+    QComboBox* m_cod;
+    QComboBox* m_combo2;
+};

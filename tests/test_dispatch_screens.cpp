@@ -1,0 +1,521 @@
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "dispatch/flex.h"
+#include "dispatch/flex_columns.h"
+#include "dispatch/quick.h"
+#include "dispatch/record_line.h"
+#include "test_desk.h"
+#include "ui/msflexgrid.h"
+
+namespace {
+
+const QString MissingAll = QStringLiteral(
+    "Data is missing from the following fields:\r\rCONSIGNMENT NUMBER.\rGROSS WEIGHT.\r"
+    "PACKAGE TYPE.\rCOD\rINVOICE\rLABEL COLOR.\r\r\rPress 'OK' to continue or 'Cancel' to "
+    "re-enter.");
+
+// Counts the printer choice dialogs opened, standing in for the real one.
+struct PrintOptStandIn {
+    int shown = 0;
+    void install(Screens& screens)
+    {
+        screens.define("PrintOpt", Screens::Kind::Dialog, [this](Screens&) {
+            auto* d = new QDialog;
+            QObject::connect(d, &QDialog::finished, [] {});
+            QTimer::singleShot(0, d, [this, d] {
+                ++shown;
+                d->reject();
+            });
+            return d;
+        });
+    }
+};
+
+template <class T> T* child(QWidget* screen, const QString& name)
+{
+    T* w = screen->findChild<T*>(name);
+    if (!w)
+        qFatal("no control %s", qPrintable(name));
+    return w;
+}
+
+void click(QWidget* screen, const QString& button)
+{
+    QTest::mouseClick(child<QPushButton>(screen, button), Qt::LeftButton);
+}
+
+void type(QWidget* screen, const QString& name, const QString& text)
+{
+    if (auto* e = screen->findChild<QLineEdit*>(name)) {
+        e->clear();
+        QTest::keyClicks(e, text);
+        return;
+    }
+    auto* c = child<QComboBox>(screen, name);
+    if (c->isEditable()) {
+        c->setEditText(QString());
+        QTest::keyClicks(c, text);
+    } else {
+        c->setCurrentIndex(c->findText(text));
+    }
+}
+
+// Fills every field the missing-data check looks at.
+void fillAll(Quick* quick, const QString& name, const QString& items = "1",
+             const QString& colour = "Red")
+{
+    type(quick, "del1", name);
+    type(quick, "NoItems", items);
+    type(quick, "grossWeight", "2.5");
+    type(quick, "PackageType", "Box");
+    type(quick, "ConNumber", "C1");
+    type(quick, "COD", "5.00");
+    type(quick, "Invoice", "INV-" + name);
+    type(quick, "Combo2", colour);
+}
+
+} // namespace
+
+class TestDispatchScreens : public QObject {
+    Q_OBJECT
+private slots:
+    void columnWidths_data();
+    void columnWidths();
+    void newListScreen();
+    void widthRuleFromTheMainWindow();
+    void quickStartsAsDescribed();
+    void checksComeInOrder();
+    void addsNumberedStripedColouredRows();
+    void ninthAddGrowsTheGrid();
+    void deleteMarksTheRow();
+    void deletePanelNeedsAChoice();
+    void clearAsksAndRenumbers();
+    void customColourOpensTheSelector();
+    void clearFieldsKeepsDateAndColour();
+    void printButtonsRunTheJobs();
+};
+
+void TestDispatchScreens::columnWidths_data()
+{
+    QTest::addColumn<int>("title");
+    QTest::addColumn<int>("a");
+    QTest::newRow("12510 gives 96") << 12510 << 96;
+    QTest::newRow("95.5 to even 96") << 12505 << 96;
+    QTest::newRow("96.5 to even 96") << 12515 << 96;
+    QTest::newRow("narrow title") << 9000 << -255;
+}
+
+void TestDispatchScreens::columnWidths()
+{
+    QFETCH(int, title);
+    QFETCH(int, a);
+    const auto w = flexcolumns::widths(title);
+    const std::array<int, 17> expected = {300,     a + 1400, a + 900,  a + 900, a + 1000, a + 1200,
+                                          a + 500, 1,        400,      500,     a + 500,  a + 1100,
+                                          500,     a + 900,  300,      599,     a + 500};
+    QCOMPARE(w, expected);
+    QCOMPARE(std::accumulate(w.begin(), w.end(), 0), 11500 + 10 * a);
+}
+
+void TestDispatchScreens::newListScreen()
+{
+    TestDesk desk;
+    desk.start();
+    desk.screens().openMaximized("Flex");
+    auto* flex = desk.screens().ifOpen<Flex>();
+    QVERIFY(flex);
+    QCOMPARE(flex->windowTitle(), QStringLiteral("Dispatch List."));
+    QVERIFY(Screens::frameOf(flex)->isMaximized());
+    MSFlexGrid* grid = flex->grid();
+    QCOMPARE(grid->objectName(), QStringLiteral("MSFlexGrid1"));
+    QCOMPARE(grid->rows(), 10);
+    const QStringList headings = flexcolumns::formatString().split(u'|');
+    for (int c = 0; c < 17; ++c)
+        QCOMPARE(grid->textMatrix(0, c), headings[c]);
+    for (int r = 1; r < 10; ++r)
+        QVERIFY(grid->textMatrix(r, 0).isEmpty());
+    QVERIFY(child<QRadioButton>(flex, "Option1(0)")->isChecked());
+    QCOMPARE(flex->labelStock(), 0);
+    QVERIFY(!child<QWidget>(flex, "Frame1")->isVisibleTo(flex));
+    QVERIFY(child<QWidget>(flex, "Frame3")->isVisibleTo(flex));
+    QCOMPARE(grid->topTwips(), 840);
+    QCOMPARE(grid->heightTwips(), 2500);
+    QCOMPARE(child<QLabel>(flex, "Label2(13)")->text(), QStringLiteral("1"));
+    QCOMPARE(child<QLabel>(flex, "Label2(16)")->text(), QStringLiteral("16777215"));
+    QVERIFY(!child<QLabel>(flex, "Label2(13)")->isVisibleTo(flex));
+
+    // On screen the stock options stand 0, 1, 3, 2 from left to right.
+    QList<QRadioButton*> options = flex->findChildren<QRadioButton*>();
+    std::sort(options.begin(), options.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+    QStringList order;
+    for (auto* o : options)
+        order.append(o->objectName());
+    QCOMPARE(order, (QStringList{"Option1(0)", "Option1(1)", "Option1(3)", "Option1(2)"}));
+}
+
+void TestDispatchScreens::widthRuleFromTheMainWindow()
+{
+    TestDesk desk;
+    desk.start();
+    QWidget* main = desk.app->mainWindow();
+    main->showNormal();
+    main->resize(twips::toPixels(13470), 700);
+    QTRY_COMPARE(main->width(), 898);
+    desk.screens().openMaximized("Flex");
+    auto* flex = desk.screens().ifOpen<Flex>();
+    QCOMPARE(twips::fromPixels(child<QLabel>(flex, "Title")->width()), 12510);
+    QCOMPARE(flex->grid()->widthTwips(), 12510);
+    QCOMPARE(flex->grid()->colWidth(1), 1496);
+    QCOMPARE(flex->grid()->colWidth(15), 599);
+    QCOMPARE(flex->grid()->colWidth(7), 1);
+}
+
+void TestDispatchScreens::quickStartsAsDescribed()
+{
+    TestDesk desk;
+    desk.clock.set(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    desk.start();
+    desk.screens().openMaximized("Quick");
+    auto* quick = desk.screens().ifOpen<Quick>();
+    QVERIFY(Screens::frameOf(quick)->isMaximized());
+    QCOMPARE(quick->windowTitle(), QStringLiteral("Add to Dispatch List."));
+    QCOMPARE(child<QLineEdit>(quick, "NoItems")->text(), QStringLiteral("1"));
+    QCOMPARE(child<QLineEdit>(quick, "dateBox")->text(), QStringLiteral("14/12/2026"));
+    QCOMPARE(child<QComboBox>(quick, "ServiceType")->currentText(), QStringLiteral("Next Day"));
+    QCOMPARE(child<QComboBox>(quick, "PackageType")->currentText(), QString());
+    QCOMPARE(child<QComboBox>(quick, "PackageType")->count(), 7);
+    auto* cod = child<QComboBox>(quick, "COD");
+    QCOMPARE(cod->count(), 60);
+    QCOMPARE(cod->itemText(0), QStringLiteral("5.00"));
+    QCOMPARE(cod->itemText(59), QStringLiteral("300.00"));
+    QCOMPARE(cod->currentText(), QString());
+    auto* colour = child<QComboBox>(quick, "Combo2");
+    QVERIFY(!colour->isEditable());
+    QCOMPARE(colour->currentIndex(), -1);
+    QCOMPARE(quick->checkColour(), QStringLiteral("16777215"));
+}
+
+void TestDispatchScreens::checksComeInOrder()
+{
+    TestDesk desk;
+    desk.start();
+    desk.messages.clear();
+    desk.screens().openMaximized("Quick");
+    auto* quick = desk.screens().ifOpen<Quick>();
+
+    // An empty package count is refused before anything is said about missing data.
+    type(quick, "NoItems", "");
+    click(quick, "FlexButton");
+    QCOMPARE(desk.messages.texts(), QStringList{"No Packages can only accept numbers."});
+    QCOMPARE(desk.messages.shown().last().title, QStringLiteral("Warning!"));
+    QCOMPARE(desk.messages.shown().last().icon, MessageService::Icon::Exclamation);
+    auto* grid = desk.screens().ifOpen<Flex>()->grid();
+    QVERIFY(grid->textMatrix(1, 0).isEmpty());
+
+    // Letters in the weight are refused and emptied.
+    desk.messages.clear();
+    type(quick, "NoItems", "2");
+    type(quick, "grossWeight", "heavy");
+    click(quick, "FlexButton");
+    QCOMPARE(desk.messages.texts(), QStringList{"Enter a number in Gross Weight or leave blank."});
+    QCOMPARE(desk.messages.shown().last().title, QStringLiteral("Tavrolet"));
+    QCOMPARE(child<QLineEdit>(quick, "grossWeight")->text(), QString());
+    QVERIFY(grid->textMatrix(1, 0).isEmpty());
+
+    // Missing data: one box listing the empty fields; Cancel adds nothing.
+    desk.messages.clear();
+    desk.messages.answerNext(MessageService::Answer::Cancel);
+    click(quick, "FlexButton");
+    QCOMPARE(desk.messages.texts(), QStringList{MissingAll});
+    QCOMPARE(desk.messages.shown().last().title, QStringLiteral("WARNING"));
+    QCOMPARE(desk.messages.shown().last().icon, MessageService::Icon::None);
+    QCOMPARE(desk.messages.shown().last().buttons, MessageService::Buttons::OkCancel);
+    QVERIFY(grid->textMatrix(1, 0).isEmpty());
+
+    // OK adds the row, empty weight and all.
+    desk.messages.clear();
+    click(quick, "FlexButton");
+    QCOMPARE(desk.messages.shown().size(), 1);
+    QCOMPARE(grid->textMatrix(1, 0), QStringLiteral("1"));
+    QCOMPARE(grid->textMatrix(1, 8), QStringLiteral("2"));
+
+    // Only empty address fields: nothing to say.
+    desk.messages.clear();
+    fillAll(quick, "");
+    click(quick, "FlexButton");
+    QVERIFY(desk.messages.shown().isEmpty());
+    QCOMPARE(grid->textMatrix(2, 0), QStringLiteral("2"));
+
+    // Zero and negative counts are accepted.
+    type(quick, "NoItems", "-1");
+    click(quick, "FlexButton");
+    QCOMPARE(grid->textMatrix(3, 8), QStringLiteral("-1"));
+}
+
+void TestDispatchScreens::addsNumberedStripedColouredRows()
+{
+    TestDesk desk;
+    desk.start();
+    desk.screens().openMaximized("Quick");
+    auto* quick = desk.screens().ifOpen<Quick>();
+    fillAll(quick, "Acme", "2", "Black");
+    type(quick, "Del6", "Jo \"Boss\"");
+    click(quick, "FlexButton");
+    fillAll(quick, "Beta", "3", "Yellow");
+    click(quick, "FlexButton");
+
+    auto* flex = desk.screens().ifOpen<Flex>();
+    QVERIFY(Screens::frameOf(flex)->isMaximized());
+    QCOMPARE(desk.screens().mdiArea()->activeSubWindow(), Screens::frameOf(flex));
+    MSFlexGrid* grid = flex->grid();
+    FlexGridModel* model = grid->gridModel();
+    QCOMPARE(grid->textMatrix(1, 1), QStringLiteral("Acme"));
+    QCOMPARE(grid->textMatrix(1, 14), QStringLiteral("Black"));
+    QCOMPARE(model->backColour(1, 14), 4194304);
+    QCOMPARE(model->foreColour(1, 14), 4194304);
+    QCOMPARE(model->backColour(2, 14), 65535);
+    for (int c : {0, 8, 9, 13})
+        QCOMPARE(model->alignment(1, c), 4);
+    for (int c : {1, 2, 7, 10, 11, 12, 15, 16})
+        QCOMPARE(model->alignment(1, c), 1);
+    // Odd rows striped cyan but for the colour column; even rows plain.
+    for (int c = 0; c < 17; ++c) {
+        if (c != 14)
+            QCOMPARE(model->backColour(1, c), 16776960);
+        QCOMPARE(model->backColour(2, c) == 16776960, false);
+    }
+
+    // The typed double quote never shifts a field of the files.
+    flex->findChild<QPushButton*>("PrintLabels")->click();
+    QFile history(desk.file("history.txt"));
+    QVERIFY(history.open(QIODevice::ReadOnly));
+    RecordLineReader reader(history);
+    const DispatchRecord first = reader.readRecord();
+    QCOMPARE(first.Att, QStringLiteral("Jo 'Boss'"));
+    QCOMPARE(first.Items, QStringLiteral("2"));
+    QCOMPARE(first.Colour, QStringLiteral("4194304"));
+    QCOMPARE(first.InvNo, QStringLiteral("INV-Acme"));
+}
+
+void TestDispatchScreens::ninthAddGrowsTheGrid()
+{
+    TestDesk desk;
+    desk.start();
+    desk.screens().openMaximized("Quick");
+    auto* quick = desk.screens().ifOpen<Quick>();
+    fillAll(quick, "x");
+    MSFlexGrid* grid = nullptr;
+    for (int i = 1; i <= 9; ++i) {
+        click(quick, "FlexButton");
+        grid = desk.screens().ifOpen<Flex>()->grid();
+        QCOMPARE(grid->rows(), i <= 8 ? 10 : 11);
+    }
+    QCOMPARE(grid->textMatrix(9, 0), QStringLiteral("9"));
+    QVERIFY(grid->textMatrix(10, 0).isEmpty());
+
+    // The counter outlives the entry screen.
+    Screens::frameOf(quick)->close();
+    QTRY_VERIFY(!desk.screens().isOpen("Quick"));
+    desk.screens().openMaximized("Quick");
+    quick = desk.screens().ifOpen<Quick>();
+    fillAll(quick, "y");
+    click(quick, "FlexButton");
+    QCOMPARE(grid->textMatrix(10, 0), QStringLiteral("10"));
+    QCOMPARE(grid->rows(), 12);
+}
+
+void TestDispatchScreens::deleteMarksTheRow()
+{
+    TestDesk desk;
+    desk.start();
+    desk.screens().openMaximized("Quick");
+    auto* quick = desk.screens().ifOpen<Quick>();
+    for (const char* name : {"A", "B", "C"}) {
+        fillAll(quick, name);
+        click(quick, "FlexButton");
+    }
+    auto* flex = desk.screens().ifOpen<Flex>();
+    MSFlexGrid* grid = flex->grid();
+    click(flex, "DeleteButton");
+    auto* list = child<QListWidget>(flex, "List1");
+    QVERIFY(child<QWidget>(flex, "Frame1")->isVisibleTo(flex));
+    QVERIFY(!child<QWidget>(flex, "Frame3")->isVisibleTo(flex));
+    QCOMPARE(list->count(), 3);
+    list->item(0)->setSelected(true);
+    click(flex, "OKButton");
+    QVERIFY(!child<QWidget>(flex, "Frame1")->isVisibleTo(flex));
+    QVERIFY(child<QWidget>(flex, "Frame3")->isVisibleTo(flex));
+
+    FlexGridModel* model = grid->gridModel();
+    for (int c = 0; c <= 15; ++c) {
+        if (c == 14)
+            continue;
+        QCOMPARE(grid->textMatrix(1, c), QStringLiteral("---"));
+        QCOMPARE(model->alignment(1, c), 4);
+        QCOMPARE(model->backColour(1, c), 16776960);
+    }
+    QCOMPARE(grid->textMatrix(1, 14), QString());
+    QCOMPARE(model->backColour(1, 14), 16777215);
+    QCOMPARE(grid->textMatrix(1, 16), QStringLiteral("INV-A"));
+    QCOMPARE(model->backColour(1, 16), 16776960);
+
+    // Clicking the deleted row shows "---" everywhere but the invoice number.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(0, 2)).center());
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14})
+        QCOMPARE(child<QLabel>(flex, QStringLiteral("Label2(%1)").arg(i))->text(),
+                 QStringLiteral("---"));
+    QCOMPARE(child<QLabel>(flex, "Label2(15)")->text(), QStringLiteral("INV-A"));
+
+    // The deleted row is listed as "---" and choosing it changes nothing.
+    click(flex, "DeleteButton");
+    QCOMPARE(list->item(0)->text(), QStringLiteral("---"));
+    list->item(0)->setSelected(true);
+    click(flex, "OKButton");
+    QVERIFY(child<QWidget>(flex, "Frame1")->isVisibleTo(flex));
+    click(flex, "Cancel");
+    QVERIFY(child<QWidget>(flex, "Frame3")->isVisibleTo(flex));
+
+    // Numbers are never given again.
+    fillAll(quick, "D");
+    click(quick, "FlexButton");
+    QCOMPARE(grid->textMatrix(4, 0), QStringLiteral("4"));
+}
+
+void TestDispatchScreens::deletePanelNeedsAChoice()
+{
+    TestDesk desk;
+    desk.start();
+    desk.messages.clear();
+    desk.screens().openMaximized("Flex");
+    auto* flex = desk.screens().ifOpen<Flex>();
+    click(flex, "DeleteButton");
+    QCOMPARE(child<QListWidget>(flex, "List1")->count(), 0);
+    click(flex, "OKButton");
+    QCOMPARE(desk.messages.texts(), QStringList{"Please HIGHLIGHT a Number."});
+    QCOMPARE(desk.messages.shown().last().title, QStringLiteral("Re-Select..."));
+    QCOMPARE(desk.messages.shown().last().icon, MessageService::Icon::None);
+    QVERIFY(child<QWidget>(flex, "Frame1")->isVisibleTo(flex));
+}
+
+void TestDispatchScreens::clearAsksAndRenumbers()
+{
+    TestDesk desk;
+    desk.start();
+    desk.screens().openMaximized("Quick");
+    auto* quick = desk.screens().ifOpen<Quick>();
+    fillAll(quick, "x");
+    for (int i = 0; i < 9; ++i)
+        click(quick, "FlexButton");
+    auto* flex = desk.screens().ifOpen<Flex>();
+    MSFlexGrid* grid = flex->grid();
+
+    desk.messages.clear();
+    desk.messages.answerNext(MessageService::Answer::Cancel);
+    click(flex, "clearButton");
+    QCOMPARE(desk.messages.texts(), QStringList{"Do you want to clear the list"});
+    QCOMPARE(desk.messages.shown().last().title, QStringLiteral("Warning!"));
+    QCOMPARE(desk.messages.shown().last().buttons, MessageService::Buttons::OkCancel);
+    QCOMPARE(grid->textMatrix(9, 0), QStringLiteral("9"));
+
+    click(flex, "clearButton");
+    QCOMPARE(grid->rows(), 11);
+    QCOMPARE(grid->textMatrix(0, 1), QStringLiteral("Deliver to:"));
+    QCOMPARE(grid->textMatrix(1, 0), QString());
+    QCOMPARE(grid->gridModel()->backColour(1, 0), FlexGridModel::Unset);
+
+    click(quick, "FlexButton");
+    QCOMPARE(grid->textMatrix(1, 0), QStringLiteral("1"));
+    QCOMPARE(grid->rows(), 11);
+}
+
+void TestDispatchScreens::customColourOpensTheSelector()
+{
+    TestDesk desk;
+    desk.start();
+    desk.screens().openMaximized("Quick");
+    auto* quick = desk.screens().ifOpen<Quick>();
+    fillAll(quick, "x", "1", "Custom");
+    QVERIFY(!desk.screens().isOpen("LabelDesign"));
+    click(quick, "FlexButton");
+    QVERIFY(desk.screens().isOpen("LabelDesign"));
+    QCOMPARE(desk.screens().ifOpen<Flex>()->grid()->gridModel()->backColour(1, 14), 8454016);
+}
+
+void TestDispatchScreens::clearFieldsKeepsDateAndColour()
+{
+    TestDesk desk;
+    desk.start();
+    desk.screens().openMaximized("Quick");
+    auto* quick = desk.screens().ifOpen<Quick>();
+    fillAll(quick, "x", "4", "Blue");
+    const QString date = child<QLineEdit>(quick, "dateBox")->text();
+    click(quick, "ClearField");
+    for (const char* name : {"del1", "NoItems", "grossWeight", "ConNumber", "Invoice"})
+        QCOMPARE(child<QLineEdit>(quick, name)->text(), QString());
+    for (const char* name : {"PackageType", "ServiceType", "COD"})
+        QCOMPARE(child<QComboBox>(quick, name)->currentText(), QString());
+    QCOMPARE(child<QLineEdit>(quick, "dateBox")->text(), date);
+    QCOMPARE(child<QComboBox>(quick, "Combo2")->currentText(), QStringLiteral("Blue"));
+}
+
+void TestDispatchScreens::printButtonsRunTheJobs()
+{
+    TestDesk desk;
+    desk.start();
+    PrintOptStandIn printOpt;
+    printOpt.install(desk.screens());
+    desk.screens().openMaximized("Flex");
+    auto* flex = desk.screens().ifOpen<Flex>();
+
+    // Nothing clicked yet: the single label ends silently.
+    click(flex, "Command1");
+    QCOMPARE(printOpt.shown, 0);
+    QVERIFY(!QFile::exists(desk.file("history.txt")));
+
+    // An empty list still writes one history line and opens the printer choice.
+    click(flex, "PrintLabels");
+    QCOMPARE(printOpt.shown, 1);
+    QCOMPARE(desk.read("printlabels.txt"), QByteArray());
+    QCOMPARE(desk.read("history.txt"),
+             QByteArray("\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\","
+                        "\"0\",\"\",\"\"\r\n"));
+
+    desk.screens().openMaximized("Quick");
+    auto* quick = desk.screens().ifOpen<Quick>();
+    fillAll(quick, "Acme", "2", "Red");
+    click(quick, "FlexButton");
+    MSFlexGrid* grid = flex->grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(0, 3)).center());
+    QCOMPARE(child<QLabel>(flex, "Label2(0)")->text(), QStringLiteral("Acme"));
+    click(flex, "Command1");
+    QCOMPARE(printOpt.shown, 2);
+    QFile job(desk.file("printlabels.txt"));
+    QVERIFY(job.open(QIODevice::ReadOnly));
+    RecordLineReader reader(job);
+    const DispatchRecord label = reader.readRecord();
+    QCOMPARE(label.No, QStringLiteral("1"));
+    QCOMPARE(label.DeliverTo, QStringLiteral("Acme"));
+    QCOMPARE(label.Colour, QStringLiteral("16777215"));
+    QCOMPARE(label.InvNo, QStringLiteral("INV-Acme"));
+    QVERIFY(!reader.atEnd());
+    reader.readRecord();
+    QVERIFY(reader.atEnd());
+}
+
+int runDispatchScreenTests(int argc, char** argv)
+{
+    TestDispatchScreens t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_dispatch_screens.moc"

@@ -1,0 +1,221 @@
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "dispatch/label_job.h"
+#include "dispatch/record_line.h"
+#include "file_size_limit.h"
+#include "ui/flex_grid_model.h"
+#include "ui/job_failure.h"
+
+namespace {
+
+struct Row {
+    QString no;
+    QString items;
+    int colour = -1; // never set
+    QString name = QStringLiteral("Name");
+};
+
+// A dispatch grid of ten rows (or more) holding the given rows from row 1.
+void fill(FlexGridModel& grid, const QList<Row>& rows)
+{
+    grid.setColumns(17);
+    grid.setRows(std::max<int>(10, rows.size() + 2));
+    for (int i = 0; i < rows.size(); ++i) {
+        const int r = i + 1;
+        const Row& row = rows[i];
+        grid.setText(r, 0, row.no);
+        grid.setText(r, 1, row.name + row.no);
+        grid.setText(r, 8, row.items);
+        grid.setText(r, 14, QStringLiteral("Red"));
+        if (row.colour >= 0)
+            grid.setBackColour(r, 14, row.colour);
+        grid.setText(r, 16, QStringLiteral("INV") + row.no);
+    }
+}
+
+QList<DispatchRecord> readRecords(const QString& path)
+{
+    QFile file(path);
+    QList<DispatchRecord> out;
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    RecordLineReader reader(file);
+    while (!reader.atEnd())
+        out.append(reader.readRecord());
+    return out;
+}
+
+QStringList column(const QList<DispatchRecord>& records, int field)
+{
+    QStringList out;
+    for (const DispatchRecord& r : records)
+        out.append(r.field(field));
+    return out;
+}
+
+} // namespace
+
+class TestLabelJob : public QObject {
+    Q_OBJECT
+private slots:
+    void packageCounts_data();
+    void packageCounts();
+    void oneLinePerPackageOneHistoryLinePerRow();
+    void deletedRowPrintsNothingButIsHistory();
+    void emptyListGivesOneEmptyHistoryLine();
+    void outOfRangeCountEndsTheJob();
+    void unwritableJobFileLeavesHistoryAndNextJobWorks();
+    void singleLabelUsesTheLocale();
+
+private:
+    QTemporaryDir m_dir;
+    QString job() const { return m_dir.filePath("printlabels.txt"); }
+    QString history() const { return m_dir.filePath("history.txt"); }
+    void reset() { QFile::remove(job()), QFile::remove(history()); }
+};
+
+void TestLabelJob::packageCounts_data()
+{
+    QTest::addColumn<QString>("items");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("2") << "2" << 2;
+    QTest::newRow("0 prints nothing") << "0" << 0;
+    QTest::newRow("negative prints nothing") << "-3" << 0;
+    QTest::newRow("2.5 to even") << "2.5" << 2;
+    QTest::newRow("3.5 to even") << "3.5" << 4;
+    QTest::newRow("1,000 reads as 1") << "1,000" << 1;
+    QTest::newRow("letters") << "two" << 0;
+}
+
+void TestLabelJob::packageCounts()
+{
+    QFETCH(QString, items);
+    QFETCH(int, lines);
+    reset();
+    FlexGridModel grid;
+    fill(grid, {{"1", items, 255}});
+    labeljob::runListJob(grid, job(), history());
+    QCOMPARE(readRecords(job()).size(), lines);
+    const auto h = readRecords(history());
+    QCOMPARE(h.size(), 1);
+    QCOMPARE(h.first().Items, items);
+}
+
+void TestLabelJob::oneLinePerPackageOneHistoryLinePerRow()
+{
+    reset();
+    FlexGridModel grid;
+    fill(grid, {{"1", "2", 255}, {"2", "3", 4194304}});
+    labeljob::runListJob(grid, job(), history());
+    const auto lines = readRecords(job());
+    QCOMPARE(column(lines, 0), (QStringList{"1", "1", "2", "2", "2"}));
+    QCOMPARE(column(lines, 14), (QStringList{"255", "255", "4194304", "4194304", "4194304"}));
+    QCOMPARE(lines.first().DeliverTo, QStringLiteral("Name1"));
+    QCOMPARE(column(readRecords(history()), 0), (QStringList{"1", "2"}));
+
+    // Printing again rewrites the job and appends the history again.
+    labeljob::runListJob(grid, job(), history());
+    QCOMPARE(readRecords(job()).size(), 5);
+    QCOMPARE(column(readRecords(history()), 0), (QStringList{"1", "2", "1", "2"}));
+}
+
+void TestLabelJob::deletedRowPrintsNothingButIsHistory()
+{
+    reset();
+    FlexGridModel grid;
+    fill(grid, {{"1", "1", 255}, {"2", "2", 255}});
+    // Marked deleted as the list screen does.
+    for (int c = 0; c <= 15; ++c)
+        grid.setText(1, c, QStringLiteral("---"));
+    grid.setText(1, 14, QString());
+    grid.setBackColour(1, 14, 16777215);
+    labeljob::runListJob(grid, job(), history());
+    QCOMPARE(column(readRecords(job()), 0), (QStringList{"2", "2"}));
+    const DispatchRecord deleted = readRecords(history()).first();
+    for (int f = 0; f <= 13; ++f)
+        QCOMPARE(deleted.field(f), QStringLiteral("---"));
+    QCOMPARE(deleted.COD, QStringLiteral("---"));
+    QCOMPARE(deleted.Colour, QStringLiteral("16777215"));
+    QCOMPARE(deleted.InvNo, QStringLiteral("INV---"));
+}
+
+void TestLabelJob::emptyListGivesOneEmptyHistoryLine()
+{
+    reset();
+    FlexGridModel grid;
+    fill(grid, {});
+    labeljob::runListJob(grid, job(), history());
+    QVERIFY(QFile::exists(job()));
+    QCOMPARE(QFileInfo(job()).size(), 0);
+    const auto h = readRecords(history());
+    QCOMPARE(h.size(), 1);
+    DispatchRecord expected;
+    expected.Colour = QStringLiteral("0");
+    QCOMPARE(h.first(), expected);
+}
+
+void TestLabelJob::outOfRangeCountEndsTheJob()
+{
+    reset();
+    FlexGridModel grid;
+    fill(grid, {{"1", "1", 255}, {"2", "40000", 255}, {"3", "1", 255}});
+    QVERIFY_THROWS_EXCEPTION(JobFailure, labeljob::runListJob(grid, job(), history()));
+    QCOMPARE(column(readRecords(history()), 0), QStringList{"1"});
+    QCOMPARE(readRecords(job()).size(), 1);
+}
+
+void TestLabelJob::unwritableJobFileLeavesHistoryAndNextJobWorks()
+{
+    reset();
+    FlexGridModel grid;
+    fill(grid, {{"1", "3", 255}});
+    QVERIFY(QDir().mkpath(job()));
+    QVERIFY_THROWS_EXCEPTION(JobFailure, labeljob::runListJob(grid, job(), history()));
+    QVERIFY(!QFile::exists(history()));
+    QVERIFY(QDir(job()).removeRecursively());
+
+    // A disk that fills up part-way through the job file.
+    {
+        FileSizeLimit limit(300);
+        fill(grid, {{"1", "30", 255}});
+        QVERIFY_THROWS_EXCEPTION(JobFailure, labeljob::runListJob(grid, job(), history()));
+    }
+    QVERIFY(!QFile::exists(history()));
+
+    fill(grid, {{"1", "3", 255}});
+    labeljob::runListJob(grid, job(), history());
+    QCOMPARE(readRecords(job()).size(), 3);
+    QCOMPARE(readRecords(history()).size(), 1);
+}
+
+void TestLabelJob::singleLabelUsesTheLocale()
+{
+    reset();
+    DispatchRecord r;
+    r.No = "1";
+    r.Colour = "16777215";
+    r.DeliverTo = "Acme";
+    r.Items = "1,000";
+    // The locale reads "1,000" as a thousand.
+    labeljob::runSingleLabelJob(r, QLocale(QLocale::English, QLocale::UnitedKingdom), job(),
+                                history());
+    QCOMPARE(readRecords(job()).size(), 1000);
+    QCOMPARE(readRecords(history()), QList<DispatchRecord>{r});
+
+    reset();
+    r.Items = QString();
+    QVERIFY_THROWS_EXCEPTION(JobFailure,
+                             labeljob::runSingleLabelJob(r, QLocale::c(), job(), history()));
+    QVERIFY(!QFile::exists(history()));
+}
+
+int runLabelJobTests(int argc, char** argv)
+{
+    TestLabelJob t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_label_job.moc"
