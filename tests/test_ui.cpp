@@ -14,6 +14,8 @@ private slots:
     void leadingNumber();
     void localeNumber_data();
     void localeNumber();
+    void decimalInt32_data();
+    void decimalInt32();
     void codePageRoundTrip();
 };
 
@@ -113,6 +115,45 @@ void TestUi::localeNumber()
     QFETCH(bool, isNumber);
     QFETCH(double, value);
     const auto n = numbers::localeNumber(text, QLocale(locale));
+    QCOMPARE(n.has_value(), isNumber);
+    if (isNumber)
+        QCOMPARE(*n, value);
+}
+
+void TestUi::decimalInt32_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isNumber");
+    QTest::addColumn<int>("value");
+    QTest::newRow("colour number") << "16777215" << true << 16777215;
+    QTest::newRow("zero") << "0" << true << 0;
+    QTest::newRow("blanks around") << " \t255 " << true << 255;
+    QTest::newRow("signs") << "-12" << true << -12;
+    QTest::newRow("plus") << "+12" << true << 12;
+    QTest::newRow("leading zeros") << "00255" << true << 255;
+    QTest::newRow("largest") << "2147483647" << true << 2147483647;
+    QTest::newRow("smallest") << "-2147483648" << true << int(-2147483648LL);
+    QTest::newRow("too large") << "2147483648" << false << 0;
+    QTest::newRow("far too large") << "99999999999999999999999" << false << 0;
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("blanks only") << "  " << false << 0;
+    QTest::newRow("sign alone") << "-" << false << 0;
+    QTest::newRow("name") << "red" << false << 0;
+    QTest::newRow("trailing letters") << "255px" << false << 0;
+    QTest::newRow("blank inside") << "2 55" << false << 0;
+    QTest::newRow("fraction") << "255.0" << false << 0;
+    QTest::newRow("exponent") << "1e3" << false << 0;
+    QTest::newRow("hexadecimal") << "0xFF" << false << 0;
+    QTest::newRow("grouping") << "16,777,215" << false << 0;
+    QTest::newRow("other digits") << "\u0662\u0665\u0665" << false << 0;
+}
+
+void TestUi::decimalInt32()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, isNumber);
+    QFETCH(int, value);
+    const auto n = numbers::decimalInt32(text);
     QCOMPARE(n.has_value(), isNumber);
     if (isNumber)
         QCOMPARE(*n, value);

@@ -1,6 +1,7 @@
 #include "ui/number_rules.h"
 
 #include <cmath>
+#include <limits>
 
 #include "ui/job_failure.h"
 
@@ -96,6 +97,37 @@ qint16 localeInt16OrFail(const QString& text, const QLocale& locale)
     if (!value)
         throw JobFailure(QStringLiteral("Type mismatch: \"%1\" is not a number").arg(text));
     return toInt16OrFail(*value);
+}
+
+std::optional<qint32> decimalInt32(QStringView text)
+{
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype i = 0;
+    qsizetype end = text.size();
+    while (i < end && blank(text[i]))
+        ++i;
+    while (end > i && blank(text[end - 1]))
+        --end;
+    bool negative = false;
+    if (i < end && (text[i] == u'+' || text[i] == u'-'))
+        negative = text[i++] == u'-';
+    if (i == end)
+        return std::nullopt;
+    constexpr qint64 Limit = qint64(std::numeric_limits<qint32>::max()) + 1;
+    qint64 value = 0;
+    for (; i < end; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c - u'0');
+        if (value > Limit)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value == Limit)
+        return std::nullopt;
+    return qint32(value);
 }
 
 } // namespace numbers

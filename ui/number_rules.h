@@ -29,4 +29,9 @@ std::optional<double> localeNumber(const QString& text, const QLocale& locale);
 // localeNumber then toInt16; a failure of either is a job failure.
 qint16 localeInt16OrFail(const QString& text, const QLocale& locale);
 
+// A whole decimal number that fits in 32 bits, as colour numbers are kept: an optional sign
+// and ASCII digits, with spaces or tabs allowed around them. Nothing else counts: no
+// fraction, exponent, hexadecimal, digit grouping or blank inside; empty text is not a number.
+std::optional<qint32> decimalInt32(QStringView text);
+
 } // namespace numbers

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+#include "settings/company_details.h"
+
+class PrintSurface;
+
+// The label job at jobPath on A4 sheets in landscape, four labels to a sheet in a
+// two-by-two grid, each label framed in its record's colour. Any failure ends the job
+// quietly, printing the labels drawn so far.
+void PrintA4Four(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender);

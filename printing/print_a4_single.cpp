@@ -1,0 +1,74 @@
+#include "printing/print_a4_single.h"
+
+#include "dispatch/record_line.h"
+#include "printing/label_document.h"
+#include "printing/label_text.h"
+#include "printing/print_surface.h"
+
+namespace
+{
+
+constexpr int Black = 0;
+
+void drawLabel(PrintSurface& s, const DispatchRecord& r, const CompanyDetails& sender)
+{
+    s.Box(500, 500, 7500, 10000, Black);
+    s.Box(750, 750, 7250, 3750, Black);
+    s.Line(5000, 750, 5000, 3750, Black);
+    for (double y : {1250, 1750, 2250})
+        s.Line(5000, y, 7250, y, Black);
+    for (double y : {2750, 3250})
+        s.Line(750, y, 7250, y, Black);
+    s.Box(750, 4000, 7250, 7750, Black);
+
+    printAt(s, 2000, 10100, 10, creditLine());
+    printAt(s, 1000, 850, 10, QStringLiteral("Sender:"));
+    double y = 1100;
+    for (const QString& line : sender.fields()) {
+        printAt(s, 1000, y, 10, line);
+        y += 250;
+    }
+
+    printAt(s, 5250, 800, 12, r.Items + QStringLiteral(" item(s)"));
+    if (!r.Kgs.isEmpty())
+        printAt(s, 5250, 1300, 12, r.Kgs + QStringLiteral(" kgs"));
+    if (!r.Pack.isEmpty())
+        printAt(s, 5250, 1800, 12, r.Pack);
+    if (!r.Serv.isEmpty())
+        printAt(s, 5250, 2300, 12, r.Serv);
+    if (!r.Date.isEmpty())
+        printAt(s, 5250, 2800, 12, r.Date);
+    if (!r.COD.isEmpty())
+        printAt(s, 5200, 3300, 16, QStringLiteral("COD ") + r.COD);
+    if (!r.InvNo.isEmpty())
+        printAt(s, 1000, 3300, 10, QStringLiteral("Invoice Number ") + r.InvNo);
+    if (!r.ConsigNo.isEmpty())
+        printAt(s, 1000, 2800, 10, QStringLiteral("Consignment No.") + r.ConsigNo);
+
+    printAt(s, 1000, 4250, 10, QStringLiteral("Receiver:"));
+    const QString addressee[] = {r.DeliverTo, r.Address1, r.Address2, r.Town, r.County, r.PostCode};
+    y = 4600;
+    for (const QString& line : addressee) {
+        printAt(s, 1000, y, 16, line);
+        y += 400;
+    }
+    if (r.Att.size() > 3)
+        printAt(s, 1000, 7300, 16, QStringLiteral("Att: ") + r.Att);
+}
+
+} // namespace
+
+void PrintA4Single(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender)
+{
+    // Letter, whatever the name says: the frame fits either paper.
+    const LabelPageSetUp setUp{PrintSurface::PaperLetter, PrintSurface::Landscape,
+                               PrintSurface::QualityHigh};
+    printLabelDocument(surface, jobPath, setUp, [&](RecordLineReader& reader) {
+        while (!reader.atEnd()) {
+            const DispatchRecord record = reader.readRecord();
+            surface.setDrawWidth(4);
+            drawLabel(surface, record, sender);
+            surface.NewPage();
+        }
+    });
+}

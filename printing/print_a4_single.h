@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+#include "settings/company_details.h"
+
+class PrintSurface;
+
+// The label job at jobPath one label to a sheet, Letter in landscape: a sender box above a
+// receiver box, with no label colour. Any failure ends the job quietly, printing the sheets
+// drawn so far.
+void PrintA4Single(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender);

@@ -1,0 +1,620 @@
+#include <algorithm>
+#include <functional>
+#include <tuple>
+
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "dispatch/record_line.h"
+#include "printing/pdf_surface.h"
+#include "printing/print_a4_four.h"
+#include "printing/print_a4_single.h"
+#include "printing/recording_surface.h"
+#include "ui/colour_number.h"
+#include "ui/job_failure.h"
+#include "ui/maker.h"
+
+using Layout = std::function<void(PrintSurface&, const QString&, const CompanyDetails&)>;
+using Change = std::function<void(DispatchRecord&)>;
+
+Q_DECLARE_METATYPE(Layout)
+Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(QList<QStringList>)
+
+namespace
+{
+
+constexpr int Red = 255;
+constexpr int Green = 65280;
+constexpr int White = 16777215;
+
+const CompanyDetails Sender{"Tavrolet Test Ltd", "1 High St", "Morpeth", "Northumberland",
+                            "NE61 1AA"};
+
+// Every field filled, so that each conditional element shows.
+DispatchRecord consignment(const Change& change = {})
+{
+    DispatchRecord r =
+        DispatchRecord::fromFields({"1", "Brindle & Co", "4 Mill Lane", "Unit 7", "Hexham",
+                                    "Northumberland", "NE46 1AB", "Ann Lee", "3", "12.5", "Carton",
+                                    "C1001", "Next Day", "14/12/2026", "65280", "25.00", "INV77"});
+    if (change)
+        change(r);
+    return r;
+}
+
+Change with(QString DispatchRecord::*field, const QString& value)
+{
+    return [=](DispatchRecord& r) { r.*field = value; };
+}
+
+QByteArray jobBytes(const QList<DispatchRecord>& records)
+{
+    QByteArray bytes;
+    for (const DispatchRecord& r : records)
+        bytes += recordline::encode(r.fields());
+    return bytes;
+}
+
+QString writeJob(const QTemporaryDir& dir, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("printlabels.txt"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the job file");
+    return path;
+}
+
+QStringList describe(const RecordedPage& page)
+{
+    QStringList out;
+    for (const RecordedCall& c : page)
+        out << c.toString();
+    return out;
+}
+
+// A surface an earlier job left in another state than a fresh one.
+void disturb(PrintSurface& s)
+{
+    s.setForeColor(Red);
+    s.setFontName(QStringLiteral("Arial"));
+    s.setFontBold(true);
+    s.setDrawWidth(2);
+}
+
+// Top-left corners of the coloured label frames on an A4 four page, in drawing order.
+QStringList frames(const RecordedPage& page)
+{
+    QStringList out;
+    for (const RecordedCall& c : page) {
+        if (c.op == QLatin1String("FilledBox") && c.coords[2] - c.coords[0] == 7000 &&
+            c.coords[3] - c.coords[1] == 4000)
+            out << QStringLiteral("%1,%2").arg(c.coords[0]).arg(c.coords[1]);
+    }
+    return out;
+}
+
+// Open file descriptors of this process, to see that a job closes its file.
+int openFiles()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+QByteArray run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        qWarning() << program << args << p.readAllStandardError();
+    return p.readAllStandardOutput();
+}
+
+// Fine enough that a line 4 device pixels wide covers whole pixels: 4.8 twips to a pixel.
+constexpr int RenderDpi = 300;
+
+QImage renderFirstPage(const QString& pdf)
+{
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QString::number(RenderDpi), QStringLiteral("-l"),
+         QStringLiteral("1"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, prefix});
+    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+bool near(QRgb pixel, int colour)
+{
+    const QColor want = colourFromNumber(colour);
+    return qAbs(qRed(pixel) - want.red()) < 40 && qAbs(qGreen(pixel) - want.green()) < 40 &&
+           qAbs(qBlue(pixel) - want.blue()) < 40;
+}
+
+// The PDF surface here has no unprintable edges: twips count from the paper's corner.
+QRgb pixelAt(const QImage& page, double x, double y)
+{
+    return page.pixel(int(x * RenderDpi / 1440), int(y * RenderDpi / 1440));
+}
+
+// A surface whose drawing or printing fails part-way, as a printer can.
+class FailingSurface : public RecordingSurface
+{
+public:
+    int failAtText = 0; // the n-th text fails; 0: none
+    bool failAtEndDoc = false;
+
+protected:
+    void drawnText(const QString& text) override
+    {
+        if (++m_texts == failAtText)
+            throw JobFailure(QStringLiteral("printer gone"));
+        RecordingSurface::drawnText(text);
+    }
+    void closeDocument(bool print) override
+    {
+        RecordingSurface::closeDocument(print);
+        if (print && failAtEndDoc)
+            throw JobFailure(QStringLiteral("queue refused the job"));
+    }
+
+private:
+    int m_texts = 0;
+};
+
+} // namespace
+
+class TestLayoutA4 : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void fourDrawsTheLabel();
+    void fourConditions_data();
+    void fourConditions();
+    void fourSheets_data();
+    void fourSheets();
+    void singleDrawsTheSheet();
+    void singleConditions_data();
+    void singleConditions();
+    void singleSheets_data();
+    void singleSheets();
+    void failuresEndTheJobQuietly_data();
+    void failuresEndTheJobQuietly();
+    void fourOnPdf();
+    void singleOnPdf();
+};
+
+void TestLayoutA4::initTestCase()
+{
+    // As the program does at start-up.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+}
+
+void TestLayoutA4::fourDrawsTheLabel()
+{
+    QTemporaryDir dir;
+    const QString job = writeJob(dir, jobBytes({consignment()}));
+    RecordingSurface s;
+    disturb(s);
+    PrintA4Four(s, job, Sender);
+
+    QCOMPARE(s.documents().size(), 1);
+    const RecordedDocument doc = s.documents().first();
+    QCOMPARE(doc.end, RecordedDocument::End::Printed);
+    QCOMPARE(doc.paperSize, PrintSurface::PaperA4);
+    QCOMPARE(doc.orientation, PrintSurface::Landscape);
+    QCOMPARE(doc.printQuality, PrintSurface::QualityDraft);
+    QCOMPARE(doc.pages.size(), 1);
+
+    const QString font = QStringLiteral(" MS Sans Serif ");
+    const auto text = [&](int x, int y, int size, const QString& t) {
+        return QStringLiteral("Print %1 %2 \"%3\"").arg(x).arg(y).arg(t) + font +
+               QStringLiteral("%1 colour 0").arg(size);
+    };
+    // The line width is the one the surface had.
+    const QStringList expected{
+        "FilledBox 500 500 7500 4500 colour 65280 width 2",
+        "Box 500 500 7500 4500 colour 0 width 2",
+        "FilledBox 750 750 7250 4250 colour 16777215 width 2",
+        "Box 750 750 7250 4250 colour 0 width 2",
+        "Line 750 3750 7250 3750 colour 0 width 2",
+        "Line 5000 750 5000 3750 colour 0 width 2",
+        "Line 5000 1250 7250 1250 colour 0 width 2",
+        "Line 5000 1750 7250 1750 colour 0 width 2",
+        "Line 5000 2250 7250 2250 colour 0 width 2",
+        "Line 5000 2750 7250 2750 colour 0 width 2",
+        "Line 5000 3250 7250 3250 colour 0 width 2",
+        text(800, 3800, 8, "If undelivered please return to:"),
+        text(800, 4000, 10, "Tavrolet Test Ltd,1 High St,Morpeth,Northumberland,NE61 1AA."),
+        text(800, 4800, 8,
+             QStringLiteral("Label software by %1 %2").arg(makerWebAddress(), makerTelephone())),
+        text(1000, 1000, 10, "Brindle & Co"),
+        text(1000, 1250, 10, "4 Mill Lane"),
+        text(1000, 1500, 10, "Unit 7"),
+        text(1000, 1750, 10, "Hexham"),
+        text(1000, 2000, 10, "Northumberland"),
+        text(1000, 2250, 10, "NE46 1AB"),
+        text(1000, 2500, 10, "Att:Ann Lee"),
+        text(5250, 800, 16, "3 item(s)"),
+        text(5250, 1300, 16, "12.5 kgs"),
+        text(5250, 1800, 16, "Carton"),
+        text(5250, 2300, 16, "Next Day"),
+        text(5250, 2800, 16, "14/12/2026"),
+        text(5250, 3300, 16, "COD 25.00"),
+        text(800, 3450, 10, "Consignment No.C1001"),
+        text(800, 3200, 10, "Invoice Number INV77"),
+    };
+    QCOMPARE(describe(doc.pages.first()), expected);
+}
+
+void TestLayoutA4::fourConditions_data()
+{
+    // One full sheet of four copies of a record; the lines that must stand on it, and texts
+    // that must not appear anywhere on it.
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("absent");
+
+    const QString credit = QStringLiteral("\"Label software by %1 %2\" MS Sans Serif 8 colour 0")
+                               .arg(makerWebAddress(), makerTelephone());
+    QTest::newRow("positions, credit lines and counts")
+        << Change()
+        << QStringList{"FilledBox 8500 500 15500 4500 colour 65280 width 1",
+                       "FilledBox 500 6500 7500 10500 colour 65280 width 1",
+                       "FilledBox 8500 6500 15500 10500 colour 65280 width 1",
+                       "Print 800 4800 " + credit,
+                       "Print 8800 4700 " + credit,
+                       "Print 800 10700 " + credit,
+                       "Print 8800 10700 " + credit,
+                       "Print 13250 800 \"3 item(s)\" MS Sans Serif 16 colour 0",
+                       "Print 13250 6800 \"3 item(s)\" MS Sans Serif 16 colour 0",
+                       "Print 13250 9300 \"COD 25.00\" MS Sans Serif 16 colour 0"}
+        << QStringList{};
+    QTest::newRow("Att of four characters: no space after Att: at the first position only")
+        << with(&DispatchRecord::Att, "Anne")
+        << QStringList{"Print 1000 2500 \"Att:Anne\" MS Sans Serif 10 colour 0",
+                       "Print 9000 2500 \"Att: Anne\" MS Sans Serif 10 colour 0",
+                       "Print 1000 8500 \"Att: Anne\" MS Sans Serif 10 colour 0",
+                       "Print 9000 8500 \"Att: Anne\" MS Sans Serif 10 colour 0"}
+        << QStringList{};
+    QTest::newRow("Att of three characters is left out")
+        << with(&DispatchRecord::Att, "Ann") << QStringList{} << QStringList{"\"Att:"};
+    QTest::newRow("empty Items is left out at the last position only")
+        << with(&DispatchRecord::Items, "")
+        << QStringList{"Print 5250 800 \" item(s)\" MS Sans Serif 16 colour 0",
+                       "Print 13250 800 \" item(s)\" MS Sans Serif 16 colour 0",
+                       "Print 5250 6800 \" item(s)\" MS Sans Serif 16 colour 0"}
+        << QStringList{"Print 13250 6800"};
+    QTest::newRow("empty Kgs, COD, ConsigNo and InvNo leave their whole lines out")
+        << Change([](DispatchRecord& r) { r.Kgs = r.COD = r.ConsigNo = r.InvNo = QString(); })
+        << QStringList{"Print 5250 1800 \"Carton\" MS Sans Serif 16 colour 0"}
+        << QStringList{"kgs", "COD", "Consignment No.", "Invoice Number"};
+    QTest::newRow("empty Colour gives a white band")
+        << with(&DispatchRecord::Colour, "")
+        << QStringList{"FilledBox 500 500 7500 4500 colour 16777215 width 1",
+                       "Box 500 500 7500 4500 colour 0 width 1",
+                       "FilledBox 8500 6500 15500 10500 colour 16777215 width 1"}
+        << QStringList{"colour 65280"};
+    QTest::newRow("Colour with blanks around the number")
+        << with(&DispatchRecord::Colour, " 255 ")
+        << QStringList{"FilledBox 500 500 7500 4500 colour 255 width 1"} << QStringList{};
+}
+
+void TestLayoutA4::fourConditions()
+{
+    QFETCH(Change, change);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+
+    QTemporaryDir dir;
+    const DispatchRecord r = consignment(change);
+    const QString job = writeJob(dir, jobBytes({r, r, r, r}));
+    RecordingSurface s;
+    PrintA4Four(s, job, Sender);
+    QCOMPARE(s.printed().size(), 1);
+    QCOMPARE(s.printed().first().pages.size(), 1);
+    const QStringList page = describe(s.printed().first().pages.first());
+    for (const QString& line : present)
+        QVERIFY2(page.contains(line), qPrintable(line));
+    for (const QString& text : absent) {
+        for (const QString& line : page)
+            QVERIFY2(!line.contains(text), qPrintable(line));
+    }
+}
+
+void TestLayoutA4::fourSheets_data()
+{
+    QTest::addColumn<QByteArray>("job");            // contents of the job file
+    QTest::addColumn<bool>("missing");              // no job file at all
+    QTest::addColumn<QList<QStringList>>("sheets"); // label corners on each printed sheet
+
+    const QByteArray one = jobBytes({consignment()});
+    const QByteArray bad = jobBytes({consignment(with(&DispatchRecord::Colour, "red"))});
+    const QStringList full{"500,500", "8500,500", "500,6500", "8500,6500"};
+    using Sheets = QList<QStringList>;
+
+    QTest::newRow("missing job file") << QByteArray() << true << Sheets{};
+    QTest::newRow("empty job file") << QByteArray() << false << Sheets{};
+    QTest::newRow("one record") << one << false << Sheets{{"500,500"}};
+    QTest::newRow("five records: a full sheet and one with position 1 only")
+        << one.repeated(5) << false << Sheets{full, {"500,500"}};
+    QTest::newRow("eight records: two sheets and no blank third")
+        << one.repeated(8) << false << Sheets{full, full};
+    QTest::newRow("bad Colour stops before its label")
+        << one.repeated(2) + bad + one << false << Sheets{{"500,500", "8500,500"}};
+    QTest::newRow("bad Colour on the second sheet")
+        << one.repeated(5) + bad + one << false << Sheets{full, {"500,500"}};
+    QTest::newRow("file ending inside a record") << one.repeated(2) + "\"1\",\"Short\",\"Line\"\r\n"
+                                                 << false << Sheets{{"500,500", "8500,500"}};
+}
+
+void TestLayoutA4::fourSheets()
+{
+    QFETCH(QByteArray, job);
+    QFETCH(bool, missing);
+    QFETCH(QList<QStringList>, sheets);
+
+    QTemporaryDir dir;
+    const QString path =
+        missing ? dir.filePath(QStringLiteral("printlabels.txt")) : writeJob(dir, job);
+    RecordingSurface s;
+    PrintA4Four(s, path, Sender);
+
+    QVERIFY(!s.DocumentOpen());
+    QCOMPARE(s.documents().size(), sheets.isEmpty() ? 0 : 1);
+    QList<QStringList> printed;
+    for (const RecordedDocument& d : s.printed()) {
+        for (const RecordedPage& page : d.pages)
+            printed << frames(page);
+    }
+    QCOMPARE(printed, sheets);
+}
+
+void TestLayoutA4::singleDrawsTheSheet()
+{
+    QTemporaryDir dir;
+    const QString job = writeJob(dir, jobBytes({consignment()}));
+    RecordingSurface s;
+    disturb(s);
+    PrintA4Single(s, job, Sender);
+
+    QCOMPARE(s.documents().size(), 1);
+    const RecordedDocument doc = s.documents().first();
+    QCOMPARE(doc.end, RecordedDocument::End::Printed);
+    QCOMPARE(doc.paperSize, PrintSurface::PaperLetter);
+    QCOMPARE(doc.orientation, PrintSurface::Landscape);
+    QCOMPARE(doc.printQuality, PrintSurface::QualityHigh);
+    QCOMPARE(doc.pages.size(), 1);
+
+    const QString font = QStringLiteral(" MS Sans Serif ");
+    const auto text = [&](int x, int y, int size, const QString& t) {
+        return QStringLiteral("Print %1 %2 \"%3\"").arg(x).arg(y).arg(t) + font +
+               QStringLiteral("%1 colour 0").arg(size);
+    };
+    // No label colour anywhere, though the record has one.
+    const QStringList expected{
+        "Box 500 500 7500 10000 colour 0 width 4",
+        "Box 750 750 7250 3750 colour 0 width 4",
+        "Line 5000 750 5000 3750 colour 0 width 4",
+        "Line 5000 1250 7250 1250 colour 0 width 4",
+        "Line 5000 1750 7250 1750 colour 0 width 4",
+        "Line 5000 2250 7250 2250 colour 0 width 4",
+        "Line 750 2750 7250 2750 colour 0 width 4",
+        "Line 750 3250 7250 3250 colour 0 width 4",
+        "Box 750 4000 7250 7750 colour 0 width 4",
+        text(2000, 10100, 10, QStringLiteral("Label software by %1").arg(makerWebAddress())),
+        text(1000, 850, 10, "Sender:"),
+        text(1000, 1100, 10, "Tavrolet Test Ltd"),
+        text(1000, 1350, 10, "1 High St"),
+        text(1000, 1600, 10, "Morpeth"),
+        text(1000, 1850, 10, "Northumberland"),
+        text(1000, 2100, 10, "NE61 1AA"),
+        text(5250, 800, 12, "3 item(s)"),
+        text(5250, 1300, 12, "12.5 kgs"),
+        text(5250, 1800, 12, "Carton"),
+        text(5250, 2300, 12, "Next Day"),
+        text(5250, 2800, 12, "14/12/2026"),
+        text(5200, 3300, 16, "COD 25.00"),
+        text(1000, 3300, 10, "Invoice Number INV77"),
+        text(1000, 2800, 10, "Consignment No.C1001"),
+        text(1000, 4250, 10, "Receiver:"),
+        text(1000, 4600, 16, "Brindle & Co"),
+        text(1000, 5000, 16, "4 Mill Lane"),
+        text(1000, 5400, 16, "Unit 7"),
+        text(1000, 5800, 16, "Hexham"),
+        text(1000, 6200, 16, "Northumberland"),
+        text(1000, 6600, 16, "NE46 1AB"),
+        text(1000, 7300, 16, "Att: Ann Lee"),
+    };
+    QCOMPARE(describe(doc.pages.first()), expected);
+}
+
+void TestLayoutA4::singleConditions_data()
+{
+    // Compared with the sheet of the full record: what goes, and what changes.
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QStringList>("gone"); // texts whose lines are missing
+
+    QTest::newRow("empty Pack, Serv, Date, Kgs, COD, InvNo and ConsigNo")
+        << Change([](DispatchRecord& r) {
+               r.Pack = r.Serv = r.Date = r.Kgs = r.COD = r.InvNo = r.ConsigNo = QString();
+           })
+        << QStringList{"Carton", "Next Day",       "14/12/2026",     "kgs",
+                       "COD",    "Invoice Number", "Consignment No."};
+    QTest::newRow("Att of three characters")
+        << with(&DispatchRecord::Att, "Ann") << QStringList{"Att:"};
+    QTest::newRow("empty Colour is not used") << with(&DispatchRecord::Colour, "") << QStringList{};
+    QTest::newRow("damaged Colour is not used")
+        << with(&DispatchRecord::Colour, "red") << QStringList{};
+}
+
+void TestLayoutA4::singleConditions()
+{
+    QFETCH(Change, change);
+    QFETCH(QStringList, gone);
+
+    const auto page = [](const DispatchRecord& r) {
+        QTemporaryDir dir;
+        RecordingSurface s;
+        PrintA4Single(s, writeJob(dir, jobBytes({r})), Sender);
+        return s.printed().size() == 1 && s.printed().first().pages.size() == 1
+                   ? describe(s.printed().first().pages.first())
+                   : QStringList();
+    };
+    const QStringList full = page(consignment());
+    QVERIFY(!full.isEmpty());
+    QStringList expected;
+    for (const QString& line : full) {
+        if (std::none_of(gone.begin(), gone.end(),
+                         [&](const QString& t) { return line.contains(t); }))
+            expected << line;
+    }
+    QCOMPARE(page(consignment(change)), expected);
+}
+
+void TestLayoutA4::singleSheets_data()
+{
+    QTest::addColumn<QByteArray>("job");
+    QTest::addColumn<bool>("missing");
+    QTest::addColumn<int>("sheets");
+
+    const QByteArray one = jobBytes({consignment()});
+    QTest::newRow("missing job file") << QByteArray() << true << 0;
+    QTest::newRow("empty job file") << QByteArray() << false << 0;
+    QTest::newRow("one record: one sheet, no blank second") << one << false << 1;
+    QTest::newRow("three records") << one.repeated(3) << false << 3;
+    QTest::newRow("file ending inside a record")
+        << one.repeated(2) + "\"1\",\"Short\"" << false << 2;
+}
+
+void TestLayoutA4::singleSheets()
+{
+    QFETCH(QByteArray, job);
+    QFETCH(bool, missing);
+    QFETCH(int, sheets);
+
+    QTemporaryDir dir;
+    const QString path =
+        missing ? dir.filePath(QStringLiteral("printlabels.txt")) : writeJob(dir, job);
+    RecordingSurface s;
+    PrintA4Single(s, path, Sender);
+
+    QVERIFY(!s.DocumentOpen());
+    QCOMPARE(s.documents().size(), sheets == 0 ? 0 : 1);
+    const QList<RecordedPage> pages =
+        s.printed().isEmpty() ? QList<RecordedPage>() : s.printed().first().pages;
+    QCOMPARE(pages.size(), sheets);
+    for (const RecordedPage& page : pages) {
+        QCOMPARE(page.size(), 32);
+        QCOMPARE(page.first().toString(),
+                 QStringLiteral("Box 500 500 7500 10000 colour 0 width 4"));
+    }
+}
+
+void TestLayoutA4::failuresEndTheJobQuietly_data()
+{
+    QTest::addColumn<Layout>("layout");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("failAtText");
+    QTest::addColumn<bool>("failAtEndDoc");
+    QTest::addColumn<QList<int>>("drawn"); // calls on each page printed
+
+    // A label of the full record: 11 shapes and 18 texts on the four sheet, 9 shapes and 23
+    // texts on the single sheet.
+    const Layout four = PrintA4Four;
+    const Layout single = PrintA4Single;
+    QTest::newRow("four: surface fails inside the second label")
+        << four << 3 << 18 + 5 << false << QList<int>{29 + 11 + 4};
+    QTest::newRow("single: surface fails inside the second sheet")
+        << single << 3 << 23 + 5 << false << QList<int>{32, 9 + 4};
+    QTest::newRow("four: printing the document fails") << four << 5 << 0 << true << QList<int>{};
+    QTest::newRow("single: printing the document fails")
+        << single << 1 << 0 << true << QList<int>{};
+}
+
+void TestLayoutA4::failuresEndTheJobQuietly()
+{
+    QFETCH(Layout, layout);
+    QFETCH(int, records);
+    QFETCH(int, failAtText);
+    QFETCH(bool, failAtEndDoc);
+    QFETCH(QList<int>, drawn);
+
+    QTemporaryDir dir;
+    const QString job = writeJob(dir, jobBytes({consignment()}).repeated(records));
+    FailingSurface s;
+    s.failAtText = failAtText;
+    s.failAtEndDoc = failAtEndDoc;
+    const int filesBefore = openFiles();
+    layout(s, job, Sender);
+    QCOMPARE(openFiles(), filesBefore);
+    QVERIFY(!s.DocumentOpen());
+
+    QCOMPARE(s.documents().size(), 1);
+    QList<int> printed;
+    if (!failAtEndDoc) {
+        QCOMPARE(s.documents().first().end, RecordedDocument::End::Printed);
+        for (const RecordedPage& page : s.documents().first().pages)
+            printed << int(page.size());
+    }
+    QCOMPARE(printed, drawn);
+}
+
+void TestLayoutA4::fourOnPdf()
+{
+    QTemporaryDir dir;
+    const QString job =
+        writeJob(dir, jobBytes({consignment(), consignment(with(&DispatchRecord::Colour, ""))}));
+    PdfSurface pdf(dir.filePath(QStringLiteral("four.pdf")));
+    PrintA4Four(pdf, job, Sender);
+
+    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {pdf.filePath(), "-"}));
+    QVERIFY2(text.contains(QStringLiteral("Brindle & Co")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Tavrolet Test Ltd,1 High St,Morpeth")));
+
+    const QImage page = renderFirstPage(pdf.filePath());
+    QVERIFY(!page.isNull());
+    // Green in the first label's band, white in the second's, white inside the frames.
+    const QList<std::tuple<double, double, int>> probes{
+        {625, 2500, Green}, {7375, 2500, Green}, {8625, 2500, White}, {4700, 3000, White}};
+    for (const auto& [x, y, colour] : probes) {
+        const QRgb pixel = pixelAt(page, x, y);
+        if (!near(pixel, colour)) {
+            page.save(QDir::temp().filePath(QStringLiteral("tavrolet-a4-four.png")));
+            QFAIL(qPrintable(QStringLiteral("at (%1, %2): %3, wanted colour %4")
+                                 .arg(x)
+                                 .arg(y)
+                                 .arg(QColor(pixel).name())
+                                 .arg(colour)));
+        }
+    }
+}
+
+void TestLayoutA4::singleOnPdf()
+{
+    QTemporaryDir dir;
+    const QString job = writeJob(dir, jobBytes({consignment()}));
+    PdfSurface pdf(dir.filePath(QStringLiteral("single.pdf")));
+    PrintA4Single(pdf, job, Sender);
+
+    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {pdf.filePath()}));
+    QVERIFY2(info.contains(QStringLiteral("792 x 612 pts")), qPrintable(info)); // Letter, landscape
+    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {pdf.filePath(), "-"}));
+    QVERIFY2(text.contains(QStringLiteral("Receiver:")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Brindle & Co")));
+
+    const QImage page = renderFirstPage(pdf.filePath());
+    QVERIFY(!page.isNull());
+    // The record's green shows nowhere: the frame is black on white.
+    const QRgb frame = pixelAt(page, 500, 5000);
+    const QRgb inside = pixelAt(page, 625, 5000);
+    QVERIFY2(near(frame, 0), qPrintable(QColor(frame).name()));
+    QVERIFY2(near(inside, White), qPrintable(QColor(inside).name()));
+}
+
+QTEST_MAIN(TestLayoutA4)
+#include "test_layout_a4.moc"
