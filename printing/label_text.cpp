@@ -1,21 +1,37 @@
 #include "printing/label_text.h"
 
 #include "printing/print_surface.h"
+#include "settings/company_details.h"
+#include "ui/job_failure.h"
 #include "ui/maker.h"
+#include "ui/number_rules.h"
+
+QString commaJoined(const QStringList& parts)
+{
+    return parts.join(QLatin1Char(',')) + QLatin1Char('.');
+}
 
 QString senderLine(const CompanyDetails& sender)
 {
-    return sender.fields().join(QLatin1Char(',')) + QLatin1Char('.');
+    return commaJoined(sender.fields());
 }
 
-QString creditLine()
+QString creditWebLine()
 {
     return QStringLiteral("Label software by ") + makerWebAddress();
 }
 
-QString creditLineWithTelephone()
+QString creditLine()
 {
-    return creditLine() + QLatin1Char(' ') + makerTelephone();
+    return creditWebLine() + QLatin1Char(' ') + makerTelephone();
+}
+
+int labelColour(const QString& colour)
+{
+    const auto n = numbers::decimalInt32(colour);
+    if (!n || *n < 0 || *n > 0xFFFFFF)
+        throw JobFailure(QStringLiteral("Not a colour number: \"%1\"").arg(colour));
+    return *n;
 }
 
 void printAt(PrintSurface& surface, double x, double y, double points, const QString& text)

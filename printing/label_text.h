@@ -1,20 +1,29 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-#include "settings/company_details.h"
-
+struct CompanyDetails;
 class PrintSurface;
 
-// Texts that several label layouts print, and the one way they put a text on a label.
+// Texts the label layouts share, and the one way they put a text on a label.
 
-// The sender's five fields joined by "," with "." at the end; no spaces are added.
+// The parts joined by "," with "." at the end, no spaces added: "a,b,c.".
+QString commaJoined(const QStringList& parts);
+
+// The sender's five lines as one line, commaJoined.
 QString senderLine(const CompanyDetails& sender);
 
-// "Label software by " and the maker's web address.
+// "Label software by " and the maker's web address, for a credit that gives the telephone
+// on a line of its own.
+QString creditWebLine();
+
+// The credit on one line: web address and telephone number.
 QString creditLine();
-// The credit line followed by the maker's telephone number.
-QString creditLineWithTelephone();
+
+// A label colour: a whole decimal colour number, 0 to 16777215, blanks around it allowed.
+// Anything else is a job failure; above 24 bits a number is no colour.
+int labelColour(const QString& colour);
 
 // One line of text with its top-left corner at (x, y) twips, in the font size given and
 // whatever font and colour the surface holds.

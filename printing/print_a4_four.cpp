@@ -21,20 +21,16 @@ struct Offset {
 // Top left, top right, bottom left, bottom right.
 constexpr Offset Positions[] = {{0, 0}, {8000, 0}, {0, 6000}, {8000, 6000}};
 
-// An empty colour is white; any other text must be a whole decimal colour number.
-int labelColour(const QString& colour)
+// An empty colour is white; any other text must be a colour number.
+int sheetLabelColour(const QString& colour)
 {
-    if (colour.isEmpty())
-        return White;
-    if (const auto n = numbers::decimalInt32(colour))
-        return *n;
-    throw JobFailure(QStringLiteral("Type mismatch: colour \"%1\"").arg(colour));
+    return colour.isEmpty() ? White : labelColour(colour);
 }
 
 void drawLabel(PrintSurface& s, const DispatchRecord& r, int position, const CompanyDetails& sender)
 {
     // Checked before anything is drawn, so a bad colour leaves no half label.
-    const int colour = labelColour(r.Colour);
+    const int colour = sheetLabelColour(r.Colour);
     const double dx = Positions[position].dx;
     const double dy = Positions[position].dy;
     const bool first = position == 0;
@@ -55,7 +51,7 @@ void drawLabel(PrintSurface& s, const DispatchRecord& r, int position, const Com
     text(800, 3800, 8, QStringLiteral("If undelivered please return to:"));
     text(800, 4000, 10, senderLine(sender));
     // The upper row's credit lines stand in the gap between the rows.
-    text(800, first ? 4800 : 4700, 8, creditLineWithTelephone());
+    text(800, first ? 4800 : 4700, 8, creditLine());
 
     const QString addressee[] = {r.DeliverTo, r.Address1, r.Address2, r.Town, r.County, r.PostCode};
     double y = 1000;

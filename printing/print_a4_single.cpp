@@ -21,7 +21,7 @@ void drawLabel(PrintSurface& s, const DispatchRecord& r, const CompanyDetails& s
         s.Line(750, y, 7250, y, Black);
     s.Box(750, 4000, 7250, 7750, Black);
 
-    printAt(s, 2000, 10100, 10, creditLine());
+    printAt(s, 2000, 10100, 10, creditWebLine());
     printAt(s, 1000, 850, 10, QStringLiteral("Sender:"));
     double y = 1100;
     for (const QString& line : sender.fields()) {

@@ -9,6 +9,7 @@
 #include "colours/label_design.h"
 #include "dispatch/flex.h"
 #include "dispatch/quick.h"
+#include "printing/print_opt.h"
 #include "settings/form2.h"
 #include "shell/mdi_form1.h"
 #include "ui/message_service.h"
@@ -34,6 +35,8 @@ void defineScreens(Screens& screens)
                    [](Screens& s) { return new Flex(s); });
     screens.define(QStringLiteral("Quick"), Screens::Kind::Child,
                    [](Screens& s) { return new Quick(s); });
+    screens.define(QStringLiteral("PrintOpt"), Screens::Kind::Dialog,
+                   [](Screens& s) { return new PrintOpt(s); });
     screens.define(QStringLiteral("LabelDesign"), Screens::Kind::Child,
                    [](Screens& s) { return new LabelDesign(s); });
 }

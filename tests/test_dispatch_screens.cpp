@@ -300,7 +300,10 @@ void TestDispatchScreens::addsNumberedStripedColouredRows()
     }
 
     // The typed double quote never shifts a field of the files.
+    PrintOptStandIn printOpt;
+    printOpt.install(desk.screens());
     flex->findChild<QPushButton*>("PrintLabels")->click();
+    QCOMPARE(printOpt.shown, 1);
     QFile history(desk.file("history.txt"));
     QVERIFY(history.open(QIODevice::ReadOnly));
     RecordLineReader reader(history);

@@ -1,0 +1,194 @@
+#include "printing/print_opt.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "dispatch/flex.h"
+#include "printing/preview_surface.h"
+#include "printing/print_a4_four.h"
+#include "printing/print_a4_single.h"
+#include "printing/print_thermal_4x5.h"
+#include "printing/print_thermal_4x6.h"
+#include "printing/printer_facility.h"
+#include "settings/form2.h"
+#include "ui/job_failure.h"
+#include "ui/maker.h"
+#include "ui/message_service.h"
+#include "ui/screens.h"
+
+void printLabelStock(int stock, PrintSurface& surface, const QString& jobPath,
+                     const CompanyDetails& sender)
+{
+    switch (stock) {
+    case 0:
+        PrintA4Four(surface, jobPath, sender);
+        break;
+    case 1:
+        PrintThermal4x5(surface, jobPath, sender);
+        break;
+    case 2:
+        PrintA4Single(surface, jobPath, sender);
+        break;
+    case 3:
+        PrintThermal4x6(surface, jobPath, sender);
+        break;
+    }
+}
+
+PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
+{
+    setWindowTitle(QStringLiteral("Printer"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* heading = new QLabel(QStringLiteral("Print Labels."), this);
+    heading->setObjectName(QStringLiteral("Label3"));
+    heading->setFont(QFont(QStringLiteral("MS Sans Serif"), 18));
+    heading->setAlignment(Qt::AlignCenter);
+    auto* prompt = new QLabel(QStringLiteral("Select PRINTER from List"), this);
+    prompt->setObjectName(QStringLiteral("Label2"));
+    prompt->setAlignment(Qt::AlignCenter);
+    m_combo1 = new QComboBox(this);
+    m_combo1->setObjectName(QStringLiteral("Combo1"));
+    m_combo1->setEditable(true);
+    m_combo1->setInsertPolicy(QComboBox::NoInsert);
+    m_combo1->setMinimumWidth(320);
+    m_combo1->setEditText(QStringLiteral("Combo1"));
+    auto* print = new QPushButton(QStringLiteral("Print"), this);
+    print->setObjectName(QStringLiteral("Command1"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("Command2"));
+    // Beyond the choice itself: a look at the pages before any label stock is used.
+    auto* preview = new QPushButton(QStringLiteral("Preview"), this);
+    preview->setObjectName(QStringLiteral("Preview"));
+    for (QPushButton* b : {print, cancel, preview})
+        b->setAutoDefault(false);
+    m_label1 = new QLabel(this);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->hide();
+
+    layout->addWidget(heading);
+    layout->addWidget(prompt);
+    layout->addWidget(m_combo1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(print);
+    buttons->addWidget(preview);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(print, &QPushButton::clicked, this, &PrintOpt::printClicked);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(preview, &QPushButton::clicked, this, &PrintOpt::previewClicked);
+
+    adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move((area.width() - width()) / 2, (area.height() - height()) / 2);
+    }
+    ShowAvailablePrinters();
+}
+
+void PrintOpt::ShowAvailablePrinters()
+{
+    try {
+        PrinterFacility* printers = m_screens.seams().printers;
+        if (!printers)
+            throw JobFailure(QStringLiteral("No printer facility"));
+        for (const PrinterFacility::Printer& p : printers->Printers())
+            m_combo1->addItem(p.DeviceName);
+        if (m_combo1->count() == 0)
+            throw JobFailure(QStringLiteral("Invalid property value: no entry 0"));
+        m_combo1->setCurrentIndex(0);
+    } catch (const JobFailure&) {
+        m_screens.messages().show(
+            QStringLiteral("Please check your printer, it may not be connected"),
+            applicationTitle(), MessageService::Icon::None);
+    }
+}
+
+int PrintOpt::selectedEntry() const
+{
+    const int index = m_combo1->currentIndex();
+    if (index < 0 || m_combo1->currentText() != m_combo1->itemText(index))
+        return -1;
+    return index;
+}
+
+void PrintOpt::SetPrinter()
+{
+    const int entry = selectedEntry();
+    PrinterFacility* printers = m_screens.seams().printers;
+    bool chosen = false;
+    if (entry >= 0 && printers) {
+        try {
+            chosen = printers->setCurrent(m_combo1->itemText(entry));
+        } catch (const JobFailure&) {
+            chosen = false;
+        }
+    }
+    if (chosen) {
+        m_label1->setText(QStringLiteral("true"));
+        return;
+    }
+    m_screens.messages().show(QStringLiteral("No Printer Selected!"), QStringLiteral("Set Printer"),
+                              MessageService::Icon::Exclamation);
+    m_label1->setText(QStringLiteral("false"));
+}
+
+void PrintOpt::printClicked()
+{
+    SetPrinter();
+    if (m_label1->text() == QStringLiteral("false")) {
+        reject();
+        return;
+    }
+    auto* flex = m_screens.obtain<Flex>();
+    const int stock = flex ? flex->labelStock() : 0;
+    Screens& screens = m_screens;
+    // The layout closes this dialog as it starts; nothing of the dialog is touched after.
+    accept();
+    try {
+        printLabelStock(stock, screens.seams().printers->surface(),
+                        screens.seams().dataFile(QStringLiteral("printlabels.txt")),
+                        currentCompanyDetails(screens));
+    } catch (const JobFailure&) {
+        // The layouts end their own documents; a printer that cannot even give a surface
+        // ends the job as silently.
+    }
+}
+
+void PrintOpt::previewClicked()
+{
+    auto* flex = m_screens.obtain<Flex>();
+    const int stock = flex ? flex->labelStock() : 0;
+    SurfaceDevice device;
+    if (stock == 1)
+        device.paper = QPageSize(QSizeF(4, 5), QPageSize::Inch, QStringLiteral("4 x 5 in"));
+    else if (stock == 3)
+        device.paper = QPageSize(QSizeF(4, 6), QPageSize::Inch, QStringLiteral("4 x 6 in"));
+    const QString jobPath = m_screens.seams().dataFile(QStringLiteral("printlabels.txt"));
+    const CompanyDetails sender = currentCompanyDetails(m_screens);
+
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName(QStringLiteral("LabelPreview"));
+    preview.setWindowTitle(QStringLiteral("Label Preview"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* target) {
+        device.resolution = target->resolution();
+        PreviewSurface surface(*target, device);
+        try {
+            printLabelStock(stock, surface, jobPath, sender);
+        } catch (const JobFailure&) {
+        }
+    });
+    preview.exec();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class Screens;
+
+// The printer choice for labels: the user picks a printer, and "Print" runs the layout of
+// the label stock chosen on the dispatch list.
+class PrintOpt : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit PrintOpt(Screens& screens);
+
+    void ShowAvailablePrinters();
+    // Makes the selected printer current; the outcome goes to the hidden Label1.
+    void SetPrinter();
+
+private:
+    void printClicked();
+    void previewClicked();
+    // Index of the selected list entry; -1 when the typed text is no entry.
+    int selectedEntry() const;
+
+    Screens& m_screens;
+    QComboBox* m_combo1 = nullptr;
+    QLabel* m_label1 = nullptr;
+};
+
+// Runs the label layout of the given stock (0 A4 four, 1 4 x 5 thermal, 2 A4 / Letter single,
+// 3 4 x 6 thermal) over the job file on the surface.
+class PrintSurface;
+struct CompanyDetails;
+void printLabelStock(int stock, PrintSurface& surface, const QString& jobPath,
+                     const CompanyDetails& sender);

@@ -1,0 +1,71 @@
+#include "printing/print_thermal_4x5.h"
+
+#include "dispatch/dispatch_record.h"
+#include "printing/label_text.h"
+#include "printing/print_surface.h"
+#include "printing/thermal_job.h"
+#include "settings/company_details.h"
+#include "ui/maker.h"
+
+namespace
+{
+
+constexpr int Black = 0;
+constexpr int White = 16777215;
+constexpr double DetailsX = 5250; // texts of the details column
+
+void drawLabel(PrintSurface& s, const DispatchRecord& r, const CompanyDetails& sender,
+               thermal::PackageCounter& counter)
+{
+
+    // A frame in the label colour around a white area, its band 250 twips wide.
+    s.FilledBox(500, 500, 7000, 4600, labelColour(r.Colour));
+    s.Box(500, 500, 7000, 4600, Black);
+    s.FilledBox(750, 750, 6750, 4350, White);
+    s.Box(750, 750, 6750, 4350, Black);
+    s.Line(750, 3750, 6750, 3750, Black);
+    s.Line(5000, 750, 5000, 3750, Black);
+    for (double y : {1175, 1575, 2025, 2475, 2925, 3275})
+        s.Line(5000, y, 6750, y, Black);
+
+    printAt(s, 875, 3800, 8, QStringLiteral("If undelivered please return to:"));
+    printAt(s, 875, 4000, 10, senderLine(sender));
+    // Under the frame.
+    printAt(s, 1500, 4700, 10, creditWebLine());
+    printAt(s, 1650, 5000, 10, makerTelephone());
+
+    const QString addressee[] = {r.DeliverTo, r.Address1, r.Address2, r.Town, r.County, r.PostCode};
+    double y = 1000;
+    for (const QString& line : addressee) {
+        printAt(s, 1000, y, 10, line);
+        y += 250;
+    }
+    // Empty, or a stub such as "n/a": no attention line.
+    if (r.Att.size() > 3)
+        printAt(s, 1000, 2500, 10, QStringLiteral("Att: ") + r.Att);
+
+    const qint16 package = counter.raise();
+    printAt(s, DetailsX, 900, 8,
+            QString::number(package) + QStringLiteral(" of ") + r.Items +
+                QStringLiteral(" item(s)"));
+    counter.settle(r.Items);
+
+    if (!r.Kgs.isEmpty())
+        printAt(s, DetailsX, 1225, 12, r.Kgs + QStringLiteral(" kgs"));
+    printAt(s, DetailsX, 1650, 12, r.Pack);
+    printAt(s, DetailsX, 2075, 12, r.Serv);
+    printAt(s, DetailsX, 2575, 12, r.Date);
+    if (!r.COD.isEmpty())
+        printAt(s, DetailsX, 2975, 12, QStringLiteral("COD ") + r.COD);
+    if (!r.InvNo.isEmpty())
+        printAt(s, DetailsX, 3400, 12, QStringLiteral("Inv. ") + r.InvNo);
+    if (!r.ConsigNo.isEmpty())
+        printAt(s, 800, 3450, 10, QStringLiteral("Consignment No.") + r.ConsigNo);
+}
+
+} // namespace
+
+void PrintThermal4x5(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender)
+{
+    thermal::printJob(surface, jobPath, sender, drawLabel);
+}

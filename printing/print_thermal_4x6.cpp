@@ -1,0 +1,73 @@
+#include "printing/print_thermal_4x6.h"
+
+#include "dispatch/dispatch_record.h"
+#include "printing/label_text.h"
+#include "printing/print_surface.h"
+#include "printing/thermal_job.h"
+#include "settings/company_details.h"
+
+namespace
+{
+
+constexpr int Black = 0;
+constexpr int White = 16777215;
+constexpr double DetailsX = 6250; // texts of the details column
+
+void drawLabel(PrintSurface& s, const DispatchRecord& r, const CompanyDetails& sender,
+               thermal::PackageCounter& counter)
+{
+
+    // A frame in the label colour around a white area, its band 250 twips wide.
+    s.FilledBox(500, 500, 8000, 5500, labelColour(r.Colour));
+    s.Box(500, 500, 8000, 5500, Black);
+    s.FilledBox(750, 750, 7750, 5250, White);
+    s.Box(750, 750, 7750, 5250, Black);
+    s.Line(750, 3750, 7750, 3750, Black);
+    s.Line(6000, 750, 6000, 3750, Black);
+    for (double y : {1175, 1575, 2025, 2475, 2925, 3275})
+        s.Line(6000, y, 7750, y, Black);
+
+    printAt(s, 850, 3800, 8, QStringLiteral("If undelivered please return to:"));
+    printAt(s, 850, 4000, 10, sender.CompanyName);
+    printAt(s, 850, 4250, 10, sender.CompanyAddress1);
+    printAt(s, 850, 4500, 10,
+            commaJoined({sender.CompanyAddress2, sender.CompanyAddress3, sender.CompanyPostCode}));
+    s.Line(750, 4800, 7750, 4800, Black);
+    printAt(s, 1800, 4950, 8, creditLine());
+
+    const QString addressee[] = {r.DeliverTo, r.Address1, r.Address2, r.Town, r.County, r.PostCode};
+    double y = 1000;
+    for (const QString& line : addressee) {
+        printAt(s, 1000, y, 16, line);
+        y += 350;
+    }
+    // Empty, or a stub such as "n/a": no attention line.
+    if (r.Att.size() > 3)
+        printAt(s, 1000, 3200, 10, QStringLiteral("Att: ") + r.Att);
+
+    // The package line stands a little left of the rest of its column.
+    const qint16 package = counter.raise();
+    printAt(s, 6200, 900, 8,
+            QString::number(package) + QStringLiteral(" of ") + r.Items +
+                QStringLiteral(" item(s)"));
+    counter.settle(r.Items);
+
+    if (!r.Kgs.isEmpty())
+        printAt(s, DetailsX, 1225, 12, r.Kgs + QStringLiteral(" kgs"));
+    printAt(s, DetailsX, 1650, 12, r.Pack);
+    printAt(s, DetailsX, 2075, 12, r.Serv);
+    printAt(s, DetailsX, 2575, 12, r.Date);
+    if (!r.COD.isEmpty())
+        printAt(s, DetailsX, 2975, 12, QStringLiteral("COD ") + r.COD);
+    if (!r.InvNo.isEmpty())
+        printAt(s, DetailsX, 3400, 12, QStringLiteral("Inv. ") + r.InvNo);
+    if (!r.ConsigNo.isEmpty())
+        printAt(s, 1000, 3500, 10, QStringLiteral("Consignment No.") + r.ConsigNo);
+}
+
+} // namespace
+
+void PrintThermal4x6(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender)
+{
+    thermal::printJob(surface, jobPath, sender, drawLabel);
+}

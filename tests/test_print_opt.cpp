@@ -1,0 +1,183 @@
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "dialog_hook.h"
+#include "dispatch/flex.h"
+#include "dispatch/record_line.h"
+#include "test_desk.h"
+
+namespace
+{
+
+QByteArray job(int labels)
+{
+    QByteArray out;
+    for (int i = 0; i < labels; ++i) {
+        out += recordline::encode({"1", "Acme Ltd", "1 Road", "", "Leeds", "", "LS1", "", "2", "",
+                                   "Box", "C1", "Next Day", "14/12/2026", "255", "", ""});
+    }
+    return out;
+}
+
+// Opens the printer choice and lets the hook drive it.
+void runPrintOpt(TestDesk& desk, std::function<void(QDialog*)> drive)
+{
+    whenDialogShows(std::move(drive));
+    desk.screens().execDialog("PrintOpt");
+}
+
+void press(QDialog* dialog, const char* button)
+{
+    QTest::mouseClick(dialog->findChild<QPushButton*>(button), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestPrintOpt : public QObject
+{
+    Q_OBJECT
+private slots:
+    void noPrinterInstalled();
+    void typedNameSelectsNothing();
+    void firstOfTwoNamesakesIsChosen();
+    void stockOnTheListChoosesTheLayout_data();
+    void stockOnTheListChoosesTheLayout();
+    void cancelPrintsNothing();
+    void previewShowsTheLayout();
+};
+
+void TestPrintOpt::noPrinterInstalled()
+{
+    TestDesk desk;
+    desk.printers.deviceNames.clear();
+    desk.start();
+    desk.write("printlabels.txt", job(1));
+    desk.messages.clear();
+    QString text;
+    runPrintOpt(desk, [&](QDialog* d) {
+        text = d->findChild<QComboBox*>("Combo1")->currentText();
+        press(d, "Command1");
+    });
+    QCOMPARE(text, QStringLiteral("Combo1"));
+    QCOMPARE(desk.messages.texts(),
+             (QStringList{"Please check your printer, it may not be connected",
+                          "No Printer Selected!"}));
+    QCOMPARE(desk.messages.shown()[0].title, QStringLiteral("Tavrolet"));
+    QCOMPARE(desk.messages.shown()[0].icon, MessageService::Icon::None);
+    QCOMPARE(desk.messages.shown()[1].title, QStringLiteral("Set Printer"));
+    QCOMPARE(desk.messages.shown()[1].icon, MessageService::Icon::Exclamation);
+    QVERIFY(!desk.screens().isOpen("PrintOpt"));
+    QVERIFY(desk.printers.printed().isEmpty());
+}
+
+void TestPrintOpt::typedNameSelectsNothing()
+{
+    TestDesk desk;
+    desk.printers.deviceNames = {"Laser", "Thermal"};
+    desk.start();
+    desk.write("printlabels.txt", job(1));
+    desk.messages.clear();
+    QString hidden;
+    runPrintOpt(desk, [&](QDialog* d) {
+        auto* combo = d->findChild<QComboBox*>("Combo1");
+        QCOMPARE(combo->currentText(), QStringLiteral("Laser"));
+        combo->setEditText(QString());
+        QTest::keyClicks(combo, "Thermal2");
+        press(d, "Command1");
+        hidden = d->findChild<QLabel*>("Label1")->text();
+    });
+    QCOMPARE(hidden, QStringLiteral("false"));
+    QCOMPARE(desk.messages.texts(), QStringList{"No Printer Selected!"});
+    QVERIFY(desk.printers.printed().isEmpty());
+}
+
+void TestPrintOpt::firstOfTwoNamesakesIsChosen()
+{
+    TestDesk desk;
+    desk.printers.deviceNames = {"Laser", "Thermal", "Thermal"};
+    desk.start();
+    desk.write("printlabels.txt", job(1));
+    runPrintOpt(desk, [](QDialog* d) {
+        d->findChild<QComboBox*>("Combo1")->setCurrentIndex(2);
+        press(d, "Command1");
+    });
+    QCOMPARE(desk.printers.made.size(), 1);
+    QCOMPARE(desk.printers.made.first().printerIndex, 1);
+    QCOMPARE(desk.printers.printed().size(), 1);
+
+    // The choice stays current for later printing.
+    QCOMPARE(desk.printers.DeviceName(), QStringLiteral("Thermal"));
+}
+
+void TestPrintOpt::stockOnTheListChoosesTheLayout_data()
+{
+    QTest::addColumn<int>("stock");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<int>("pages");
+    // Four labels: one A4 sheet of four, or a page each.
+    QTest::newRow("A4 four") << 0 << 2 << 1;
+    QTest::newRow("4 x 5 thermal") << 1 << 2 << 4;
+    QTest::newRow("A4 single") << 2 << 2 << 4;
+    QTest::newRow("4 x 6 thermal") << 3 << 2 << 4;
+}
+
+void TestPrintOpt::stockOnTheListChoosesTheLayout()
+{
+    QFETCH(int, stock);
+    QFETCH(int, orientation);
+    QFETCH(int, pages);
+    TestDesk desk;
+    desk.start();
+    desk.write("printlabels.txt", job(4));
+    desk.screens().openMaximized("Flex");
+    desk.screens()
+        .ifOpen<Flex>()
+        ->findChild<QRadioButton*>(QStringLiteral("Option1(%1)").arg(stock))
+        ->click();
+    runPrintOpt(desk, [](QDialog* d) { press(d, "Command1"); });
+    const auto printed = desk.printers.printed();
+    QCOMPARE(printed.size(), 1);
+    QCOMPARE(printed.first().pages.size(), pages);
+    QCOMPARE(printed.first().orientation, orientation);
+}
+
+void TestPrintOpt::cancelPrintsNothing()
+{
+    TestDesk desk;
+    desk.start();
+    desk.write("printlabels.txt", job(2));
+    runPrintOpt(desk, [](QDialog* d) { press(d, "Command2"); });
+    QVERIFY(!desk.screens().isOpen("PrintOpt"));
+    QVERIFY(desk.printers.made.isEmpty());
+}
+
+void TestPrintOpt::previewShowsTheLayout()
+{
+    TestDesk desk;
+    desk.start();
+    desk.write("printlabels.txt", job(5));
+    int pages = 0;
+    runPrintOpt(desk, [&](QDialog* d) {
+        whenDialogShows([&](QDialog* preview) {
+            auto* p = qobject_cast<QPrintPreviewDialog*>(preview);
+            QVERIFY(p);
+            if (auto* widget = p->findChild<QPrintPreviewWidget*>())
+                pages = widget->pageCount();
+            preview->reject();
+            d->reject();
+        });
+        press(d, "Preview");
+    });
+    // Five labels on A4 four to a sheet: two sheets.
+    QCOMPARE(pages, 2);
+    QVERIFY(desk.printers.printed().isEmpty());
+}
+
+QTEST_MAIN(TestPrintOpt)
+#include "test_print_opt.moc"
