@@ -2,10 +2,10 @@
 
 #include <limits>
 
-#include <QFile>
 #include <QLocale>
 
 #include "dispatch/record_line.h"
+#include "printing/label_document.h"
 #include "printing/print_surface.h"
 #include "ui/job_failure.h"
 #include "ui/number_rules.h"
@@ -15,7 +15,6 @@ namespace thermal
 
 namespace
 {
-constexpr int Black = 0;
 constexpr int LineWidth = 4; // device pixels
 } // namespace
 
@@ -39,34 +38,17 @@ void PackageCounter::settle(const QString& items)
 void printJob(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender,
               DrawLabel drawLabel)
 {
-    try {
-        surface.setOrientation(PrintSurface::Landscape);
-        surface.setPrintQuality(PrintSurface::QualityHigh);
-        // Black regular text whatever an earlier document left set. The paper is left as the
-        // printer holds it: the label stock.
-        surface.setFontName(QStringLiteral("MS Sans Serif"));
-        surface.setFontBold(false);
-        surface.setForeColor(Black);
-
-        QFile file(jobPath);
-        if (!file.open(QIODevice::ReadOnly))
-            throw JobFailure(QStringLiteral("Cannot open %1: %2").arg(jobPath, file.errorString()));
-        RecordLineReader reader(file);
-        PackageCounter counter;
+    // The paper is left as the printer holds it: the label stock.
+    const LabelPageSetUp setUp{std::nullopt, PrintSurface::Landscape, PrintSurface::QualityHigh};
+    PackageCounter counter;
+    printLabelDocument(surface, jobPath, setUp, [&](RecordLineReader& reader) {
         while (!reader.atEnd()) {
             const DispatchRecord record = reader.readRecord();
             surface.setDrawWidth(LineWidth);
             drawLabel(surface, record, sender, counter);
             surface.NewPage();
         }
-    } catch (const JobFailure&) {
-        // The job just stops here; the file is closed by now.
-    }
-    try {
-        surface.EndDoc();
-    } catch (const JobFailure&) {
-        // Nothing more can be done for a document the queue refused, and no one to tell.
-    }
+    });
 }
 
 } // namespace thermal
