@@ -1,6 +1,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
@@ -8,6 +10,12 @@
 #include <QTest>
 
 #include "dialog_hook.h"
+#include "dispatch/quick.h"
+#include "pdf_tools.h"
+#include "printing/pdf_surface.h"
+#include "printing/print_opt.h"
+#include "printing/qt_printer_facility.h"
+#include "settings/form2.h"
 #include "dispatch/flex.h"
 #include "dispatch/record_line.h"
 #include "test_desk.h"
@@ -50,6 +58,8 @@ private slots:
     void stockOnTheListChoosesTheLayout();
     void cancelPrintsNothing();
     void previewShowsTheLayout();
+    void wholeRoadThroughTheQueue_data();
+    void wholeRoadThroughTheQueue();
 };
 
 void TestPrintOpt::noPrinterInstalled()
@@ -177,6 +187,86 @@ void TestPrintOpt::previewShowsTheLayout()
     // Five labels on A4 four to a sheet: two sheets.
     QCOMPARE(pages, 2);
     QVERIFY(desk.printers.printed().isEmpty());
+}
+
+void TestPrintOpt::wholeRoadThroughTheQueue_data()
+{
+    QTest::addColumn<int>("stock");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<bool>("coloured");
+    // Two packages: one A4 sheet of four, or a page each.
+    QTest::newRow("A4 four") << 0 << 1 << true;
+    QTest::newRow("4 x 5 thermal") << 1 << 2 << true;
+    QTest::newRow("A4 single") << 2 << 2 << false;
+    QTest::newRow("4 x 6 thermal") << 3 << 2 << true;
+}
+
+// Typed in, added, printed on the real cups-pdf queue: the PDF that comes out holds the
+// labels, and the history the consignment.
+void TestPrintOpt::wholeRoadThroughTheQueue()
+{
+    QFETCH(int, stock);
+    QFETCH(int, pages);
+    QFETCH(bool, coloured);
+    REQUIRE_CUPS_QUEUE();
+
+    QtPrinterFacility realPrinters;
+    TestDesk desk;
+    desk.realPrinters = &realPrinters;
+    desk.write("Address.txt", "\"Acme Parcels\",\"1 Mill Lane\",\"Leeds\",\"\",\"LS1 4AB\"\r\n");
+    desk.start();
+    desk.screens().openMaximized("Quick");
+    auto* quick = desk.screens().ifOpen<Quick>();
+    const QList<QPair<const char*, QString>> typed = {
+        {"del1", "Zebra Crossings"}, {"Del2", "5 Station Road"}, {"Del4", "York"},
+        {"PostCode", "YO1 7AA"},     {"NoItems", "2"},           {"grossWeight", "12"},
+        {"ConNumber", "C4711"},      {"Invoice", "INV-88"}};
+    for (const auto& [name, text] : typed) {
+        quick->findChild<QLineEdit*>(name)->clear();
+        QTest::keyClicks(quick->findChild<QLineEdit*>(name), text);
+    }
+    quick->findChild<QComboBox*>("PackageType")->setEditText("Box");
+    quick->findChild<QComboBox*>("COD")->setEditText("5.00");
+    quick->findChild<QComboBox*>("Combo2")->setCurrentIndex(0); // Red
+    QTest::mouseClick(quick->findChild<QPushButton*>("FlexButton"), Qt::LeftButton);
+
+    auto* flex = desk.screens().ifOpen<Flex>();
+    flex->findChild<QRadioButton*>(QStringLiteral("Option1(%1)").arg(stock))->click();
+    const QStringList before = cupspdf::files();
+    whenDialogShows([](QDialog* d) {
+        auto* combo = d->findChild<QComboBox*>("Combo1");
+        combo->setCurrentIndex(combo->findText(cupspdf::Queue));
+        press(d, "Command1");
+    });
+    QTest::mouseClick(flex->findChild<QPushButton*>("PrintLabels"), Qt::LeftButton);
+
+    QFile history(desk.file("history.txt"));
+    QVERIFY(history.open(QIODevice::ReadOnly));
+    RecordLineReader reader(history);
+    QCOMPARE(reader.readRecord().DeliverTo, QStringLiteral("Zebra Crossings"));
+
+    const QStringList out = cupspdf::waitForNew(before, 1);
+    QCOMPARE(out.size(), 1);
+    const auto cleanUp = qScopeGuard([&out] { QFile::remove(out.first()); });
+    QCOMPARE(pdftools::pages(out.first()), pages);
+    // The queue's own PDF keeps no readable text; the same job through the PDF back end does.
+    const QString pdf = desk.file("labels.pdf");
+    {
+        PdfSurface surface(pdf);
+        printLabelStock(stock, surface, desk.file("printlabels.txt"),
+                        currentCompanyDetails(desk.screens()));
+    }
+    QCOMPARE(pdftools::pages(pdf), pages);
+    const QString text = pdftools::text(pdf);
+    QVERIFY2(text.contains("Zebra Crossings"), qPrintable(text));
+    QVERIFY(text.contains("Acme Parcels"));
+    const QImage page = pdftools::renderPage(out.first(), 1);
+    int red = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x)
+            red += pdftools::near(page.pixel(x, y), 255, 40);
+    }
+    QCOMPARE(red > 500, coloured);
 }
 
 QTEST_MAIN(TestPrintOpt)

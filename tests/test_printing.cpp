@@ -11,14 +11,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include "printing/pdf_surface.h"
 #include "printing/printer_surface.h"
 #include "printing/qt_printer_facility.h"
 #include "printing/recording_surface.h"
 #include "support/fake_printer_facility.h"
+#include "support/pdf_tools.h"
 #include "ui/colour_number.h"
 #include "ui/job_failure.h"
 
@@ -41,7 +39,10 @@ constexpr int Red = 255;
 constexpr int Green = 65280;
 constexpr int Blue = 16711680;
 constexpr int White = 16777215;
-const QString Queue = QStringLiteral("Tavrolet_PDF");
+using cupspdf::Queue;
+using pdftools::near;
+using pdftools::renderPage;
+using pdftools::run;
 
 // Unprintable edges in points, all different so that a swapped one shows.
 SurfaceDevice testDevice()
@@ -51,48 +52,9 @@ SurfaceDevice testDevice()
     return d;
 }
 
-QByteArray run(const QString& program, const QStringList& args, bool* ok)
-{
-    QProcess p;
-    p.start(program, args);
-    *ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!*ok)
-        qWarning() << program << args << p.readAllStandardError();
-    return p.readAllStandardOutput();
-}
 
-int pdfPages(const QString& pdf)
-{
-    bool ok = false;
-    const QByteArray info = run(QStringLiteral("pdfinfo"), {pdf}, &ok);
-    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
-    return ok && m.hasMatch() ? m.captured(1).toInt() : -1;
-}
 
-// "595 x 842" for the first page.
-QString pdfPageSize(const QString& pdf)
-{
-    bool ok = false;
-    const QByteArray info = run(QStringLiteral("pdfinfo"), {pdf}, &ok);
-    const auto m =
-        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+ x [\\d.]+) pts")).match(info);
-    return ok && m.hasMatch() ? m.captured(1) : QString();
-}
 
-// A page at 72 dots per inch: one pixel is one point, 20 twips.
-QImage renderPage(const QString& pdf, int page)
-{
-    QTemporaryDir dir;
-    const QString prefix = dir.filePath(QStringLiteral("page"));
-    bool ok = false;
-    run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QString::number(page),
-         QStringLiteral("-l"), QString::number(page), QStringLiteral("-png"),
-         QStringLiteral("-singlefile"), pdf, prefix},
-        &ok);
-    return ok ? QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32)
-              : QImage();
-}
 
 struct Word {
     QString text;
@@ -117,12 +79,6 @@ QList<Word> pdfWords(const QString& pdf)
     return words;
 }
 
-bool near(QRgb pixel, int colour)
-{
-    const QColor want = colourFromNumber(colour);
-    return qAbs(qRed(pixel) - want.red()) < 60 && qAbs(qGreen(pixel) - want.green()) < 60 &&
-           qAbs(qBlue(pixel) - want.blue()) < 60;
-}
 
 // The pixel under a point given in twips from the printable area.
 QRgb pixelAt(const QImage& page, const PrintSurface& s, double x, double y)
@@ -153,59 +109,8 @@ QStringList describe(const RecordedPage& page)
     return out;
 }
 
-// Where cups-pdf puts the files of jobs sent by this user.
-QStringList cupsPdfFolders()
-{
-    const passwd* pw = getpwuid(getuid());
-    const QString home = pw ? QString::fromLocal8Bit(pw->pw_dir) : QDir::homePath();
-    QString out = QStringLiteral("${HOME}/PDF");
-    QString anonymous = QStringLiteral("/var/spool/cups-pdf/ANONYMOUS");
-    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
-    if (conf.open(QIODevice::ReadOnly)) {
-        static const QRegularExpression setting(QStringLiteral("^(Out|AnonDirName)\\s+(\\S+)"));
-        while (!conf.atEnd()) {
-            const auto m = setting.match(QString::fromLocal8Bit(conf.readLine()).trimmed());
-            if (m.hasMatch())
-                (m.captured(1) == QLatin1String("Out") ? out : anonymous) = m.captured(2);
-        }
-    }
-    out.replace(QStringLiteral("${HOME}"), home);
-    out.replace(QStringLiteral("${USER}"), QString::fromLocal8Bit(pw ? pw->pw_name : ""));
-    return {out, anonymous};
-}
 
-QStringList cupsPdfFiles()
-{
-    QStringList files;
-    const QStringList folders = cupsPdfFolders();
-    for (const QString& folder : folders) {
-        const QFileInfoList infos =
-            QDir(folder).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files);
-        for (const QFileInfo& info : infos)
-            files << info.absoluteFilePath();
-    }
-    return files;
-}
 
-// Waits for cups-pdf to finish files that were not there before; empty after the timeout.
-QStringList waitForNewPdfs(const QStringList& before, int count)
-{
-    QDeadlineTimer deadline(60000);
-    while (!deadline.hasExpired()) {
-        QStringList fresh;
-        const QStringList now = cupsPdfFiles();
-        for (const QString& f : now) {
-            if (!before.contains(f))
-                fresh << f;
-        }
-        // A file cups-pdf is still writing has no readable page count yet.
-        if (fresh.size() >= count && std::all_of(fresh.begin(), fresh.end(),
-                                                 [](const QString& f) { return pdfPages(f) > 0; }))
-            return fresh;
-        QTest::qWait(500);
-    }
-    return {};
-}
 
 } // namespace
 
@@ -522,7 +427,7 @@ void TestPrinting::documents()
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("old"));
     } else {
-        QCOMPARE(pdfPages(file), int(printed.last().size()));
+        QCOMPARE(pdftools::pages(file), int(printed.last().size()));
     }
 }
 
@@ -572,7 +477,7 @@ void TestPrinting::pageSetup()
     // A box filling the printable area covers it on paper, to the point.
     s.FilledBox(0, 0, s.ScaleWidth(), s.ScaleHeight(), 0);
     s.EndDoc();
-    QCOMPARE(pdfPageSize(s.filePath()), pdfSize);
+    QCOMPARE(pdftools::pageSize(s.filePath()), pdfSize);
     const QRect ink = inkBox(renderPage(s.filePath(), 1));
     const QRectF expected(printable.topLeft() / 20, printable.size() / 20);
     // Within the anti-aliased edge pixel; the file's page is whole points.
@@ -602,11 +507,11 @@ void TestPrinting::setUpDuringDocumentWaitsForTheNext()
         surface->EndDoc();
         QCOMPARE(surface->Width(), 15840.0);
     }
-    QCOMPARE(pdfPageSize(s.filePath()), QStringLiteral("595 x 842"));
-    QCOMPARE(pdfPages(s.filePath()), 2);
+    QCOMPARE(pdftools::pageSize(s.filePath()), QStringLiteral("595 x 842"));
+    QCOMPARE(pdftools::pages(s.filePath()), 2);
     s.Print(QStringLiteral("c"));
     s.EndDoc();
-    QCOMPARE(pdfPageSize(s.filePath()), QStringLiteral("792 x 612"));
+    QCOMPARE(pdftools::pageSize(s.filePath()), QStringLiteral("792 x 612"));
 
     QCOMPARE(r.printed().first().orientation, PrintSurface::Portrait);
     QCOMPARE(r.printed().first().paperSize, PrintSurface::PaperA4);
@@ -733,13 +638,7 @@ void TestPrinting::printerThatIsGoneFails()
 
 void TestPrinting::endToEndThroughCups()
 {
-    if (QPrinterInfo::printerInfo(Queue).isNull()) {
-        const QString why =
-            QStringLiteral("no CUPS queue %1; scripts/cups_queue.sh makes it").arg(Queue);
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            QFAIL(qPrintable(why));
-        QSKIP(qPrintable(why));
-    }
+    REQUIRE_CUPS_QUEUE();
 
     QtPrinterFacility printers;
     const QList<PrinterFacility::Printer> listed = printers.Printers();
@@ -748,9 +647,9 @@ void TestPrinting::endToEndThroughCups()
     QVERIFY(printers.setCurrent(Queue));
     QCOMPARE(printers.DeviceName(), Queue);
     PrintSurface& s = printers.surface();
-    const QStringList before = cupsPdfFiles();
+    const QStringList before = cupspdf::files();
     const auto removeNewFiles = qScopeGuard([&before] {
-        const QStringList now = cupsPdfFiles();
+        const QStringList now = cupspdf::files();
         for (const QString& f : now) {
             if (!before.contains(f))
                 QFile::remove(f);
@@ -772,12 +671,12 @@ void TestPrinting::endToEndThroughCups()
     s.FilledBox(4320, 5760, 5760, 7200, Blue);
     s.NewPage();
     s.EndDoc();
-    const QStringList portrait = waitForNewPdfs(before, 1);
+    const QStringList portrait = cupspdf::waitForNew(before, 1);
     QVERIFY2(portrait.size() == 1, qPrintable(QStringLiteral("new files: %1 in %2")
                                                   .arg(portrait.join(QLatin1Char(' ')))
-                                                  .arg(cupsPdfFolders().join(QLatin1Char(' ')))));
-    QCOMPARE(pdfPages(portrait.first()), 2);
-    QCOMPARE(pdfPageSize(portrait.first()), QStringLiteral("595 x 842"));
+                                                  .arg(cupspdf::folders().join(QLatin1Char(' ')))));
+    QCOMPARE(pdftools::pages(portrait.first()), 2);
+    QCOMPARE(pdftools::pageSize(portrait.first()), QStringLiteral("595 x 842"));
     const QImage page1 = renderPage(portrait.first(), 1);
     const QImage page2 = renderPage(portrait.first(), 2);
     QVERIFY(near(pixelAt(page1, s, 2160, 2160), Red));
@@ -789,11 +688,11 @@ void TestPrinting::endToEndThroughCups()
     s.setOrientation(PrintSurface::Landscape);
     s.FilledBox(1440, 1440, 2880, 2880, Red);
     s.EndDoc();
-    const QStringList both = waitForNewPdfs(before, 2);
+    const QStringList both = cupspdf::waitForNew(before, 2);
     QCOMPARE(both.size(), 2);
     const QString landscape = both.at(both.indexOf(portrait.first()) == 0 ? 1 : 0);
-    QCOMPARE(pdfPages(landscape), 1);
-    QCOMPARE(pdfPageSize(landscape), QStringLiteral("595 x 842"));
+    QCOMPARE(pdftools::pages(landscape), 1);
+    QCOMPARE(pdftools::pageSize(landscape), QStringLiteral("595 x 842"));
     const QImage turned = renderPage(landscape, 1);
     const double x = s.ScaleX(s.PhysicalOffsetX()) + 2160;
     const double y = s.ScaleY(s.PhysicalOffsetY()) + 2160;
@@ -801,7 +700,7 @@ void TestPrinting::endToEndThroughCups()
     QVERIFY(near(turned.pixel(int(x / 20), int(y / 20)), White));
 
     // The queue keeps its order, so the abandoned document would have come first.
-    QCOMPARE(cupsPdfFiles().size(), before.size() + 2);
+    QCOMPARE(cupspdf::files().size(), before.size() + 2);
 }
 
 QTEST_MAIN(TestPrinting)

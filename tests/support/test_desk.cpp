@@ -10,7 +10,7 @@ Seams TestDesk::seams()
     s.dataFolder = folder.path();
     s.messages = &messages;
     s.clock = &clock;
-    s.printers = &printers;
+    s.printers = realPrinters ? realPrinters : &printers;
     s.locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
     s.instanceLockPath = folder.filePath(QStringLiteral("tavrolet.lock"));
     return s;

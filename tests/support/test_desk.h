@@ -15,6 +15,8 @@ struct TestDesk {
     FixedClock clock;
     ScriptedMessages messages;
     FakePrinterFacility printers;
+    // Set before start() to print through real printers instead of the fake.
+    PrinterFacility* realPrinters = nullptr;
     std::unique_ptr<Application> app;
 
     TestDesk();
