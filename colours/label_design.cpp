@@ -106,7 +106,7 @@ LabelDesign::LabelDesign(Screens& screens)
         const Option& o = Options[i];
         auto* option = new QRadioButton(QString::fromLatin1(o.caption), design);
         option->setObjectName(QStringLiteral("Option1(%1)").arg(o.index));
-        option->setGeometry(twips::rect(240 + 1800 * (i / 3), 360 + 420 * (i % 3), 1600, 360));
+        option->setGeometry(twips::rect(240 + 1800 * (i / 3), 300 + 330 * (i % 3), 1600, 330));
         group->addButton(option, o.index);
         connect(option, &QRadioButton::clicked, this,
                 [this, colour = o.colour] { setCustomLabelColour(colour); });

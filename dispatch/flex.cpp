@@ -25,7 +25,7 @@ constexpr int GridTop = 840;
 constexpr int GridHeight = 2500;
 constexpr int Frame2Width = 7800;
 constexpr int Frame2Height = 600;
-constexpr int Frame3Width = 11400;
+constexpr int Frame3Width = 12900;
 constexpr int PanelHeight = 1100;
 constexpr int Frame1Width = 9600;
 constexpr int DetailsHeight = 2700;
@@ -119,11 +119,12 @@ Flex::Flex(Screens& screens) : m_screens(screens)
                                  QStringLiteral("4\"x 5\" (Thermal - 1 per sheet)"),
                                  QStringLiteral("A4 / Letter (1 per sheer)"),
                                  QStringLiteral("4\"x 6\" (Thermal - 1 per sheet)")};
-    const int lefts[4] = {0, 2400, 8400, 5400};
+    const int lefts[4] = {0, 2700, 9900, 6300};
+    const int widths[4] = {2500, 3400, 3000, 3400};
     for (int i = 0; i < 4; ++i) {
         m_stock[i] = new QRadioButton(captions[i], m_frame3);
         m_stock[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
-        m_stock[i]->setGeometry(twips::rect(lefts[i], 360, 3000, 380));
+        m_stock[i]->setGeometry(twips::rect(lefts[i], 360, widths[i], 380));
     }
     m_stock[0]->setChecked(true);
 

@@ -33,14 +33,17 @@ constexpr int Cyan = 16776960;
 template <class W>
 W* placed(QWidget* frame, const char* name, const char* caption, int column, int row)
 {
-    const int left = column == 0 ? 240 : 5520;
+    // The right column's captions are the longer ones.
+    const int left = column == 0 ? 240 : 5280;
+    const int labelWidth = column == 0 ? 2040 : 2640;
+    const int boxWidth = column == 0 ? 2640 : 2280;
     const int top = 240 + row * RowHeight;
     auto* label = new QLabel(QString::fromLatin1(caption), frame);
-    label->setGeometry(twips::rect(left, top, 2040, 330));
+    label->setGeometry(twips::rect(left, top, labelWidth, 330));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* w = new W(frame);
     w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(twips::rect(left + 2160, top, 2640, 330));
+    w->setGeometry(twips::rect(left + labelWidth + 120, top, boxWidth, 330));
     label->setBuddy(w);
     return w;
 }

@@ -1,5 +1,6 @@
 #include "printing/print_opt.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -182,6 +183,14 @@ void PrintOpt::previewClicked()
     QPrintPreviewDialog preview(&printer, this);
     preview.setObjectName(QStringLiteral("LabelPreview"));
     preview.setWindowTitle(QStringLiteral("Label Preview"));
+    // Printing goes through "Print" alone, which chooses the printer first.
+    const QList<QAction*> actions = preview.findChildren<QAction*>();
+    for (QAction* action : actions) {
+        const QString text = action->text().remove(u'&');
+        if (text.startsWith(QStringLiteral("Print")) ||
+            text.startsWith(QStringLiteral("Page setup")))
+            action->setVisible(false);
+    }
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* target) {
         device.resolution = target->resolution();
         PreviewSurface surface(*target, device);

@@ -148,6 +148,7 @@ void MDIForm1::buildButtonBar()
     m_buttonDescription = placedLabel(QStringLiteral("ButtonDescription"), m_picture1,
                                       twips::rect(8235, 180, 4725, 405));
     m_buttonDescription->setWordWrap(true);
+    m_buttonDescription->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 
     QLabel* domain =
         placedLabel(QStringLiteral("DomainName"), m_picture1, twips::rect(8325, 675, 2640, 330));
