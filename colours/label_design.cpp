@@ -9,7 +9,7 @@
 #include <QRadioButton>
 
 #include "ui/colour_number.h"
-#include "ui/screen_title.h"
+#include "ui/screen_layout.h"
 #include "ui/screens.h"
 #include "ui/twips.h"
 

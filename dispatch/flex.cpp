@@ -14,7 +14,7 @@
 #include "ui/job_failure.h"
 #include "ui/message_service.h"
 #include "ui/msflexgrid.h"
-#include "ui/screen_title.h"
+#include "ui/screen_layout.h"
 #include "ui/screens.h"
 #include "ui/twips.h"
 

@@ -17,7 +17,7 @@
 #include "ui/message_service.h"
 #include "ui/msflexgrid.h"
 #include "ui/number_rules.h"
-#include "ui/screen_title.h"
+#include "ui/screen_layout.h"
 #include "ui/screens.h"
 #include "ui/twips.h"
 

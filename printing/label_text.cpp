@@ -34,6 +34,18 @@ int labelColour(const QString& colour)
     return *n;
 }
 
+void drawLabelFrame(PrintSurface& surface, double left, double top, double right, double bottom,
+                    int colour)
+{
+    constexpr int Black = 0;
+    constexpr int White = 16777215;
+    constexpr double Band = 250;
+    surface.FilledBox(left, top, right, bottom, colour);
+    surface.Box(left, top, right, bottom, Black);
+    surface.FilledBox(left + Band, top + Band, right - Band, bottom - Band, White);
+    surface.Box(left + Band, top + Band, right - Band, bottom - Band, Black);
+}
+
 void printAt(PrintSurface& surface, double x, double y, double points, const QString& text)
 {
     surface.setFontSize(points);

@@ -25,6 +25,11 @@ QString creditLine();
 // Anything else is a job failure; above 24 bits a number is no colour.
 int labelColour(const QString& colour);
 
+// A frame in the label colour around a white area, its band 250 twips wide, both edges
+// outlined in black.
+void drawLabelFrame(PrintSurface& surface, double left, double top, double right, double bottom,
+                    int colour);
+
 // One line of text with its top-left corner at (x, y) twips, in the font size given and
 // whatever font and colour the surface holds.
 void printAt(PrintSurface& surface, double x, double y, double points, const QString& text);

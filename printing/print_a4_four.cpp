@@ -39,10 +39,7 @@ void drawLabel(PrintSurface& s, const DispatchRecord& r, int position, const Com
         printAt(s, x + dx, y + dy, points, t);
     };
 
-    s.FilledBox(500 + dx, 500 + dy, 7500 + dx, 4500 + dy, colour);
-    s.Box(500 + dx, 500 + dy, 7500 + dx, 4500 + dy, Black);
-    s.FilledBox(750 + dx, 750 + dy, 7250 + dx, 4250 + dy, White);
-    s.Box(750 + dx, 750 + dy, 7250 + dx, 4250 + dy, Black);
+    drawLabelFrame(s, 500 + dx, 500 + dy, 7500 + dx, 4500 + dy, colour);
     s.Line(750 + dx, 3750 + dy, 7250 + dx, 3750 + dy, Black);
     s.Line(5000 + dx, 750 + dy, 5000 + dx, 3750 + dy, Black);
     for (double y : {1250, 1750, 2250, 2750, 3250})

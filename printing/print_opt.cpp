@@ -2,12 +2,10 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "dispatch/flex.h"
@@ -21,6 +19,7 @@
 #include "ui/job_failure.h"
 #include "ui/maker.h"
 #include "ui/message_service.h"
+#include "ui/screen_layout.h"
 #include "ui/screens.h"
 
 void printLabelStock(int stock, PrintSurface& surface, const QString& jobPath,
@@ -91,10 +90,7 @@ PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
     connect(preview, &QPushButton::clicked, this, &PrintOpt::previewClicked);
 
     adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move((area.width() - width()) / 2, (area.height() - height()) / 2);
-    }
+    centreOnScreen(this);
     ShowAvailablePrinters();
 }
 

@@ -11,18 +11,13 @@ namespace
 {
 
 constexpr int Black = 0;
-constexpr int White = 16777215;
 constexpr double DetailsX = 5250; // texts of the details column
 
 void drawLabel(PrintSurface& s, const DispatchRecord& r, const CompanyDetails& sender,
                thermal::PackageCounter& counter)
 {
 
-    // A frame in the label colour around a white area, its band 250 twips wide.
-    s.FilledBox(500, 500, 7000, 4600, labelColour(r.Colour));
-    s.Box(500, 500, 7000, 4600, Black);
-    s.FilledBox(750, 750, 6750, 4350, White);
-    s.Box(750, 750, 6750, 4350, Black);
+    drawLabelFrame(s, 500, 500, 7000, 4600, labelColour(r.Colour));
     s.Line(750, 3750, 6750, 3750, Black);
     s.Line(5000, 750, 5000, 3750, Black);
     for (double y : {1175, 1575, 2025, 2475, 2925, 3275})

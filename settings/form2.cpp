@@ -3,15 +3,14 @@
 #include <QFont>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "ui/job_failure.h"
 #include "ui/message_service.h"
+#include "ui/screen_layout.h"
 #include "ui/screens.h"
 
 namespace
@@ -63,10 +62,7 @@ Form2::Form2(Screens& screens) : m_screens(screens)
 
     layout->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move((area.width() - width()) / 2, (area.height() - height()) / 2);
-    }
+    centreOnScreen(this);
 
     LoadCompanyDetails();
 }

@@ -10,5 +10,8 @@ class Screens;
 // border, at top 120 and left 480, as wide as the main window less 960 twips.
 QLabel* makeScreenTitle(QWidget* screen, const QString& text, const Screens& screens);
 
+// Fixed dialogs stand in the middle of the screen.
+void centreOnScreen(QWidget* dialog);
+
 // The main window's width in twips (the basis of every child screen's layout).
 int mainWindowWidthTwips(const Screens& screens);

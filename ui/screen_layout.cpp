@@ -1,10 +1,20 @@
-#include "ui/screen_title.h"
+#include "ui/screen_layout.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QScreen>
 
 #include "ui/screens.h"
 #include "ui/twips.h"
+
+void centreOnScreen(QWidget* dialog)
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        dialog->move((area.width() - dialog->width()) / 2, (area.height() - dialog->height()) / 2);
+    }
+}
 
 int mainWindowWidthTwips(const Screens& screens)
 {
