@@ -207,6 +207,11 @@ void TestDispatchScreens::quickStartsAsDescribed()
     QVERIFY(!colour->isEditable());
     QCOMPARE(colour->currentIndex(), -1);
     QCOMPARE(quick->checkColour(), QStringLiteral("16777215"));
+
+    // In its normal state a screen fills the client area, not shrunk to a title bar.
+    QMdiSubWindow* frame = Screens::frameOf(quick);
+    frame->showNormal();
+    QCOMPARE(frame->size(), desk.screens().mdiArea()->viewport()->size());
 }
 
 void TestDispatchScreens::checksComeInOrder()
@@ -245,6 +250,7 @@ void TestDispatchScreens::checksComeInOrder()
     QCOMPARE(desk.messages.shown().last().icon, MessageService::Icon::None);
     QCOMPARE(desk.messages.shown().last().buttons, MessageService::Buttons::OkCancel);
     QVERIFY(grid->textMatrix(1, 0).isEmpty());
+    QCOMPARE(desk.screens().mdiArea()->activeSubWindow(), Screens::frameOf(quick));
 
     // OK adds the row, empty weight and all.
     desk.messages.clear();

@@ -36,6 +36,9 @@ QWidget* Screens::obtain(const QString& name)
         frame->setObjectName(name + QStringLiteral("Frame"));
         frame->setWindowTitle(screen->windowTitle());
         frame->setWindowIcon(screen->windowIcon());
+        // Screens place their controls themselves and have no size of their own: in its
+        // normal state a screen fills the client area.
+        frame->setGeometry(QRect(QPoint(0, 0), m_mdiArea->viewport()->size()));
         frame->show();
     }
     return screen;
