@@ -8,7 +8,7 @@ cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OF
 ninja -C build-bench
 export QT_QPA_PLATFORM=offscreen
 for b in build-bench/bench/bench_*; do
-    [[ -x "$b" ]] || continue
+    [[ -f "$b" && -x "$b" ]] || continue
     echo "== $(basename "$b")"
     "$b" "$@"
 done
