@@ -2,11 +2,11 @@
 #include <functional>
 #include <tuple>
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,8 +15,8 @@
 #include "printing/print_a4_four.h"
 #include "printing/print_a4_single.h"
 #include "printing/recording_surface.h"
-#include "ui/colour_number.h"
-#include "ui/job_failure.h"
+#include "support/pdf_tools.h"
+#include "support/recording_tools.h"
 #include "ui/maker.h"
 
 using Layout = std::function<void(PrintSurface&, const QString&, const CompanyDetails&)>;
@@ -70,14 +70,6 @@ QString writeJob(const QTemporaryDir& dir, const QByteArray& bytes)
     return path;
 }
 
-QStringList describe(const RecordedPage& page)
-{
-    QStringList out;
-    for (const RecordedCall& c : page)
-        out << c.toString();
-    return out;
-}
-
 // A surface an earlier job left in another state than a fresh one.
 void disturb(PrintSurface& s)
 {
@@ -105,65 +97,16 @@ int openFiles()
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
 }
 
-QByteArray run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        qWarning() << program << args << p.readAllStandardError();
-    return p.readAllStandardOutput();
-}
-
 // Fine enough that a line 4 device pixels wide covers whole pixels: 4.8 twips to a pixel.
 constexpr int RenderDpi = 300;
-
-QImage renderFirstPage(const QString& pdf)
-{
-    QTemporaryDir dir;
-    const QString prefix = dir.filePath(QStringLiteral("page"));
-    run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QString::number(RenderDpi), QStringLiteral("-l"),
-         QStringLiteral("1"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, prefix});
-    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
-}
-
-bool near(QRgb pixel, int colour)
-{
-    const QColor want = colourFromNumber(colour);
-    return qAbs(qRed(pixel) - want.red()) < 40 && qAbs(qGreen(pixel) - want.green()) < 40 &&
-           qAbs(qBlue(pixel) - want.blue()) < 40;
-}
+// Per colour channel.
+constexpr int Tolerance = 40;
 
 // The PDF surface here has no unprintable edges: twips count from the paper's corner.
 QRgb pixelAt(const QImage& page, double x, double y)
 {
     return page.pixel(int(x * RenderDpi / 1440), int(y * RenderDpi / 1440));
 }
-
-// A surface whose drawing or printing fails part-way, as a printer can.
-class FailingSurface : public RecordingSurface
-{
-public:
-    int failAtText = 0; // the n-th text fails; 0: none
-    bool failAtEndDoc = false;
-
-protected:
-    void drawnText(const QString& text) override
-    {
-        if (++m_texts == failAtText)
-            throw JobFailure(QStringLiteral("printer gone"));
-        RecordingSurface::drawnText(text);
-    }
-    void closeDocument(bool print) override
-    {
-        RecordingSurface::closeDocument(print);
-        if (print && failAtEndDoc)
-            throw JobFailure(QStringLiteral("queue refused the job"));
-    }
-
-private:
-    int m_texts = 0;
-};
 
 } // namespace
 
@@ -572,18 +515,18 @@ void TestLayoutA4::fourOnPdf()
     PdfSurface pdf(dir.filePath(QStringLiteral("four.pdf")));
     PrintA4Four(pdf, job, Sender);
 
-    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {pdf.filePath(), "-"}));
+    const QString text = pdftools::text(pdf.filePath());
     QVERIFY2(text.contains(QStringLiteral("Brindle & Co")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("Tavrolet Test Ltd,1 High St,Morpeth")));
 
-    const QImage page = renderFirstPage(pdf.filePath());
+    const QImage page = pdftools::renderPage(pdf.filePath(), 1, RenderDpi);
     QVERIFY(!page.isNull());
     // Green in the first label's band, white in the second's, white inside the frames.
     const QList<std::tuple<double, double, int>> probes{
         {625, 2500, Green}, {7375, 2500, Green}, {8625, 2500, White}, {4700, 3000, White}};
     for (const auto& [x, y, colour] : probes) {
         const QRgb pixel = pixelAt(page, x, y);
-        if (!near(pixel, colour)) {
+        if (!pdftools::near(pixel, colour, Tolerance)) {
             page.save(QDir::temp().filePath(QStringLiteral("tavrolet-a4-four.png")));
             QFAIL(qPrintable(QStringLiteral("at (%1, %2): %3, wanted colour %4")
                                  .arg(x)
@@ -601,19 +544,20 @@ void TestLayoutA4::singleOnPdf()
     PdfSurface pdf(dir.filePath(QStringLiteral("single.pdf")));
     PrintA4Single(pdf, job, Sender);
 
-    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {pdf.filePath()}));
+    const QString info =
+        QString::fromUtf8(pdftools::run(QStringLiteral("pdfinfo"), {pdf.filePath()}));
     QVERIFY2(info.contains(QStringLiteral("792 x 612 pts")), qPrintable(info)); // Letter, landscape
-    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {pdf.filePath(), "-"}));
+    const QString text = pdftools::text(pdf.filePath());
     QVERIFY2(text.contains(QStringLiteral("Receiver:")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("Brindle & Co")));
 
-    const QImage page = renderFirstPage(pdf.filePath());
+    const QImage page = pdftools::renderPage(pdf.filePath(), 1, RenderDpi);
     QVERIFY(!page.isNull());
     // The record's green shows nowhere: the frame is black on white.
     const QRgb frame = pixelAt(page, 500, 5000);
     const QRgb inside = pixelAt(page, 625, 5000);
-    QVERIFY2(near(frame, 0), qPrintable(QColor(frame).name()));
-    QVERIFY2(near(inside, White), qPrintable(QColor(inside).name()));
+    QVERIFY2(pdftools::near(frame, 0, Tolerance), qPrintable(QColor(frame).name()));
+    QVERIFY2(pdftools::near(inside, White, Tolerance), qPrintable(QColor(inside).name()));
 }
 
 QTEST_MAIN(TestLayoutA4)
