@@ -79,6 +79,26 @@ void disturb(PrintSurface& s)
     s.setDrawWidth(2);
 }
 
+// Prints the full record on a disturbed surface and checks the one document it makes; its one
+// page goes to *page.
+void printOneSheet(const Layout& layout, int paperSize, int printQuality, QStringList* page)
+{
+    QTemporaryDir dir;
+    const QString job = writeJob(dir, jobBytes({consignment()}));
+    RecordingSurface s;
+    disturb(s);
+    layout(s, job, Sender);
+
+    QCOMPARE(s.documents().size(), 1);
+    const RecordedDocument doc = s.documents().first();
+    QCOMPARE(doc.end, RecordedDocument::End::Printed);
+    QCOMPARE(doc.paperSize, paperSize);
+    QCOMPARE(doc.orientation, PrintSurface::Landscape);
+    QCOMPARE(doc.printQuality, printQuality);
+    QCOMPARE(doc.pages.size(), 1);
+    *page = describe(doc.pages.first());
+}
+
 // Top-left corners of the coloured label frames on an A4 four page, in drawing order.
 QStringList frames(const RecordedPage& page)
 {
@@ -139,25 +159,11 @@ void TestLayoutA4::initTestCase()
 
 void TestLayoutA4::fourDrawsTheLabel()
 {
-    QTemporaryDir dir;
-    const QString job = writeJob(dir, jobBytes({consignment()}));
-    RecordingSurface s;
-    disturb(s);
-    PrintA4Four(s, job, Sender);
+    QStringList page;
+    printOneSheet(PrintA4Four, PrintSurface::PaperA4, PrintSurface::QualityDraft, &page);
+    if (QTest::currentTestFailed())
+        return;
 
-    QCOMPARE(s.documents().size(), 1);
-    const RecordedDocument doc = s.documents().first();
-    QCOMPARE(doc.end, RecordedDocument::End::Printed);
-    QCOMPARE(doc.paperSize, PrintSurface::PaperA4);
-    QCOMPARE(doc.orientation, PrintSurface::Landscape);
-    QCOMPARE(doc.printQuality, PrintSurface::QualityDraft);
-    QCOMPARE(doc.pages.size(), 1);
-
-    const QString font = QStringLiteral(" MS Sans Serif ");
-    const auto text = [&](int x, int y, int size, const QString& t) {
-        return QStringLiteral("Print %1 %2 \"%3\"").arg(x).arg(y).arg(t) + font +
-               QStringLiteral("%1 colour 0").arg(size);
-    };
     // The line width is the one the surface had.
     const QStringList expected{
         "FilledBox 500 500 7500 4500 colour 65280 width 2",
@@ -171,27 +177,28 @@ void TestLayoutA4::fourDrawsTheLabel()
         "Line 5000 2250 7250 2250 colour 0 width 2",
         "Line 5000 2750 7250 2750 colour 0 width 2",
         "Line 5000 3250 7250 3250 colour 0 width 2",
-        text(800, 3800, 8, "If undelivered please return to:"),
-        text(800, 4000, 10, "Tavrolet Test Ltd,1 High St,Morpeth,Northumberland,NE61 1AA."),
-        text(800, 4800, 8,
-             QStringLiteral("Label software by %1 %2").arg(makerWebAddress(), makerTelephone())),
-        text(1000, 1000, 10, "Brindle & Co"),
-        text(1000, 1250, 10, "4 Mill Lane"),
-        text(1000, 1500, 10, "Unit 7"),
-        text(1000, 1750, 10, "Hexham"),
-        text(1000, 2000, 10, "Northumberland"),
-        text(1000, 2250, 10, "NE46 1AB"),
-        text(1000, 2500, 10, "Att:Ann Lee"),
-        text(5250, 800, 16, "3 item(s)"),
-        text(5250, 1300, 16, "12.5 kgs"),
-        text(5250, 1800, 16, "Carton"),
-        text(5250, 2300, 16, "Next Day"),
-        text(5250, 2800, 16, "14/12/2026"),
-        text(5250, 3300, 16, "COD 25.00"),
-        text(800, 3450, 10, "Consignment No.C1001"),
-        text(800, 3200, 10, "Invoice Number INV77"),
+        printCall(800, 3800, 8, "If undelivered please return to:"),
+        printCall(800, 4000, 10, "Tavrolet Test Ltd,1 High St,Morpeth,Northumberland,NE61 1AA."),
+        printCall(
+            800, 4800, 8,
+            QStringLiteral("Label software by %1 %2").arg(makerWebAddress(), makerTelephone())),
+        printCall(1000, 1000, 10, "Brindle & Co"),
+        printCall(1000, 1250, 10, "4 Mill Lane"),
+        printCall(1000, 1500, 10, "Unit 7"),
+        printCall(1000, 1750, 10, "Hexham"),
+        printCall(1000, 2000, 10, "Northumberland"),
+        printCall(1000, 2250, 10, "NE46 1AB"),
+        printCall(1000, 2500, 10, "Att:Ann Lee"),
+        printCall(5250, 800, 16, "3 item(s)"),
+        printCall(5250, 1300, 16, "12.5 kgs"),
+        printCall(5250, 1800, 16, "Carton"),
+        printCall(5250, 2300, 16, "Next Day"),
+        printCall(5250, 2800, 16, "14/12/2026"),
+        printCall(5250, 3300, 16, "COD 25.00"),
+        printCall(800, 3450, 10, "Consignment No.C1001"),
+        printCall(800, 3200, 10, "Invoice Number INV77"),
     };
-    QCOMPARE(describe(doc.pages.first()), expected);
+    QCOMPARE(page, expected);
 }
 
 void TestLayoutA4::fourConditions_data()
@@ -319,25 +326,11 @@ void TestLayoutA4::fourSheets()
 
 void TestLayoutA4::singleDrawsTheSheet()
 {
-    QTemporaryDir dir;
-    const QString job = writeJob(dir, jobBytes({consignment()}));
-    RecordingSurface s;
-    disturb(s);
-    PrintA4Single(s, job, Sender);
+    QStringList page;
+    printOneSheet(PrintA4Single, PrintSurface::PaperLetter, PrintSurface::QualityHigh, &page);
+    if (QTest::currentTestFailed())
+        return;
 
-    QCOMPARE(s.documents().size(), 1);
-    const RecordedDocument doc = s.documents().first();
-    QCOMPARE(doc.end, RecordedDocument::End::Printed);
-    QCOMPARE(doc.paperSize, PrintSurface::PaperLetter);
-    QCOMPARE(doc.orientation, PrintSurface::Landscape);
-    QCOMPARE(doc.printQuality, PrintSurface::QualityHigh);
-    QCOMPARE(doc.pages.size(), 1);
-
-    const QString font = QStringLiteral(" MS Sans Serif ");
-    const auto text = [&](int x, int y, int size, const QString& t) {
-        return QStringLiteral("Print %1 %2 \"%3\"").arg(x).arg(y).arg(t) + font +
-               QStringLiteral("%1 colour 0").arg(size);
-    };
     // No label colour anywhere, though the record has one.
     const QStringList expected{
         "Box 500 500 7500 10000 colour 0 width 4",
@@ -349,31 +342,31 @@ void TestLayoutA4::singleDrawsTheSheet()
         "Line 750 2750 7250 2750 colour 0 width 4",
         "Line 750 3250 7250 3250 colour 0 width 4",
         "Box 750 4000 7250 7750 colour 0 width 4",
-        text(2000, 10100, 10, QStringLiteral("Label software by %1").arg(makerWebAddress())),
-        text(1000, 850, 10, "Sender:"),
-        text(1000, 1100, 10, "Tavrolet Test Ltd"),
-        text(1000, 1350, 10, "1 High St"),
-        text(1000, 1600, 10, "Morpeth"),
-        text(1000, 1850, 10, "Northumberland"),
-        text(1000, 2100, 10, "NE61 1AA"),
-        text(5250, 800, 12, "3 item(s)"),
-        text(5250, 1300, 12, "12.5 kgs"),
-        text(5250, 1800, 12, "Carton"),
-        text(5250, 2300, 12, "Next Day"),
-        text(5250, 2800, 12, "14/12/2026"),
-        text(5200, 3300, 16, "COD 25.00"),
-        text(1000, 3300, 10, "Invoice Number INV77"),
-        text(1000, 2800, 10, "Consignment No.C1001"),
-        text(1000, 4250, 10, "Receiver:"),
-        text(1000, 4600, 16, "Brindle & Co"),
-        text(1000, 5000, 16, "4 Mill Lane"),
-        text(1000, 5400, 16, "Unit 7"),
-        text(1000, 5800, 16, "Hexham"),
-        text(1000, 6200, 16, "Northumberland"),
-        text(1000, 6600, 16, "NE46 1AB"),
-        text(1000, 7300, 16, "Att: Ann Lee"),
+        printCall(2000, 10100, 10, QStringLiteral("Label software by %1").arg(makerWebAddress())),
+        printCall(1000, 850, 10, "Sender:"),
+        printCall(1000, 1100, 10, "Tavrolet Test Ltd"),
+        printCall(1000, 1350, 10, "1 High St"),
+        printCall(1000, 1600, 10, "Morpeth"),
+        printCall(1000, 1850, 10, "Northumberland"),
+        printCall(1000, 2100, 10, "NE61 1AA"),
+        printCall(5250, 800, 12, "3 item(s)"),
+        printCall(5250, 1300, 12, "12.5 kgs"),
+        printCall(5250, 1800, 12, "Carton"),
+        printCall(5250, 2300, 12, "Next Day"),
+        printCall(5250, 2800, 12, "14/12/2026"),
+        printCall(5200, 3300, 16, "COD 25.00"),
+        printCall(1000, 3300, 10, "Invoice Number INV77"),
+        printCall(1000, 2800, 10, "Consignment No.C1001"),
+        printCall(1000, 4250, 10, "Receiver:"),
+        printCall(1000, 4600, 16, "Brindle & Co"),
+        printCall(1000, 5000, 16, "4 Mill Lane"),
+        printCall(1000, 5400, 16, "Unit 7"),
+        printCall(1000, 5800, 16, "Hexham"),
+        printCall(1000, 6200, 16, "Northumberland"),
+        printCall(1000, 6600, 16, "NE46 1AB"),
+        printCall(1000, 7300, 16, "Att: Ann Lee"),
     };
-    QCOMPARE(describe(doc.pages.first()), expected);
+    QCOMPARE(page, expected);
 }
 
 void TestLayoutA4::singleConditions_data()

@@ -87,19 +87,27 @@ SurfaceDevice labelStock(double inchesLong)
     return d;
 }
 
+// The red band, the white inside with its rule, and the ruled column of package details:
+// drawn alike on both stocks, with their own edges and column.
+QList<Element> frame(int right, int bottom, int innerRight, int innerBottom, int column)
+{
+    QList<Element> t = {
+        {"", shape("FilledBox", 500, 500, right, bottom, Red)},
+        {"", shape("Box", 500, 500, right, bottom, 0)},
+        {"", shape("FilledBox", 750, 750, innerRight, innerBottom, 16777215)},
+        {"", shape("Box", 750, 750, innerRight, innerBottom, 0)},
+        {"", shape("Line", 750, 3750, innerRight, 3750, 0)},
+        {"", shape("Line", column, 750, column, 3750, 0)},
+    };
+    for (int y : {1175, 1575, 2025, 2475, 2925, 3275})
+        t.append({"", shape("Line", column, y, innerRight, y, 0)});
+    return t;
+}
+
 // The 4 x 5 inch label of consignment(), with the 8-pt package line "1 of 1 item(s)".
 QList<Element> table4x5()
 {
-    QList<Element> t = {
-        {"", shape("FilledBox", 500, 500, 7000, 4600, Red)},
-        {"", shape("Box", 500, 500, 7000, 4600, 0)},
-        {"", shape("FilledBox", 750, 750, 6750, 4350, 16777215)},
-        {"", shape("Box", 750, 750, 6750, 4350, 0)},
-        {"", shape("Line", 750, 3750, 6750, 3750, 0)},
-        {"", shape("Line", 5000, 750, 5000, 3750, 0)},
-    };
-    for (int y : {1175, 1575, 2025, 2475, 2925, 3275})
-        t.append({"", shape("Line", 5000, y, 6750, y, 0)});
+    QList<Element> t = frame(7000, 4600, 6750, 4350, 5000);
     t += QList<Element>{
         {"", printCall(875, 3800, 8, "If undelivered please return to:")},
         {"", printCall(875, 4000, 10, "Acme Parcels Ltd,Unit 4,Mill Lane,Leeds,LS2 7HY.")},
@@ -126,16 +134,7 @@ QList<Element> table4x5()
 
 QList<Element> table4x6()
 {
-    QList<Element> t = {
-        {"", shape("FilledBox", 500, 500, 8000, 5500, Red)},
-        {"", shape("Box", 500, 500, 8000, 5500, 0)},
-        {"", shape("FilledBox", 750, 750, 7750, 5250, 16777215)},
-        {"", shape("Box", 750, 750, 7750, 5250, 0)},
-        {"", shape("Line", 750, 3750, 7750, 3750, 0)},
-        {"", shape("Line", 6000, 750, 6000, 3750, 0)},
-    };
-    for (int y : {1175, 1575, 2025, 2475, 2925, 3275})
-        t.append({"", shape("Line", 6000, y, 7750, y, 0)});
+    QList<Element> t = frame(8000, 5500, 7750, 5250, 6000);
     t += QList<Element>{
         {"", printCall(850, 3800, 8, "If undelivered please return to:")},
         {"", printCall(850, 4000, 10, "Acme Parcels Ltd")},
