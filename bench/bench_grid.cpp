@@ -6,9 +6,10 @@
 #include <iterator>
 
 #include <QApplication>
-#include <QFile>
 
 #include "ui/msflexgrid.h"
+
+#include "bench_support.h"
 
 namespace
 {
@@ -23,18 +24,6 @@ const QStringList Fixed = QStringLiteral("||12 Station Road|Industrial Estate|Le
                                          "LS1 4AB|Goods In|2|12.5|Box||Next Day|14/12/2026|Red|"
                                          "10.00|")
                               .split(QLatin1Char('|'));
-
-// Peak resident memory of the process so far, in kB.
-double peakKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble();
-    return 0;
-}
 
 QString field(int row, int col)
 {
@@ -92,7 +81,7 @@ void BM_FillGrid(benchmark::State& state)
         benchmark::DoNotOptimize(grid.rows());
     }
     state.SetItemsProcessed(state.iterations() * rows * Columns);
-    state.counters["peak_kB"] = peakKilobytes();
+    state.counters["peak_kB"] = bench::peakKb();
 }
 
 void BM_ReadGrid(benchmark::State& state)
@@ -105,7 +94,7 @@ void BM_ReadGrid(benchmark::State& state)
         if (readBack(grid, rows) != expected)
             state.SkipWithError("texts changed");
     state.SetItemsProcessed(state.iterations() * rows * Columns);
-    state.counters["peak_kB"] = peakKilobytes();
+    state.counters["peak_kB"] = bench::peakKb();
 }
 
 void BM_FillAndReadGrid(benchmark::State& state)
@@ -119,7 +108,7 @@ void BM_FillAndReadGrid(benchmark::State& state)
             state.SkipWithError("texts read back differ");
     }
     state.SetItemsProcessed(state.iterations() * rows * Columns);
-    state.counters["peak_kB"] = peakKilobytes();
+    state.counters["peak_kB"] = bench::peakKb();
 }
 
 } // namespace
@@ -132,10 +121,5 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

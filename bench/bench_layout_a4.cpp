@@ -14,6 +14,8 @@
 #include "printing/print_a4_four.h"
 #include "printing/print_a4_single.h"
 
+#include "bench_support.h"
+
 namespace
 {
 
@@ -54,27 +56,6 @@ QString writeJob(const QTemporaryDir& dir, int labels)
     return path;
 }
 
-// Starts the process's peak resident size afresh, so each run shows its own.
-void resetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-// VmHWM: the peak resident size, in kB.
-double peakMemoryKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble();
-    }
-    return 0;
-}
-
 template <void (*Layout)(PrintSurface&, const QString&, const CompanyDetails&)>
 void BM_Layout(benchmark::State& state)
 {
@@ -82,14 +63,14 @@ void BM_Layout(benchmark::State& state)
     QTemporaryDir dir;
     const QString job = writeJob(dir, labels);
     const QString pdfPath = dir.filePath(QStringLiteral("labels.pdf"));
-    resetPeakMemory();
+    bench::resetPeak();
     for (auto _ : state) {
         PdfSurface pdf(pdfPath);
         Layout(pdf, job, Sender);
     }
     state.counters["labels/s"] =
         benchmark::Counter(double(labels) * state.iterations(), benchmark::Counter::kIsRate);
-    state.counters["peak_kB"] = peakMemoryKb();
+    state.counters["peak_kB"] = bench::peakKb();
     state.counters["pdf_kB"] = double(QFileInfo(pdfPath).size()) / 1024;
 }
 
@@ -112,10 +93,5 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

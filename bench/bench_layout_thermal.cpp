@@ -13,6 +13,8 @@
 #include "printing/print_thermal_4x6.h"
 #include "settings/company_details.h"
 
+#include "bench_support.h"
+
 namespace
 {
 
@@ -45,28 +47,6 @@ bool writeJob(const QString& path, int labels)
     return true;
 }
 
-// A field of /proc/self/status, in kB.
-double statusKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toDouble();
-    }
-    return 0;
-}
-
-// Lets VmHWM measure one benchmark alone rather than the whole run so far.
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 void printJob(benchmark::State& state, Layout layout, double inchesLong)
 {
     const int labels = int(state.range(0));
@@ -88,8 +68,8 @@ void printJob(benchmark::State& state, Layout layout, double inchesLong)
         PdfSurface surface(warm.filePath(QStringLiteral("one.pdf")), stock);
         layout(surface, one, Sender);
     }
-    resetPeak();
-    const double rssBefore = statusKb("VmRSS");
+    bench::resetPeak();
+    const double rssBefore = bench::statusKb("VmRSS");
 
     for (auto _ : state) {
         PdfSurface surface(pdf, stock);
@@ -100,8 +80,8 @@ void printJob(benchmark::State& state, Layout layout, double inchesLong)
 
     state.counters["labels_per_s"] =
         benchmark::Counter(double(state.iterations()) * labels, benchmark::Counter::kIsRate);
-    state.counters["VmHWM_MB"] = statusKb("VmHWM") / 1024;
-    state.counters["growth_MB"] = (statusKb("VmHWM") - rssBefore) / 1024;
+    state.counters["VmHWM_MB"] = bench::peakKb() / 1024;
+    state.counters["growth_MB"] = (bench::peakKb() - rssBefore) / 1024;
     state.counters["pdf_kB_per_label"] = double(QFile(pdf).size()) / 1024 / labels;
 }
 
@@ -137,10 +117,5 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     // As the program does at start-up.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

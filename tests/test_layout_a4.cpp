@@ -2,11 +2,11 @@
 #include <functional>
 #include <tuple>
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,8 +15,8 @@
 #include "printing/print_a4_four.h"
 #include "printing/print_a4_single.h"
 #include "printing/recording_surface.h"
-#include "ui/colour_number.h"
-#include "ui/job_failure.h"
+#include "support/pdf_tools.h"
+#include "support/recording_tools.h"
 #include "ui/maker.h"
 
 using Layout = std::function<void(PrintSurface&, const QString&, const CompanyDetails&)>;
@@ -70,14 +70,6 @@ QString writeJob(const QTemporaryDir& dir, const QByteArray& bytes)
     return path;
 }
 
-QStringList describe(const RecordedPage& page)
-{
-    QStringList out;
-    for (const RecordedCall& c : page)
-        out << c.toString();
-    return out;
-}
-
 // A surface an earlier job left in another state than a fresh one.
 void disturb(PrintSurface& s)
 {
@@ -85,6 +77,26 @@ void disturb(PrintSurface& s)
     s.setFontName(QStringLiteral("Arial"));
     s.setFontBold(true);
     s.setDrawWidth(2);
+}
+
+// Prints the full record on a disturbed surface and checks the one document it makes; its one
+// page goes to *page.
+void printOneSheet(const Layout& layout, int paperSize, int printQuality, QStringList* page)
+{
+    QTemporaryDir dir;
+    const QString job = writeJob(dir, jobBytes({consignment()}));
+    RecordingSurface s;
+    disturb(s);
+    layout(s, job, Sender);
+
+    QCOMPARE(s.documents().size(), 1);
+    const RecordedDocument doc = s.documents().first();
+    QCOMPARE(doc.end, RecordedDocument::End::Printed);
+    QCOMPARE(doc.paperSize, paperSize);
+    QCOMPARE(doc.orientation, PrintSurface::Landscape);
+    QCOMPARE(doc.printQuality, printQuality);
+    QCOMPARE(doc.pages.size(), 1);
+    *page = describe(doc.pages.first());
 }
 
 // Top-left corners of the coloured label frames on an A4 four page, in drawing order.
@@ -105,65 +117,16 @@ int openFiles()
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
 }
 
-QByteArray run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        qWarning() << program << args << p.readAllStandardError();
-    return p.readAllStandardOutput();
-}
-
 // Fine enough that a line 4 device pixels wide covers whole pixels: 4.8 twips to a pixel.
 constexpr int RenderDpi = 300;
-
-QImage renderFirstPage(const QString& pdf)
-{
-    QTemporaryDir dir;
-    const QString prefix = dir.filePath(QStringLiteral("page"));
-    run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QString::number(RenderDpi), QStringLiteral("-l"),
-         QStringLiteral("1"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, prefix});
-    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
-}
-
-bool near(QRgb pixel, int colour)
-{
-    const QColor want = colourFromNumber(colour);
-    return qAbs(qRed(pixel) - want.red()) < 40 && qAbs(qGreen(pixel) - want.green()) < 40 &&
-           qAbs(qBlue(pixel) - want.blue()) < 40;
-}
+// Per colour channel.
+constexpr int Tolerance = 40;
 
 // The PDF surface here has no unprintable edges: twips count from the paper's corner.
 QRgb pixelAt(const QImage& page, double x, double y)
 {
     return page.pixel(int(x * RenderDpi / 1440), int(y * RenderDpi / 1440));
 }
-
-// A surface whose drawing or printing fails part-way, as a printer can.
-class FailingSurface : public RecordingSurface
-{
-public:
-    int failAtText = 0; // the n-th text fails; 0: none
-    bool failAtEndDoc = false;
-
-protected:
-    void drawnText(const QString& text) override
-    {
-        if (++m_texts == failAtText)
-            throw JobFailure(QStringLiteral("printer gone"));
-        RecordingSurface::drawnText(text);
-    }
-    void closeDocument(bool print) override
-    {
-        RecordingSurface::closeDocument(print);
-        if (print && failAtEndDoc)
-            throw JobFailure(QStringLiteral("queue refused the job"));
-    }
-
-private:
-    int m_texts = 0;
-};
 
 } // namespace
 
@@ -196,25 +159,11 @@ void TestLayoutA4::initTestCase()
 
 void TestLayoutA4::fourDrawsTheLabel()
 {
-    QTemporaryDir dir;
-    const QString job = writeJob(dir, jobBytes({consignment()}));
-    RecordingSurface s;
-    disturb(s);
-    PrintA4Four(s, job, Sender);
+    QStringList page;
+    printOneSheet(PrintA4Four, PrintSurface::PaperA4, PrintSurface::QualityDraft, &page);
+    if (QTest::currentTestFailed())
+        return;
 
-    QCOMPARE(s.documents().size(), 1);
-    const RecordedDocument doc = s.documents().first();
-    QCOMPARE(doc.end, RecordedDocument::End::Printed);
-    QCOMPARE(doc.paperSize, PrintSurface::PaperA4);
-    QCOMPARE(doc.orientation, PrintSurface::Landscape);
-    QCOMPARE(doc.printQuality, PrintSurface::QualityDraft);
-    QCOMPARE(doc.pages.size(), 1);
-
-    const QString font = QStringLiteral(" MS Sans Serif ");
-    const auto text = [&](int x, int y, int size, const QString& t) {
-        return QStringLiteral("Print %1 %2 \"%3\"").arg(x).arg(y).arg(t) + font +
-               QStringLiteral("%1 colour 0").arg(size);
-    };
     // The line width is the one the surface had.
     const QStringList expected{
         "FilledBox 500 500 7500 4500 colour 65280 width 2",
@@ -228,27 +177,28 @@ void TestLayoutA4::fourDrawsTheLabel()
         "Line 5000 2250 7250 2250 colour 0 width 2",
         "Line 5000 2750 7250 2750 colour 0 width 2",
         "Line 5000 3250 7250 3250 colour 0 width 2",
-        text(800, 3800, 8, "If undelivered please return to:"),
-        text(800, 4000, 10, "Tavrolet Test Ltd,1 High St,Morpeth,Northumberland,NE61 1AA."),
-        text(800, 4800, 8,
-             QStringLiteral("Label software by %1 %2").arg(makerWebAddress(), makerTelephone())),
-        text(1000, 1000, 10, "Brindle & Co"),
-        text(1000, 1250, 10, "4 Mill Lane"),
-        text(1000, 1500, 10, "Unit 7"),
-        text(1000, 1750, 10, "Hexham"),
-        text(1000, 2000, 10, "Northumberland"),
-        text(1000, 2250, 10, "NE46 1AB"),
-        text(1000, 2500, 10, "Att:Ann Lee"),
-        text(5250, 800, 16, "3 item(s)"),
-        text(5250, 1300, 16, "12.5 kgs"),
-        text(5250, 1800, 16, "Carton"),
-        text(5250, 2300, 16, "Next Day"),
-        text(5250, 2800, 16, "14/12/2026"),
-        text(5250, 3300, 16, "COD 25.00"),
-        text(800, 3450, 10, "Consignment No.C1001"),
-        text(800, 3200, 10, "Invoice Number INV77"),
+        printCall(800, 3800, 8, "If undelivered please return to:"),
+        printCall(800, 4000, 10, "Tavrolet Test Ltd,1 High St,Morpeth,Northumberland,NE61 1AA."),
+        printCall(
+            800, 4800, 8,
+            QStringLiteral("Label software by %1 %2").arg(makerWebAddress(), makerTelephone())),
+        printCall(1000, 1000, 10, "Brindle & Co"),
+        printCall(1000, 1250, 10, "4 Mill Lane"),
+        printCall(1000, 1500, 10, "Unit 7"),
+        printCall(1000, 1750, 10, "Hexham"),
+        printCall(1000, 2000, 10, "Northumberland"),
+        printCall(1000, 2250, 10, "NE46 1AB"),
+        printCall(1000, 2500, 10, "Att:Ann Lee"),
+        printCall(5250, 800, 16, "3 item(s)"),
+        printCall(5250, 1300, 16, "12.5 kgs"),
+        printCall(5250, 1800, 16, "Carton"),
+        printCall(5250, 2300, 16, "Next Day"),
+        printCall(5250, 2800, 16, "14/12/2026"),
+        printCall(5250, 3300, 16, "COD 25.00"),
+        printCall(800, 3450, 10, "Consignment No.C1001"),
+        printCall(800, 3200, 10, "Invoice Number INV77"),
     };
-    QCOMPARE(describe(doc.pages.first()), expected);
+    QCOMPARE(page, expected);
 }
 
 void TestLayoutA4::fourConditions_data()
@@ -376,25 +326,11 @@ void TestLayoutA4::fourSheets()
 
 void TestLayoutA4::singleDrawsTheSheet()
 {
-    QTemporaryDir dir;
-    const QString job = writeJob(dir, jobBytes({consignment()}));
-    RecordingSurface s;
-    disturb(s);
-    PrintA4Single(s, job, Sender);
+    QStringList page;
+    printOneSheet(PrintA4Single, PrintSurface::PaperLetter, PrintSurface::QualityHigh, &page);
+    if (QTest::currentTestFailed())
+        return;
 
-    QCOMPARE(s.documents().size(), 1);
-    const RecordedDocument doc = s.documents().first();
-    QCOMPARE(doc.end, RecordedDocument::End::Printed);
-    QCOMPARE(doc.paperSize, PrintSurface::PaperLetter);
-    QCOMPARE(doc.orientation, PrintSurface::Landscape);
-    QCOMPARE(doc.printQuality, PrintSurface::QualityHigh);
-    QCOMPARE(doc.pages.size(), 1);
-
-    const QString font = QStringLiteral(" MS Sans Serif ");
-    const auto text = [&](int x, int y, int size, const QString& t) {
-        return QStringLiteral("Print %1 %2 \"%3\"").arg(x).arg(y).arg(t) + font +
-               QStringLiteral("%1 colour 0").arg(size);
-    };
     // No label colour anywhere, though the record has one.
     const QStringList expected{
         "Box 500 500 7500 10000 colour 0 width 4",
@@ -406,31 +342,31 @@ void TestLayoutA4::singleDrawsTheSheet()
         "Line 750 2750 7250 2750 colour 0 width 4",
         "Line 750 3250 7250 3250 colour 0 width 4",
         "Box 750 4000 7250 7750 colour 0 width 4",
-        text(2000, 10100, 10, QStringLiteral("Label software by %1").arg(makerWebAddress())),
-        text(1000, 850, 10, "Sender:"),
-        text(1000, 1100, 10, "Tavrolet Test Ltd"),
-        text(1000, 1350, 10, "1 High St"),
-        text(1000, 1600, 10, "Morpeth"),
-        text(1000, 1850, 10, "Northumberland"),
-        text(1000, 2100, 10, "NE61 1AA"),
-        text(5250, 800, 12, "3 item(s)"),
-        text(5250, 1300, 12, "12.5 kgs"),
-        text(5250, 1800, 12, "Carton"),
-        text(5250, 2300, 12, "Next Day"),
-        text(5250, 2800, 12, "14/12/2026"),
-        text(5200, 3300, 16, "COD 25.00"),
-        text(1000, 3300, 10, "Invoice Number INV77"),
-        text(1000, 2800, 10, "Consignment No.C1001"),
-        text(1000, 4250, 10, "Receiver:"),
-        text(1000, 4600, 16, "Brindle & Co"),
-        text(1000, 5000, 16, "4 Mill Lane"),
-        text(1000, 5400, 16, "Unit 7"),
-        text(1000, 5800, 16, "Hexham"),
-        text(1000, 6200, 16, "Northumberland"),
-        text(1000, 6600, 16, "NE46 1AB"),
-        text(1000, 7300, 16, "Att: Ann Lee"),
+        printCall(2000, 10100, 10, QStringLiteral("Label software by %1").arg(makerWebAddress())),
+        printCall(1000, 850, 10, "Sender:"),
+        printCall(1000, 1100, 10, "Tavrolet Test Ltd"),
+        printCall(1000, 1350, 10, "1 High St"),
+        printCall(1000, 1600, 10, "Morpeth"),
+        printCall(1000, 1850, 10, "Northumberland"),
+        printCall(1000, 2100, 10, "NE61 1AA"),
+        printCall(5250, 800, 12, "3 item(s)"),
+        printCall(5250, 1300, 12, "12.5 kgs"),
+        printCall(5250, 1800, 12, "Carton"),
+        printCall(5250, 2300, 12, "Next Day"),
+        printCall(5250, 2800, 12, "14/12/2026"),
+        printCall(5200, 3300, 16, "COD 25.00"),
+        printCall(1000, 3300, 10, "Invoice Number INV77"),
+        printCall(1000, 2800, 10, "Consignment No.C1001"),
+        printCall(1000, 4250, 10, "Receiver:"),
+        printCall(1000, 4600, 16, "Brindle & Co"),
+        printCall(1000, 5000, 16, "4 Mill Lane"),
+        printCall(1000, 5400, 16, "Unit 7"),
+        printCall(1000, 5800, 16, "Hexham"),
+        printCall(1000, 6200, 16, "Northumberland"),
+        printCall(1000, 6600, 16, "NE46 1AB"),
+        printCall(1000, 7300, 16, "Att: Ann Lee"),
     };
-    QCOMPARE(describe(doc.pages.first()), expected);
+    QCOMPARE(page, expected);
 }
 
 void TestLayoutA4::singleConditions_data()
@@ -572,18 +508,18 @@ void TestLayoutA4::fourOnPdf()
     PdfSurface pdf(dir.filePath(QStringLiteral("four.pdf")));
     PrintA4Four(pdf, job, Sender);
 
-    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {pdf.filePath(), "-"}));
+    const QString text = pdftools::text(pdf.filePath());
     QVERIFY2(text.contains(QStringLiteral("Brindle & Co")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("Tavrolet Test Ltd,1 High St,Morpeth")));
 
-    const QImage page = renderFirstPage(pdf.filePath());
+    const QImage page = pdftools::renderPage(pdf.filePath(), 1, RenderDpi);
     QVERIFY(!page.isNull());
     // Green in the first label's band, white in the second's, white inside the frames.
     const QList<std::tuple<double, double, int>> probes{
         {625, 2500, Green}, {7375, 2500, Green}, {8625, 2500, White}, {4700, 3000, White}};
     for (const auto& [x, y, colour] : probes) {
         const QRgb pixel = pixelAt(page, x, y);
-        if (!near(pixel, colour)) {
+        if (!pdftools::near(pixel, colour, Tolerance)) {
             page.save(QDir::temp().filePath(QStringLiteral("tavrolet-a4-four.png")));
             QFAIL(qPrintable(QStringLiteral("at (%1, %2): %3, wanted colour %4")
                                  .arg(x)
@@ -601,19 +537,20 @@ void TestLayoutA4::singleOnPdf()
     PdfSurface pdf(dir.filePath(QStringLiteral("single.pdf")));
     PrintA4Single(pdf, job, Sender);
 
-    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {pdf.filePath()}));
+    const QString info =
+        QString::fromUtf8(pdftools::run(QStringLiteral("pdfinfo"), {pdf.filePath()}));
     QVERIFY2(info.contains(QStringLiteral("792 x 612 pts")), qPrintable(info)); // Letter, landscape
-    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {pdf.filePath(), "-"}));
+    const QString text = pdftools::text(pdf.filePath());
     QVERIFY2(text.contains(QStringLiteral("Receiver:")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("Brindle & Co")));
 
-    const QImage page = renderFirstPage(pdf.filePath());
+    const QImage page = pdftools::renderPage(pdf.filePath(), 1, RenderDpi);
     QVERIFY(!page.isNull());
     // The record's green shows nowhere: the frame is black on white.
     const QRgb frame = pixelAt(page, 500, 5000);
     const QRgb inside = pixelAt(page, 625, 5000);
-    QVERIFY2(near(frame, 0), qPrintable(QColor(frame).name()));
-    QVERIFY2(near(inside, White), qPrintable(QColor(inside).name()));
+    QVERIFY2(pdftools::near(frame, 0, Tolerance), qPrintable(QColor(frame).name()));
+    QVERIFY2(pdftools::near(inside, White, Tolerance), qPrintable(QColor(inside).name()));
 }
 
 QTEST_MAIN(TestLayoutA4)

@@ -2,7 +2,6 @@
 #include <QFile>
 #include <QFont>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +13,8 @@
 #include "printing/recording_surface.h"
 #include "printing/thermal_job.h"
 #include "settings/company_details.h"
+#include "support/pdf_tools.h"
+#include "support/recording_tools.h"
 #include "ui/colour_number.h"
 #include "ui/job_failure.h"
 #include "ui/maker.h"
@@ -78,23 +79,6 @@ QString shape(const char* op, int x1, int y1, int x2, int y2, int colour)
         .arg(colour);
 }
 
-QString text(int x, int y, int points, const QString& content)
-{
-    return QStringLiteral("Print %1 %2 \"%3\" MS Sans Serif %4 colour 0")
-        .arg(x)
-        .arg(y)
-        .arg(content)
-        .arg(points);
-}
-
-QStringList describe(const RecordedPage& page)
-{
-    QStringList out;
-    for (const RecordedCall& c : page)
-        out << c.toString();
-    return out;
-}
-
 // Label stock as the label printer reports it, portrait as it comes off the roll.
 SurfaceDevice labelStock(double inchesLong)
 {
@@ -103,78 +87,77 @@ SurfaceDevice labelStock(double inchesLong)
     return d;
 }
 
+// The red band, the white inside with its rule, and the ruled column of package details:
+// drawn alike on both stocks, with their own edges and column.
+QList<Element> frame(int right, int bottom, int innerRight, int innerBottom, int column)
+{
+    QList<Element> t = {
+        {"", shape("FilledBox", 500, 500, right, bottom, Red)},
+        {"", shape("Box", 500, 500, right, bottom, 0)},
+        {"", shape("FilledBox", 750, 750, innerRight, innerBottom, 16777215)},
+        {"", shape("Box", 750, 750, innerRight, innerBottom, 0)},
+        {"", shape("Line", 750, 3750, innerRight, 3750, 0)},
+        {"", shape("Line", column, 750, column, 3750, 0)},
+    };
+    for (int y : {1175, 1575, 2025, 2475, 2925, 3275})
+        t.append({"", shape("Line", column, y, innerRight, y, 0)});
+    return t;
+}
+
 // The 4 x 5 inch label of consignment(), with the 8-pt package line "1 of 1 item(s)".
 QList<Element> table4x5()
 {
-    QList<Element> t = {
-        {"", shape("FilledBox", 500, 500, 7000, 4600, Red)},
-        {"", shape("Box", 500, 500, 7000, 4600, 0)},
-        {"", shape("FilledBox", 750, 750, 6750, 4350, 16777215)},
-        {"", shape("Box", 750, 750, 6750, 4350, 0)},
-        {"", shape("Line", 750, 3750, 6750, 3750, 0)},
-        {"", shape("Line", 5000, 750, 5000, 3750, 0)},
-    };
-    for (int y : {1175, 1575, 2025, 2475, 2925, 3275})
-        t.append({"", shape("Line", 5000, y, 6750, y, 0)});
+    QList<Element> t = frame(7000, 4600, 6750, 4350, 5000);
     t += QList<Element>{
-        {"", text(875, 3800, 8, "If undelivered please return to:")},
-        {"", text(875, 4000, 10, "Acme Parcels Ltd,Unit 4,Mill Lane,Leeds,LS2 7HY.")},
-        {"", text(1500, 4700, 10, "Label software by " + makerWebAddress())},
-        {"", text(1650, 5000, 10, makerTelephone())},
-        {"", text(1000, 1000, 10, "Hexham Hardware Ltd")},
-        {"", text(1000, 1250, 10, "12 Station Road")},
-        {"", text(1000, 1500, 10, "Industrial Estate")},
-        {"", text(1000, 1750, 10, "Leeds")},
-        {"", text(1000, 2000, 10, "West Yorkshire")},
-        {"", text(1000, 2250, 10, "LS1 4AB")},
-        {"att", text(1000, 2500, 10, "Att: Bert")},
-        {"", text(5250, 900, 8, "1 of 1 item(s)")},
-        {"kgs", text(5250, 1225, 12, "12.5 kgs")},
-        {"", text(5250, 1650, 12, "Box")},
-        {"", text(5250, 2075, 12, "Next Day")},
-        {"", text(5250, 2575, 12, "14/12/2026")},
-        {"cod", text(5250, 2975, 12, "COD 10.00")},
-        {"inv", text(5250, 3400, 12, "Inv. INV77")},
-        {"consig", text(800, 3450, 10, "Consignment No.C1234")},
+        {"", printCall(875, 3800, 8, "If undelivered please return to:")},
+        {"", printCall(875, 4000, 10, "Acme Parcels Ltd,Unit 4,Mill Lane,Leeds,LS2 7HY.")},
+        {"", printCall(1500, 4700, 10, "Label software by " + makerWebAddress())},
+        {"", printCall(1650, 5000, 10, makerTelephone())},
+        {"", printCall(1000, 1000, 10, "Hexham Hardware Ltd")},
+        {"", printCall(1000, 1250, 10, "12 Station Road")},
+        {"", printCall(1000, 1500, 10, "Industrial Estate")},
+        {"", printCall(1000, 1750, 10, "Leeds")},
+        {"", printCall(1000, 2000, 10, "West Yorkshire")},
+        {"", printCall(1000, 2250, 10, "LS1 4AB")},
+        {"att", printCall(1000, 2500, 10, "Att: Bert")},
+        {"", printCall(5250, 900, 8, "1 of 1 item(s)")},
+        {"kgs", printCall(5250, 1225, 12, "12.5 kgs")},
+        {"", printCall(5250, 1650, 12, "Box")},
+        {"", printCall(5250, 2075, 12, "Next Day")},
+        {"", printCall(5250, 2575, 12, "14/12/2026")},
+        {"cod", printCall(5250, 2975, 12, "COD 10.00")},
+        {"inv", printCall(5250, 3400, 12, "Inv. INV77")},
+        {"consig", printCall(800, 3450, 10, "Consignment No.C1234")},
     };
     return t;
 }
 
 QList<Element> table4x6()
 {
-    QList<Element> t = {
-        {"", shape("FilledBox", 500, 500, 8000, 5500, Red)},
-        {"", shape("Box", 500, 500, 8000, 5500, 0)},
-        {"", shape("FilledBox", 750, 750, 7750, 5250, 16777215)},
-        {"", shape("Box", 750, 750, 7750, 5250, 0)},
-        {"", shape("Line", 750, 3750, 7750, 3750, 0)},
-        {"", shape("Line", 6000, 750, 6000, 3750, 0)},
-    };
-    for (int y : {1175, 1575, 2025, 2475, 2925, 3275})
-        t.append({"", shape("Line", 6000, y, 7750, y, 0)});
+    QList<Element> t = frame(8000, 5500, 7750, 5250, 6000);
     t += QList<Element>{
-        {"", text(850, 3800, 8, "If undelivered please return to:")},
-        {"", text(850, 4000, 10, "Acme Parcels Ltd")},
-        {"", text(850, 4250, 10, "Unit 4")},
-        {"", text(850, 4500, 10, "Mill Lane,Leeds,LS2 7HY.")},
+        {"", printCall(850, 3800, 8, "If undelivered please return to:")},
+        {"", printCall(850, 4000, 10, "Acme Parcels Ltd")},
+        {"", printCall(850, 4250, 10, "Unit 4")},
+        {"", printCall(850, 4500, 10, "Mill Lane,Leeds,LS2 7HY.")},
         {"", shape("Line", 750, 4800, 7750, 4800, 0)},
-        {"",
-         text(1800, 4950, 8, "Label software by " + makerWebAddress() + ' ' + makerTelephone())},
-        {"", text(1000, 1000, 16, "Hexham Hardware Ltd")},
-        {"", text(1000, 1350, 16, "12 Station Road")},
-        {"", text(1000, 1700, 16, "Industrial Estate")},
-        {"", text(1000, 2050, 16, "Leeds")},
-        {"", text(1000, 2400, 16, "West Yorkshire")},
-        {"", text(1000, 2750, 16, "LS1 4AB")},
-        {"att", text(1000, 3200, 10, "Att: Bert")},
-        {"", text(6200, 900, 8, "1 of 1 item(s)")},
-        {"kgs", text(6250, 1225, 12, "12.5 kgs")},
-        {"", text(6250, 1650, 12, "Box")},
-        {"", text(6250, 2075, 12, "Next Day")},
-        {"", text(6250, 2575, 12, "14/12/2026")},
-        {"cod", text(6250, 2975, 12, "COD 10.00")},
-        {"inv", text(6250, 3400, 12, "Inv. INV77")},
-        {"consig", text(1000, 3500, 10, "Consignment No.C1234")},
+        {"", printCall(1800, 4950, 8,
+                       "Label software by " + makerWebAddress() + ' ' + makerTelephone())},
+        {"", printCall(1000, 1000, 16, "Hexham Hardware Ltd")},
+        {"", printCall(1000, 1350, 16, "12 Station Road")},
+        {"", printCall(1000, 1700, 16, "Industrial Estate")},
+        {"", printCall(1000, 2050, 16, "Leeds")},
+        {"", printCall(1000, 2400, 16, "West Yorkshire")},
+        {"", printCall(1000, 2750, 16, "LS1 4AB")},
+        {"att", printCall(1000, 3200, 10, "Att: Bert")},
+        {"", printCall(6200, 900, 8, "1 of 1 item(s)")},
+        {"kgs", printCall(6250, 1225, 12, "12.5 kgs")},
+        {"", printCall(6250, 1650, 12, "Box")},
+        {"", printCall(6250, 2075, 12, "Next Day")},
+        {"", printCall(6250, 2575, 12, "14/12/2026")},
+        {"cod", printCall(6250, 2975, 12, "COD 10.00")},
+        {"inv", printCall(6250, 3400, 12, "Inv. INV77")},
+        {"consig", printCall(1000, 3500, 10, "Consignment No.C1234")},
     };
     return t;
 }
@@ -207,43 +190,6 @@ int openFiles()
 {
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
 }
-
-QByteArray run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    const bool ok =
-        p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!ok)
-        qWarning() << program << args << p.readAllStandardError();
-    return ok ? p.readAllStandardOutput() : QByteArray();
-}
-
-// Surface failures on demand: at the n-th text, or when the document is handed over.
-class FailingSurface : public RecordingSurface
-{
-public:
-    using RecordingSurface::RecordingSurface;
-    int failAtText = 0;
-    bool failAtEndDoc = false;
-
-protected:
-    void drawnText(const QString& text) override
-    {
-        RecordingSurface::drawnText(text);
-        if (++m_texts == failAtText)
-            throw JobFailure(QStringLiteral("The printer went away"));
-    }
-    void closeDocument(bool print) override
-    {
-        RecordingSurface::closeDocument(print);
-        if (print && failAtEndDoc)
-            throw JobFailure(QStringLiteral("The queue refused the document"));
-    }
-
-private:
-    int m_texts = 0;
-};
 
 } // namespace
 
@@ -470,19 +416,17 @@ void TestLayoutThermal::pdf()
     layout(surface, job, Sender);
 
     const QString pdf = surface.filePath();
-    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {pdf}));
+    const QString info = QString::fromUtf8(pdftools::run(QStringLiteral("pdfinfo"), {pdf}));
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+") + pageSize)),
              qPrintable(info));
-    const QString words = QString::fromUtf8(run(QStringLiteral("pdftotext"), {pdf, "-"}));
+    const QString words = pdftools::text(pdf);
     QVERIFY2(words.contains(QStringLiteral("Hexham Hardware Ltd")), qPrintable(words));
 
     // The left side of the band, at 72 dots per inch, on each page in its own colour.
-    const QString prefix = dir.filePath(QStringLiteral("page"));
-    run(QStringLiteral("pdftoppm"), {"-r", "72", "-png", pdf, prefix});
     const QList<int> colours{Red, Green};
     for (int page = 1; page <= 2; ++page) {
-        const QImage image(prefix + QStringLiteral("-%1.png").arg(page));
+        const QImage image = pdftools::renderPage(pdf, page, 72);
         QVERIFY(!image.isNull());
         const QColor band = image.pixelColor(625 / 20, 2000 / 20);
         QCOMPARE(colourNumber(band), colours[page - 1]);

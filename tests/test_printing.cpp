@@ -17,6 +17,7 @@
 #include "printing/recording_surface.h"
 #include "support/fake_printer_facility.h"
 #include "support/pdf_tools.h"
+#include "support/recording_tools.h"
 #include "ui/colour_number.h"
 #include "ui/job_failure.h"
 
@@ -52,10 +53,6 @@ SurfaceDevice testDevice()
     return d;
 }
 
-
-
-
-
 struct Word {
     QString text;
     QRectF box; // points from the paper's top-left corner
@@ -79,7 +76,6 @@ QList<Word> pdfWords(const QString& pdf)
     return words;
 }
 
-
 // The pixel under a point given in twips from the printable area.
 QRgb pixelAt(const QImage& page, const PrintSurface& s, double x, double y)
 {
@@ -100,17 +96,6 @@ QRect inkBox(const QImage& page)
     }
     return box;
 }
-
-QStringList describe(const RecordedPage& page)
-{
-    QStringList out;
-    for (const RecordedCall& c : page)
-        out << c.toString();
-    return out;
-}
-
-
-
 
 } // namespace
 
