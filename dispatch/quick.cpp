@@ -241,7 +241,7 @@ void Quick::addToDispatchList()
         counter = *next;
         if (counter > 8)
             grid->setRows(grid->rows() + 1);
-        writeRow(counter, checkColour());
+        writeRow(grid, counter, checkColour());
         for (int r = 1; r <= counter; r += 2) {
             grid->setRow(r);
             for (int c = 0; c < 17; ++c) {
@@ -256,9 +256,8 @@ void Quick::addToDispatchList()
     m_screens.openMaximized(QStringLiteral("Flex"));
 }
 
-void Quick::writeRow(int row, const QString& colour)
+void Quick::writeRow(MSFlexGrid* grid, int row, const QString& colour)
 {
-    MSFlexGrid* grid = m_screens.obtain<Flex>()->grid();
     const QString texts[17] = {QString::number(row),
                                m_del1->text(),
                                m_del2->text(),

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class MSFlexGrid;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -24,7 +25,7 @@ private:
     void clearFields();
     void addToDispatchList();
     bool checksPass();
-    void writeRow(int row, const QString& colour);
+    void writeRow(MSFlexGrid* grid, int row, const QString& colour);
 
     Screens& m_screens;
     QLineEdit* m_del1;
