@@ -1,5 +1,6 @@
 #include "printing/pdf_surface.h"
 
+#include <QFileInfo>
 #include <QPdfWriter>
 #include <QSaveFile>
 
@@ -51,7 +52,11 @@ void PdfSurface::closeDocument(bool print)
         file->cancelWriting();
         return;
     }
+    // A short write (a full disk) can pass the final flush unreported; the size tells.
+    const qint64 written = file->pos();
     if (!file->commit())
         throw JobFailure(
             QStringLiteral("Cannot write %1: %2").arg(m_filePath, file->errorString()));
+    if (QFileInfo(m_filePath).size() != written)
+        throw JobFailure(QStringLiteral("Cannot write %1: the disk is full").arg(m_filePath));
 }

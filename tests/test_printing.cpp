@@ -16,6 +16,7 @@
 #include "printing/qt_printer_facility.h"
 #include "printing/recording_surface.h"
 #include "support/fake_printer_facility.h"
+#include "support/file_size_limit.h"
 #include "support/pdf_tools.h"
 #include "support/recording_tools.h"
 #include "ui/colour_number.h"
@@ -536,6 +537,16 @@ void TestPrinting::pdfThatCannotBeWrittenFails()
     QVERIFY(!s.DocumentOpen());
     QVERIFY_THROWS_EXCEPTION(JobFailure, s.Line(0, 0, 100, 100));
     s.EndDoc();
+
+    // A disk that fills up while the document is written out: no truncated file passes.
+    const QString path = dir.filePath(QStringLiteral("full.pdf"));
+    PdfSurface full(path);
+    // Small enough to be written out whole at the end, where a short write goes unreported.
+    full.FilledBox(1000, 1000, 2000, 2000, Red);
+    {
+        FileSizeLimit limit(256);
+        QVERIFY_THROWS_EXCEPTION(JobFailure, full.EndDoc());
+    }
 }
 
 void TestPrinting::facilityStartsOnDefault_data()
