@@ -53,11 +53,7 @@ QLabel* whiteLabel(QWidget* parent, const char* name, const QString& text, QRect
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(geometry);
     label->setFrameShape(QFrame::Box);
-    label->setAutoFillBackground(true);
-    QPalette p = label->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    p.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(p);
+    paintColours(label, 16777215);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSizeF(points);
     label->setFont(font);

@@ -10,7 +10,6 @@
 
 #include "dispatch/flex_columns.h"
 #include "dispatch/label_job.h"
-#include "ui/colour_number.h"
 #include "ui/job_failure.h"
 #include "ui/message_service.h"
 #include "ui/msflexgrid.h"
@@ -99,10 +98,7 @@ Flex::Flex(Screens& screens) : m_screens(screens)
     auto* shape = new QLabel(m_frame2);
     shape->setObjectName(QStringLiteral("Shape1"));
     shape->setGeometry(twips::rect(3900, 0, 1920, 600));
-    shape->setAutoFillBackground(true);
-    QPalette green = shape->palette();
-    green.setColor(QPalette::Window, colourFromNumber(LightGreen));
-    shape->setPalette(green);
+    paintColours(shape, LightGreen);
     auto* printLabels = button(m_frame2, "PrintLabels", QStringLiteral("Print Labels."),
                                twips::rect(3960, 60, 1800, 480));
     auto* printFax = button(m_frame2, "PrintFaxButton", QStringLiteral("Print Disp.List"),

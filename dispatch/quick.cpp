@@ -12,7 +12,6 @@
 #include "colours/label_design.h"
 #include "dispatch/flex.h"
 #include "ui/clock.h"
-#include "ui/colour_number.h"
 #include "ui/maker.h"
 #include "ui/message_service.h"
 #include "ui/msflexgrid.h"
@@ -113,10 +112,7 @@ Quick::Quick(Screens& screens) : m_screens(screens)
     auto* shape = new QLabel(frame);
     shape->setObjectName(QStringLiteral("Shape1"));
     shape->setGeometry(twips::rect(7500, buttonsTop - 60, 2640, 540));
-    shape->setAutoFillBackground(true);
-    QPalette green = shape->palette();
-    green.setColor(QPalette::Window, colourFromNumber(8454016));
-    shape->setPalette(green);
+    paintColours(shape, 8454016);
     auto* add = new QPushButton(QStringLiteral("Add to Dispatch List."), frame);
     add->setObjectName(QStringLiteral("FlexButton"));
     add->setGeometry(twips::rect(7560, buttonsTop, 2520, 420));

@@ -3,15 +3,13 @@
 #include <QLabel>
 
 #include "ui/artwork.h"
+#include "ui/screen_layout.h"
 #include "ui/twips.h"
 
 Form1::Form1(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form1"));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    paintColours(this, 16777215);
 
     m_image = new QLabel(this);
     m_image->setObjectName(QStringLiteral("Image1"));

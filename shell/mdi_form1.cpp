@@ -12,9 +12,9 @@
 #include "shell/status_strip.h"
 #include "ui/artwork.h"
 #include "ui/clock.h"
-#include "ui/colour_number.h"
 #include "ui/maker.h"
 #include "ui/message_service.h"
+#include "ui/screen_layout.h"
 #include "ui/screens.h"
 #include "ui/twips.h"
 
@@ -39,14 +39,6 @@ const std::array<ButtonInfo, 7> Buttons = {{
     {4290, ":/button5.svg", "Use this button to find previously dispatched parcels."},
     {6420, ":/button6.svg", "Use this button to print WARNING LABELS."},
 }};
-
-void paintBackground(QWidget* w, int colour)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, colourFromNumber(colour));
-    w->setPalette(p);
-}
 
 QLabel* placedLabel(const QString& name, QWidget* parent, const QRect& geometry)
 {
@@ -73,7 +65,7 @@ MDIForm1::MDIForm1(Screens& screens) : m_screens(screens)
     m_picture1 = new QWidget(central);
     m_picture1->setObjectName(QStringLiteral("Picture1"));
     m_picture1->setFixedHeight(twips::toPixels(1155));
-    paintBackground(m_picture1, LightGrey);
+    paintColours(m_picture1, LightGrey);
 
     m_mdiArea = new QMdiArea(central);
     m_mdiArea->setObjectName(QStringLiteral("MDIClient"));
@@ -84,13 +76,13 @@ MDIForm1::MDIForm1(Screens& screens) : m_screens(screens)
     m_picture2 = new QWidget(central);
     m_picture2->setObjectName(QStringLiteral("Picture2"));
     m_picture2->setFixedHeight(twips::toPixels(495));
-    paintBackground(m_picture2, 16777215);
+    paintColours(m_picture2, 16777215);
 
     column->addWidget(m_picture1);
     column->addWidget(m_mdiArea, 1);
     column->addWidget(m_picture2);
     setCentralWidget(central);
-    paintBackground(this, 16777215);
+    paintColours(this, 16777215);
 
     buildMenus();
     buildButtonBar();
@@ -235,7 +227,7 @@ void MDIForm1::centreBanner()
 void MDIForm1::ClockTick()
 {
     try {
-        paintBackground(m_picture2, 16777215);
+        paintColours(m_picture2, 16777215);
         const int width = twips::fromPixels(m_picture2->width());
         const QDateTime now = m_screens.seams().clock->now();
         const double seconds = now.time().msecsSinceStartOfDay() / 1000.0;

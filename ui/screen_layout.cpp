@@ -5,8 +5,18 @@
 #include <QMdiArea>
 #include <QScreen>
 
+#include "ui/colour_number.h"
 #include "ui/screens.h"
 #include "ui/twips.h"
+
+void paintColours(QWidget* widget, int background, int text)
+{
+    widget->setAutoFillBackground(true);
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, colourFromNumber(background));
+    p.setColor(QPalette::WindowText, colourFromNumber(text));
+    widget->setPalette(p);
+}
 
 void centreOnScreen(QWidget* dialog)
 {
@@ -29,11 +39,7 @@ QLabel* makeScreenTitle(QWidget* screen, const QString& text, const Screens& scr
     title->setFont(QFont(QStringLiteral("Times New Roman"), 24, QFont::Bold));
     title->setAlignment(Qt::AlignCenter);
     title->setFrameShape(QFrame::Box);
-    title->setAutoFillBackground(true);
-    QPalette p = title->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    p.setColor(QPalette::WindowText, Qt::black);
-    title->setPalette(p);
+    paintColours(title, 16777215);
     title->setGeometry(twips::rect(480, 120, mainWindowWidthTwips(screens) - 960, 615));
     return title;
 }

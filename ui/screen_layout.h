@@ -10,6 +10,9 @@ class Screens;
 // border, at top 120 and left 480, as wide as the main window less 960 twips.
 QLabel* makeScreenTitle(QWidget* screen, const QString& text, const Screens& screens);
 
+// A widget filled with a background colour and writing in a text colour (colour numbers).
+void paintColours(QWidget* widget, int background, int text = 0);
+
 // Fixed dialogs stand in the middle of the screen.
 void centreOnScreen(QWidget* dialog);
 
