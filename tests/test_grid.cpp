@@ -310,13 +310,17 @@ void TestGrid::enterCellOnlyWhenTheUserMoves_data()
     QTest::addColumn<bool>("byMouse");
     QTest::addColumn<int>("toRow"); // where the mouse clicks; ignored for the key
     QTest::addColumn<int>("toCol");
+    QTest::addColumn<int>("clicks");
     QTest::addColumn<int>("raised");
     QTest::addColumn<int>("rowSel");
     QTest::addColumn<int>("col");
-    QTest::newRow("click on another cell") << true << 5 << 3 << 1 << 5 << 3;
-    QTest::newRow("click on another column") << true << 2 << 4 << 1 << 2 << 4;
-    QTest::newRow("click on the current cell") << true << 2 << 1 << 0 << 2 << 1;
-    QTest::newRow("down arrow") << false << 0 << 0 << 1 << 3 << 1;
+    QTest::newRow("click on another cell") << true << 5 << 3 << 1 << 1 << 5 << 3;
+    QTest::newRow("click on another column") << true << 2 << 4 << 1 << 1 << 2 << 4;
+    // The user has not been there yet: the program moved there.
+    QTest::newRow("click on the cell the program left current")
+        << true << 2 << 1 << 1 << 1 << 2 << 1;
+    QTest::newRow("second click on the same cell") << true << 5 << 3 << 2 << 1 << 5 << 3;
+    QTest::newRow("down arrow") << false << 0 << 0 << 1 << 1 << 3 << 1;
 }
 
 void TestGrid::enterCellOnlyWhenTheUserMoves()
@@ -324,6 +328,7 @@ void TestGrid::enterCellOnlyWhenTheUserMoves()
     QFETCH(bool, byMouse);
     QFETCH(int, toRow);
     QFETCH(int, toCol);
+    QFETCH(int, clicks);
     QFETCH(int, raised);
     QFETCH(int, rowSel);
     QFETCH(int, col);
@@ -349,7 +354,8 @@ void TestGrid::enterCellOnlyWhenTheUserMoves()
 
     if (byMouse) {
         const QModelIndex at = grid.gridModel()->index(toRow - 1, toCol);
-        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(at).center());
+        for (int i = 0; i < clicks; ++i)
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(at).center());
     } else {
         QTest::keyClick(&grid, Qt::Key_Down);
     }
