@@ -21,6 +21,7 @@
 #include "ui/message_service.h"
 #include "ui/screen_layout.h"
 #include "ui/screens.h"
+#include "ui/typed_combo.h"
 
 void printLabelStock(int stock, PrintSurface& surface, const QString& jobPath,
                      const CompanyDetails& sender)
@@ -58,8 +59,7 @@ PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
     prompt->setAlignment(Qt::AlignCenter);
     m_combo1 = new QComboBox(this);
     m_combo1->setObjectName(QStringLiteral("Combo1"));
-    m_combo1->setEditable(true);
-    m_combo1->setInsertPolicy(QComboBox::NoInsert);
+    keepTypedText(m_combo1);
     m_combo1->setMinimumWidth(320);
     m_combo1->setEditText(QStringLiteral("Combo1"));
     auto* print = new QPushButton(QStringLiteral("Print"), this);

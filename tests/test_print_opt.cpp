@@ -52,6 +52,7 @@ class TestPrintOpt : public QObject
     Q_OBJECT
 private slots:
     void noPrinterInstalled();
+    void typedNameSelectsNothing_data();
     void typedNameSelectsNothing();
     void firstOfTwoNamesakesIsChosen();
     void stockOnTheListChoosesTheLayout_data();
@@ -86,22 +87,40 @@ void TestPrintOpt::noPrinterInstalled()
     QVERIFY(desk.printers.printed().isEmpty());
 }
 
+void TestPrintOpt::typedNameSelectsNothing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enter"); // Enter pressed after typing
+    QTest::newRow("no such printer") << "Thermal2" << false;
+    // Typed text is never completed into, or matched against, an entry of another case.
+    QTest::newRow("start of a name and Enter") << "Therm" << true;
+    QTest::newRow("name in another case and Enter") << "thermal" << true;
+}
+
 void TestPrintOpt::typedNameSelectsNothing()
 {
+    QFETCH(QString, typed);
+    QFETCH(bool, enter);
     TestDesk desk;
     desk.printers.deviceNames = {"Laser", "Thermal"};
     desk.start();
     desk.write("printlabels.txt", job(1));
     desk.messages.clear();
     QString hidden;
+    QString shown;
     runPrintOpt(desk, [&](QDialog* d) {
         auto* combo = d->findChild<QComboBox*>("Combo1");
         QCOMPARE(combo->currentText(), QStringLiteral("Laser"));
-        combo->setEditText(QString());
-        QTest::keyClicks(combo, "Thermal2");
+        combo->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(combo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(combo, typed);
+        if (enter)
+            QTest::keyClick(combo, Qt::Key_Return);
+        shown = combo->currentText();
         press(d, "Command1");
         hidden = d->findChild<QLabel*>("Label1")->text();
     });
+    QCOMPARE(shown, typed);
     QCOMPARE(hidden, QStringLiteral("false"));
     QCOMPARE(desk.messages.texts(), QStringList{"No Printer Selected!"});
     QVERIFY(desk.printers.printed().isEmpty());
