@@ -1,7 +1,10 @@
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "ui/msflexgrid.h"
+#include "ui/twips.h"
 
 namespace
 {
@@ -60,6 +63,7 @@ private slots:
     void enterCellOnlyWhenTheUserMoves_data();
     void enterCellOnlyWhenTheUserMoves();
     void geometryAndWidthsInTwips();
+    void longListKeepsEveryColumnInView();
 };
 
 void TestGrid::formatString_data()
@@ -392,6 +396,34 @@ void TestGrid::geometryAndWidthsInTwips()
     QCOMPARE(grid.colWidth(1), 1496);
     QCOMPARE(grid.colWidth(7), 1);
     QCOMPARE(grid.colWidth(15), 599);
+}
+
+void TestGrid::longListKeepsEveryColumnInView()
+{
+    // Ten rows in 2500 twips, columns filling the grid's width, as the list has them.
+    MSFlexGrid grid;
+    grid.setFormatString(DispatchHeadings);
+    grid.setWidthTwips(12510);
+    grid.setHeightTwips(2500);
+    for (int c = 0; c < 17; ++c)
+        grid.setColWidth(c, c == 7 ? 1 : 780);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QTRY_VERIFY(!grid.verticalScrollBar()->isVisible());
+    QVERIFY(!grid.horizontalScrollBar()->isVisible());
+    QCOMPARE(grid.colWidth(16), 780);
+
+    // The scroll bar of a long list takes its room from the last column.
+    grid.setRows(20);
+    QTRY_VERIFY(grid.verticalScrollBar()->isVisible());
+    QTRY_VERIFY(!grid.horizontalScrollBar()->isVisible());
+    QVERIFY(grid.columnWidth(16) < twips::toPixels(780));
+    QVERIFY(grid.horizontalHeader()->length() <= grid.viewport()->width());
+
+    // And has it back when the list is short again.
+    grid.setRows(10);
+    QTRY_VERIFY(!grid.verticalScrollBar()->isVisible());
+    QTRY_COMPARE(grid.colWidth(16), 780);
 }
 
 QTEST_MAIN(TestGrid)

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
@@ -105,6 +106,9 @@ void collectClipping(const QWidget* parent, QStringList& problems,
             problems.append(pathOf(w) + QStringLiteral(": outside its parent"));
         if (const QString text = textProblem(w); !text.isEmpty())
             problems.append(pathOf(w) + QStringLiteral(": ") + text);
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(w);
+            area && area->horizontalScrollBar()->isVisible())
+            problems.append(pathOf(w) + QStringLiteral(": scrolls sideways"));
         if (auto* table = qobject_cast<const QTableView*>(w)) {
             if (const QString text = textProblem(table->horizontalHeader()); !text.isEmpty())
                 problems.append(pathOf(w) + QStringLiteral(": ") + text);
@@ -194,6 +198,13 @@ void TestScreens::nothingClippedAt1024x768()
     }
     QTest::mouseClick(screens.ifOpen("Flex")->findChild<QPushButton*>("DeleteButton"),
                       Qt::LeftButton);
+    problems += clippingOfScreen(screens, QStringLiteral("Flex"));
+
+    // A list longer than the grid shows.
+    QWidget* quick = screens.ifOpen("Quick");
+    for (int i = 0; i < 12; ++i)
+        QTest::mouseClick(quick->findChild<QPushButton*>("FlexButton"), Qt::LeftButton);
+    QVERIFY(screens.ifOpen("Flex")->findChild<QTableView*>()->verticalScrollBar()->isVisible());
     problems += clippingOfScreen(screens, QStringLiteral("Flex"));
 
     for (const char* name : {"Form2", "PrintOpt"}) {

@@ -202,6 +202,24 @@ void MSFlexGrid::syncView()
     setAutoScroll(scroll);
 }
 
+// Columns made to fit the grid's width no longer fit once a long list brings the vertical
+// scroll bar: the last column gives up that much rather than call a horizontal one.
+void MSFlexGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    const int last = m_model->columns() - 1;
+    if (last < 0 || last >= int(m_colWidths.size()) || last >= horizontalHeader()->count() ||
+        m_colWidths[last].pixels < 0)
+        return;
+    const int set = m_colWidths[last].pixels;
+    QHeaderView* header = horizontalHeader();
+    const int room = viewport()->width() - (header->length() - header->sectionSize(last));
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int width = room < set && room >= set - bar ? room : set;
+    if (header->sectionSize(last) != width)
+        header->resizeSection(last, width);
+}
+
 void MSFlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
