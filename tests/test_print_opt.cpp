@@ -1,23 +1,27 @@
 #include <QComboBox>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include "dialog_hook.h"
+#include "dispatch/flex.h"
 #include "dispatch/quick.h"
+#include "dispatch/record_line.h"
 #include "pdf_tools.h"
 #include "printing/pdf_surface.h"
 #include "printing/print_opt.h"
 #include "printing/qt_printer_facility.h"
 #include "settings/form2.h"
-#include "dispatch/flex.h"
-#include "dispatch/record_line.h"
+#include "shell/mdi_form1.h"
 #include "test_desk.h"
 
 namespace
@@ -52,6 +56,7 @@ class TestPrintOpt : public QObject
     Q_OBJECT
 private slots:
     void noPrinterInstalled();
+    void centredOnItsScreenOnceFilled();
     void typedNameSelectsNothing();
     void firstOfTwoNamesakesIsChosen();
     void stockOnTheListChoosesTheLayout_data();
@@ -84,6 +89,45 @@ void TestPrintOpt::noPrinterInstalled()
     QCOMPARE(desk.messages.shown()[1].icon, MessageService::Icon::Exclamation);
     QVERIFY(!desk.screens().isOpen("PrintOpt"));
     QVERIFY(desk.printers.printed().isEmpty());
+}
+
+// A long printer name widens the dialog as the list fills; it is centred at the size it shows
+// with, on the screen of the main window (the last screen, where there are several).
+void TestPrintOpt::centredOnItsScreenOnceFilled()
+{
+    TestDesk desk;
+    const QString longName = QStringLiteral("Dispatch office laser beside the loading bay door "
+                                            "(second floor, shared)");
+    desk.printers.deviceNames = {"Laser", longName};
+    desk.start();
+    QScreen* screen = QGuiApplication::screens().last();
+    QWidget* main = desk.app->mainWindow();
+    main->windowHandle()->setScreen(screen);
+    main->showMaximized();
+    QCOMPARE(main->screen(), screen);
+
+    QRect frame;
+    QScreen* shownOn = nullptr;
+    runPrintOpt(desk, [&](QDialog* d) {
+        auto* combo = d->findChild<QComboBox*>("Combo1");
+        QVERIFY(combo->findText(longName) >= 0);
+        frame = d->frameGeometry();
+        shownOn = d->screen();
+        d->reject();
+    });
+    QCOMPARE(shownOn, screen);
+    const QRect area = screen->geometry();
+    QVERIFY2(qAbs((frame.left() - area.left()) - (area.right() - frame.right())) <= 1 &&
+                 qAbs((frame.top() - area.top()) - (area.bottom() - frame.bottom())) <= 1,
+             qPrintable(QStringLiteral("frame %1,%2 %3x%4 on screen %5,%6 %7x%8")
+                            .arg(frame.x())
+                            .arg(frame.y())
+                            .arg(frame.width())
+                            .arg(frame.height())
+                            .arg(area.x())
+                            .arg(area.y())
+                            .arg(area.width())
+                            .arg(area.height())));
 }
 
 void TestPrintOpt::typedNameSelectsNothing()
