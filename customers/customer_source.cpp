@@ -75,16 +75,49 @@ int compareCaseless(void*, int size1, const void* text1, int size2, const void* 
     return int(p < end1) - int(q < end2);
 }
 
-bool registerCollation(const QSqlDatabase& db)
+sqlite3* handleOf(const QSqlDatabase& db)
 {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+bool registerCollation(sqlite3* connection)
+{
     return connection &&
            sqlite3_create_collation_v2(connection, Collation.toUtf8().constData(), SQLITE_UTF8,
                                        nullptr, compareCaseless, nullptr) == SQLITE_OK;
 }
+
+// A statement run straight on the connection's handle, for the two reads that go over every
+// row: Qt's driver fetches each value as UTF-16 into a row of QVariants, which costs several
+// times the scan itself at 100,000 customers.
+class Scan
+{
+public:
+    Scan(sqlite3* connection, const char* sql)
+    {
+        if (connection)
+            result = sqlite3_prepare_v2(connection, sql, -1, &statement, nullptr);
+    }
+    ~Scan() { sqlite3_finalize(statement); }
+    Scan(const Scan&) = delete;
+    Scan& operator=(const Scan&) = delete;
+
+    bool next() { return statement && (result = sqlite3_step(statement)) == SQLITE_ROW; }
+    bool complete() const { return result == SQLITE_DONE; } // every row read, no error
+    qint64 integer(int column) const { return sqlite3_column_int64(statement, column); }
+    QString text(int column) const
+    {
+        const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return QString::fromUtf8(utf8, sqlite3_column_bytes(statement, column));
+    }
+
+private:
+    sqlite3_stmt* statement = nullptr;
+    int result = SQLITE_ERROR;
+};
 
 // A file that exists is opened only when it starts as an SQLite database does (an empty file
 // is a new database): SQLite would otherwise play a stale journal into it or write its own
@@ -122,6 +155,7 @@ struct CustomerSource::State {
     QString path;
     QString connectionName;
     QSqlDatabase db;
+    sqlite3* handle = nullptr;              // db's own, for the collation and the whole-table reads
     mutable std::optional<QSqlQuery> fetch; // one record by rowid, prepared once
 
     // Every record's rowid in record order: position, count and jumps without a query.
@@ -158,7 +192,10 @@ bool CustomerSource::State::open()
     db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(path);
     db.setConnectOptions(ConnectOptions);
-    if (!db.open() || !registerCollation(db) || !prepareTable() || !loadRowids())
+    if (!db.open())
+        return false;
+    handle = handleOf(db);
+    if (!registerCollation(handle) || !prepareTable() || !loadRowids())
         return false;
     fetch.emplace(db);
     return fetch->prepare(
@@ -175,6 +212,7 @@ void CustomerSource::State::close()
         return;
     // Every query and handle of the connection goes before the connection itself.
     fetch.reset();
+    handle = nullptr;
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(connectionName);
@@ -212,13 +250,10 @@ bool CustomerSource::State::prepareTable()
 
 bool CustomerSource::State::loadRowids()
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT rowid FROM Table1 ORDER BY rowid")))
-        return false;
-    while (q.next())
-        rowids.push_back(q.value(0).toLongLong());
-    return true;
+    Scan scan(handle, "SELECT rowid FROM Table1 ORDER BY rowid");
+    while (scan.next())
+        rowids.push_back(scan.integer(0));
+    return scan.complete();
 }
 
 CustomerRecord CustomerSource::State::record(qint64 rowid) const
@@ -512,20 +547,13 @@ bool CustomerSource::NoMatch() const
 
 void CustomerSource::readSearchLists(QStringList& names, QStringList& postCodes) const
 {
-    if (!isOpen())
-        return;
     names.reserve(names.size() + d->count());
     postCodes.reserve(postCodes.size() + d->count());
-    QSqlQuery q(d->db);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT Name, PostCode FROM Table1 ORDER BY rowid")))
-        return;
-    while (q.next()) {
-        QString name = q.value(0).toString();
-        if (!name.isEmpty())
+    Scan scan(d->handle, "SELECT Name, PostCode FROM Table1 ORDER BY rowid");
+    while (scan.next()) {
+        if (QString name = scan.text(0); !name.isEmpty())
             names << std::move(name);
-        QString postCode = q.value(1).toString();
-        if (!postCode.isEmpty())
+        if (QString postCode = scan.text(1); !postCode.isEmpty())
             postCodes << std::move(postCode);
     }
 }
