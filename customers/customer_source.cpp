@@ -264,13 +264,15 @@ CustomerRecord CustomerSource::State::record(qint64 rowid) const
     if (!fetch)
         return r;
     fetch->bindValue(0, rowid);
-    if (fetch->exec() && fetch->next()) {
+    const bool found = fetch->exec() && fetch->next();
+    if (found) {
         for (int c = 0; c < CustomerRecord::ColumnCount; ++c)
             r.values[c] = fetch->value(c).toString();
     }
     // A statement left open would hold a read lock that keeps other programs from writing.
     fetch->finish();
-    shown.emplace(rowid, r);
+    if (found) // a read that failed (the file locked for a moment) is tried again next time
+        shown.emplace(rowid, r);
     return r;
 }
 
