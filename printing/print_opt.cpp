@@ -6,6 +6,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "dispatch/flex.h"
@@ -89,9 +90,15 @@ PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(preview, &QPushButton::clicked, this, &PrintOpt::previewClicked);
 
-    adjustSize();
-    centreOnScreen(this);
     ShowAvailablePrinters();
+}
+
+void PrintOpt::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Only now is the size final (the printer names widen the list) and the owner known.
+    if (!event->spontaneous())
+        centreOnScreen(this);
 }
 
 void PrintOpt::ShowAvailablePrinters()

@@ -6,7 +6,14 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh test
 
 build=${TAVROLET_TEST_BUILD:-build-test}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# ccache keeps rebuilds of an unchanged tree short, on a developer's machine and in CI alike.
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    # Paths relative to the checkout, so that a fresh clone elsewhere finds the same entries.
+    export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 ninja -C "$build" -j"$(nproc)"
 
 # End-to-end printing tests print through a real CUPS queue that writes PDF files.

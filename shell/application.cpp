@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "colours/label_design.h"
+#include "customers/customer.h"
 #include "dispatch/flex.h"
 #include "dispatch/quick.h"
 #include "printing/print_opt.h"
@@ -39,6 +40,8 @@ void defineScreens(Screens& screens)
                    [](Screens& s) { return new PrintOpt(s); });
     screens.define(QStringLiteral("LabelDesign"), Screens::Kind::Child,
                    [](Screens& s) { return new LabelDesign(s); });
+    screens.define(QStringLiteral("Customer"), Screens::Kind::Child,
+                   [](Screens& s) { return new Customer(s); });
 }
 
 Application::Application(const Seams& seams) : m_lock(seams.instanceLockPath), m_screens(seams)
