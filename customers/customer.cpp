@@ -21,6 +21,7 @@
 #include "ui/screen_layout.h"
 #include "ui/screens.h"
 #include "ui/twips.h"
+#include "ui/typed_combo.h"
 
 namespace
 {
@@ -119,13 +120,9 @@ QComboBox* searchList(QWidget* parent, const char* name, QRect geometry)
     auto* list = new QComboBox(parent);
     list->setObjectName(QString::fromLatin1(name));
     list->setGeometry(geometry);
-    list->setEditable(true);
-    list->setInsertPolicy(QComboBox::NoInsert);
     list->setModel(new QStringListModel(list));
     listOfMany(list);
-    // No completer: nothing is completed while typing, and leaving the box matches entries
-    // case-sensitively, so it never swaps the typed text for one differing in letter case.
-    list->setCompleter(nullptr);
+    keepTypedText(list);
     return list;
 }
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableView>
 #include <QTest>
 
@@ -61,17 +62,26 @@ QString textProblem(const QWidget* w)
     if (auto* button = qobject_cast<const QAbstractButton*>(w)) {
         if (button->text().isEmpty())
             return {};
-        const QSize need = button->sizeHint();
-        // Push buttons may be lower than the style likes, so long as the text fits.
-        const int needHeight = qobject_cast<const QPushButton*>(w)
-                                   ? button->fontMetrics().height() + 4
-                                   : need.height();
-        if (need.width() > button->width() || needHeight > button->height())
+        QSize need = button->sizeHint();
+        QSize room = button->size();
+        // A push button may be smaller than the style would like, so long as its text fits
+        // inside its frame.
+        if (auto* push = qobject_cast<const QPushButton*>(w)) {
+            QStyleOptionButton option;
+            option.initFrom(push);
+            option.text = push->text();
+            if (push->autoDefault())
+                option.features |= QStyleOptionButton::AutoDefaultButton;
+            room =
+                push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push).size();
+            need = push->fontMetrics().size(Qt::TextShowMnemonic, push->text());
+        }
+        if (need.width() > room.width() || need.height() > room.height())
             return QStringLiteral("needs %1x%2, has %3x%4")
                 .arg(need.width())
-                .arg(needHeight)
-                .arg(button->width())
-                .arg(button->height());
+                .arg(need.height())
+                .arg(room.width())
+                .arg(room.height());
         return {};
     }
     if (auto* header = qobject_cast<const QHeaderView*>(w)) {
@@ -192,7 +202,7 @@ void TestScreens::nothingClippedAt1024x768()
     }
 
     Screens& screens = desk.screens();
-    for (const char* name : {"Quick", "Flex", "LabelDesign"}) {
+    for (const char* name : {"Quick", "Flex", "LabelDesign", "Customer"}) {
         screens.openMaximized(QString::fromLatin1(name));
         problems += clippingOfScreen(screens, QString::fromLatin1(name));
     }
