@@ -37,6 +37,17 @@ QString pathOf(const QWidget* w)
     return names.join(u'/');
 }
 
+QString overflow(QSize need, QSize room)
+{
+    if (need.width() <= room.width() && need.height() <= room.height())
+        return {};
+    return QStringLiteral("text %1x%2 in %3x%4")
+        .arg(need.width())
+        .arg(need.height())
+        .arg(room.width())
+        .arg(room.height());
+}
+
 // What of a control's text cannot be seen in the space it has.
 QString textProblem(const QWidget* w)
 {
@@ -50,14 +61,7 @@ QString textProblem(const QWidget* w)
         }
         const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(),
                                                           -label->margin(), -label->margin());
-        const QSize need = label->fontMetrics().size(0, label->text());
-        if (need.width() > room.width() || need.height() > room.height())
-            return QStringLiteral("text %1x%2 in %3x%4")
-                .arg(need.width())
-                .arg(need.height())
-                .arg(room.width())
-                .arg(room.height());
-        return {};
+        return overflow(label->fontMetrics().size(0, label->text()), room.size());
     }
     if (auto* button = qobject_cast<const QAbstractButton*>(w)) {
         if (button->text().isEmpty())
@@ -76,13 +80,7 @@ QString textProblem(const QWidget* w)
                 push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push).size();
             need = push->fontMetrics().size(Qt::TextShowMnemonic, push->text());
         }
-        if (need.width() > room.width() || need.height() > room.height())
-            return QStringLiteral("needs %1x%2, has %3x%4")
-                .arg(need.width())
-                .arg(need.height())
-                .arg(room.width())
-                .arg(room.height());
-        return {};
+        return overflow(need, room);
     }
     if (auto* header = qobject_cast<const QHeaderView*>(w)) {
         // Headings of the columns that show (a width of 1 twip hides a column).
