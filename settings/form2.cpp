@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "ui/job_failure.h"
@@ -62,9 +63,16 @@ Form2::Form2(Screens& screens) : m_screens(screens)
 
     layout->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    centreOnScreen(this);
 
     LoadCompanyDetails();
+}
+
+void Form2::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The registry gives the dialog its owner only after construction: centre on its screen now.
+    if (!event->spontaneous())
+        centreOnScreen(this);
 }
 
 void Form2::LoadCompanyDetails()

@@ -22,6 +22,9 @@ public:
     // Reads Address.txt into the five text boxes; on a failure they are left as they are.
     void LoadCompanyDetails();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void saveClicked();
 

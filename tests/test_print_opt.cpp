@@ -21,6 +21,7 @@
 #include "printing/print_opt.h"
 #include "printing/qt_printer_facility.h"
 #include "printing/recording_surface.h"
+#include "screen_placement.h"
 #include "settings/form2.h"
 #include "shell/mdi_form1.h"
 #include "test_desk.h"
@@ -104,11 +105,8 @@ void TestPrintOpt::centredOnItsScreenOnceFilled()
                                             "(second floor, shared)");
     desk.printers.deviceNames = {"Laser", longName};
     desk.start();
-    QScreen* screen = QGuiApplication::screens().last();
-    QWidget* main = desk.app->mainWindow();
-    main->windowHandle()->setScreen(screen);
-    main->showMaximized();
-    QCOMPARE(main->screen(), screen);
+    QScreen* screen = mainWindowOnLastScreen(desk);
+    QVERIFY(screen);
 
     QRect frame;
     QScreen* shownOn = nullptr;
@@ -120,18 +118,8 @@ void TestPrintOpt::centredOnItsScreenOnceFilled()
         d->reject();
     });
     QCOMPARE(shownOn, screen);
-    const QRect area = screen->geometry();
-    QVERIFY2(qAbs((frame.left() - area.left()) - (area.right() - frame.right())) <= 1 &&
-                 qAbs((frame.top() - area.top()) - (area.bottom() - frame.bottom())) <= 1,
-             qPrintable(QStringLiteral("frame %1,%2 %3x%4 on screen %5,%6 %7x%8")
-                            .arg(frame.x())
-                            .arg(frame.y())
-                            .arg(frame.width())
-                            .arg(frame.height())
-                            .arg(area.x())
-                            .arg(area.y())
-                            .arg(area.width())
-                            .arg(area.height())));
+    const QString fault = centringFault(frame, screen);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 void TestPrintOpt::typedNameSelectsNothing_data()

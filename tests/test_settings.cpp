@@ -1,10 +1,12 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "dialog_hook.h"
 #include "file_size_limit.h"
+#include "screen_placement.h"
 #include "settings/company_details.h"
 #include "settings/form2.h"
 #include "test_desk.h"
@@ -45,6 +47,7 @@ private slots:
     void closingWithoutSaveKeepsFile();
     void saveThatCannotWriteTellsTheUser();
     void dialogOpensEmptyWhenFileHasGone();
+    void centredOnTheScreenOfTheMainWindow();
 };
 
 void TestSettings::readsFirstFiveFields_data()
@@ -189,6 +192,26 @@ void TestSettings::dialogOpensEmptyWhenFileHasGone()
     });
     desk.screens().execDialog("Form2");
     QCOMPARE(shown, QStringList({"", "", "", "", ""}));
+}
+
+// Run on two screens as well: the dialog goes to the main window's screen, not the primary one.
+void TestSettings::centredOnTheScreenOfTheMainWindow()
+{
+    TestDesk desk;
+    desk.start();
+    QScreen* screen = mainWindowOnLastScreen(desk);
+    QVERIFY(screen);
+    QRect frame;
+    QScreen* shownOn = nullptr;
+    whenDialogShows([&](QDialog* dialog) {
+        frame = dialog->frameGeometry();
+        shownOn = dialog->screen();
+        dialog->close();
+    });
+    desk.screens().execDialog("Form2");
+    QCOMPARE(shownOn, screen);
+    const QString fault = centringFault(frame, screen);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_MAIN(TestSettings)
