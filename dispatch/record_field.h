@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstring>
+
+// The reading rules of record lines, on bytes in memory: RecordLineReader reads a device
+// through them, and the history search runs them straight over its read blocks, so both
+// always split a file into the same fields.
+//
+// - spaces and tabs in front of a field are skipped;
+// - a field that begins with a double quote runs to the next double quote, and whatever
+//   follows it up to the next comma or line end is skipped;
+// - any other field runs up to the next comma or line end;
+// - a comma or a line end (CR LF, CR or LF) ends a field, so a short line continues on the
+//   next; a field may also end at the end of the file.
+namespace recordline
+{
+
+struct FieldBounds {
+    enum Outcome {
+        Found,    // textBegin..textEnd hold the text; the next field starts at next
+        NeedMore, // the field, or the line end after it, runs past the bytes given
+        AtEnd,    // nothing but blanks up to the end of the file
+    };
+    Outcome outcome;
+    const char* textBegin = nullptr;
+    const char* textEnd = nullptr;
+    const char* next = nullptr;
+};
+
+namespace detail
+{
+
+inline const char* findSeparator(const char* p, const char* end)
+{
+    while (p != end && *p != ',' && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
+}
+
+} // namespace detail
+
+// The field that starts at p, in the bytes p..end. lastBytes says that the file ends at end;
+// without it a field that reaches end may go on in bytes not read yet.
+inline FieldBounds findField(const char* p, const char* end, bool lastBytes)
+{
+    const FieldBounds needMore{FieldBounds::NeedMore};
+    while (p != end && (*p == ' ' || *p == '\t'))
+        ++p;
+    if (p == end)
+        return lastBytes ? FieldBounds{FieldBounds::AtEnd} : needMore;
+
+    FieldBounds field{FieldBounds::Found};
+    if (*p == '"') {
+        field.textBegin = p + 1;
+        const auto* quote =
+            static_cast<const char*>(std::memchr(field.textBegin, '"', end - field.textBegin));
+        field.textEnd = quote ? quote : end;
+        // Whatever stands between the closing quote and the separator is dropped.
+        p = quote ? detail::findSeparator(quote + 1, end) : end;
+    } else {
+        field.textBegin = p;
+        p = field.textEnd = detail::findSeparator(p, end);
+    }
+    if (p == end) {
+        if (!lastBytes)
+            return needMore;
+        field.next = end;
+        return field;
+    }
+    if (*p++ == '\r') {
+        if (p == end && !lastBytes)
+            return needMore; // a line feed may follow
+        if (p != end && *p == '\n')
+            ++p;
+    }
+    field.next = p;
+    return field;
+}
+
+} // namespace recordline
