@@ -9,6 +9,7 @@
 #include "colours/label_design.h"
 #include "dispatch/flex.h"
 #include "dispatch/quick.h"
+#include "history/form3.h"
 #include "printing/print_opt.h"
 #include "settings/form2.h"
 #include "shell/mdi_form1.h"
@@ -39,6 +40,8 @@ void defineScreens(Screens& screens)
                    [](Screens& s) { return new PrintOpt(s); });
     screens.define(QStringLiteral("LabelDesign"), Screens::Kind::Child,
                    [](Screens& s) { return new LabelDesign(s); });
+    screens.define(QStringLiteral("Form3"), Screens::Kind::Child,
+                   [](Screens& s) { return new Form3(s); });
 }
 
 Application::Application(const Seams& seams) : m_lock(seams.instanceLockPath), m_screens(seams)

@@ -33,6 +33,8 @@ MSFlexGrid::MSFlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGr
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(twips::toPixels(RowHeightTwips));
     horizontalHeader()->setSectionsClickable(false);
+    // Narrow columns keep the width they are given, such as a colour swatch of 100 twips.
+    horizontalHeader()->setMinimumSectionSize(0);
 
     m_colWidths.resize(m_model->columns());
     followCurrentCell();
