@@ -1,6 +1,8 @@
 #pragma once
 
-#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The reading rules of record lines, on bytes in memory: RecordLineReader reads a device
 // through them, and the history search runs them straight over its read blocks, so both
@@ -30,6 +32,22 @@ struct FieldBounds {
 namespace detail
 {
 
+// Fields are short: a library search costs more in its call than in its search here.
+inline const char* findQuote(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)))
+            return p + __builtin_ctz(unsigned(found));
+    }
+#endif
+    while (p != end && *p != '"')
+        ++p;
+    return p;
+}
+
 inline const char* findSeparator(const char* p, const char* end)
 {
     while (p != end && *p != ',' && *p != '\r' && *p != '\n')
@@ -52,11 +70,9 @@ inline FieldBounds findField(const char* p, const char* end, bool lastBytes)
     FieldBounds field{FieldBounds::Found};
     if (*p == '"') {
         field.textBegin = p + 1;
-        const auto* quote =
-            static_cast<const char*>(std::memchr(field.textBegin, '"', end - field.textBegin));
-        field.textEnd = quote ? quote : end;
+        field.textEnd = detail::findQuote(field.textBegin, end);
         // Whatever stands between the closing quote and the separator is dropped.
-        p = quote ? detail::findSeparator(quote + 1, end) : end;
+        p = field.textEnd == end ? end : detail::findSeparator(field.textEnd + 1, end);
     } else {
         field.textBegin = p;
         p = field.textEnd = detail::findSeparator(p, end);

@@ -57,8 +57,9 @@ int compareBy(const std::array<quint8, 256>& rank, QByteArrayView a, QByteArrayV
 // Letter case aside first, then code point by code point.
 int compareEntries(QByteArrayView a, QByteArrayView b)
 {
-    const int folded = compareBy(ranks().folded, a, b);
-    return folded != 0 ? folded : compareBy(ranks().exact, a, b);
+    const Ranks& r = ranks();
+    const int folded = compareBy(r.folded, a, b);
+    return folded != 0 ? folded : compareBy(r.exact, a, b);
 }
 
 quint64 hashBytes(QByteArrayView text)
@@ -83,14 +84,21 @@ quint64 hashBytes(QByteArrayView text)
     return h ^ (h >> 32);
 }
 
-// Sort key of an entry's first eight bytes, letter case aside; ties go to the full compare.
-quint64 prefixKey(QByteArrayView text)
-{
-    quint64 key = 0;
-    for (qsizetype i = 0; i < 8; ++i)
-        key = (key << 8) | (i < text.size() ? ranks().folded[quint8(text[i])] : 0);
-    return key;
-}
+// Sort key of an entry's first sixteen bytes, letter case aside; ties go to the full compare.
+struct SortKey {
+    quint64 high = 0;
+    quint64 low = 0;
+    quint32 index = 0;
+
+    SortKey(QByteArrayView text, quint32 i) : index(i)
+    {
+        const auto& folded = ranks().folded;
+        for (qsizetype b = 0; b < 16; ++b) {
+            quint64& half = b < 8 ? high : low;
+            half = (half << 8) | (b < text.size() ? folded[quint8(text[b])] : 0);
+        }
+    }
+};
 
 } // namespace
 
@@ -104,61 +112,58 @@ QByteArrayView PickValues::Builder::at(quint32 index) const
 
 void PickValues::Builder::add(QByteArrayView text)
 {
-    const quint64 h = hashBytes(text);
-    const auto check = quint32(h >> 32);
+    const auto hash = quint32(hashBytes(text));
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = std::size_t(h) & mask;; i = (i + 1) & mask) {
-        const quint32 slot = m_slots[i];
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const quint64 slot = m_slots[i];
         if (slot == 0) {
             m_bytes.append(text.data(), text.size());
             m_ends.push_back(m_bytes.size());
-            m_hashes.push_back(check);
-            m_slots[i] = quint32(m_ends.size());
+            m_slots[i] = (quint64(hash) << 32) | quint32(m_ends.size());
             if (m_ends.size() * 2 > m_slots.size())
                 grow();
             return;
         }
-        if (m_hashes[slot - 1] == check && at(slot - 1) == text)
+        if (quint32(slot >> 32) == hash && at(quint32(slot) - 1) == text)
             return;
     }
 }
 
 void PickValues::Builder::grow()
 {
-    std::vector<quint32> table(m_slots.size() * 2, 0);
+    std::vector<quint64> table(m_slots.size() * 2, 0);
     const std::size_t mask = table.size() - 1;
-    for (quint32 index = 0; index < m_ends.size(); ++index) {
-        std::size_t i = std::size_t(hashBytes(at(index))) & mask;
+    for (const quint64 slot : m_slots) {
+        if (slot == 0)
+            continue;
+        std::size_t i = (slot >> 32) & mask;
         while (table[i] != 0)
             i = (i + 1) & mask;
-        table[i] = index + 1;
+        table[i] = slot;
     }
     m_slots.swap(table);
 }
 
 PickValues PickValues::Builder::sorted() &&
 {
-    struct Entry {
-        quint64 key;
-        quint32 index;
-    };
-    std::vector<Entry> order;
+    m_slots = {};
+    std::vector<SortKey> order;
     order.reserve(m_ends.size());
     for (quint32 i = 0; i < m_ends.size(); ++i)
-        order.push_back({prefixKey(at(i)), i});
-    std::sort(order.begin(), order.end(), [this](const Entry& a, const Entry& b) {
-        if (a.key != b.key)
-            return a.key < b.key;
+        order.emplace_back(at(i), i);
+    std::sort(order.begin(), order.end(), [this](const SortKey& a, const SortKey& b) {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
         return compareEntries(at(a.index), at(b.index)) < 0;
     });
-    m_slots = {};
-    m_hashes = {};
 
     PickValues out;
     out.m_bytes.reserve(m_bytes.size());
     out.m_ends.reserve(m_ends.size());
-    for (const Entry& e : order) {
-        const QByteArrayView text = at(e.index);
+    for (const SortKey& key : order) {
+        const QByteArrayView text = at(key.index);
         out.m_bytes.append(text.data(), text.size());
         out.m_ends.push_back(out.m_bytes.size());
     }

@@ -29,8 +29,9 @@ public:
 
         QByteArray m_bytes;
         std::vector<qsizetype> m_ends;
-        std::vector<quint32> m_hashes;
-        std::vector<quint32> m_slots; // open addressing: index + 1, 0 when free
+        // Open addressing: the hash in the high half, the entry's index + 1 in the low; 0
+        // when free.
+        std::vector<quint64> m_slots;
     };
 
     qsizetype size() const { return qsizetype(m_ends.size()); }
