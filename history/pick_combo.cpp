@@ -61,6 +61,8 @@ PickCombo::PickCombo(QWidget* parent)
     if (auto* popup = qobject_cast<QListView*>(m_completer->popup()))
         popup->setUniformItemSizes(true);
     connect(lineEdit(), &QLineEdit::textEdited, this, &PickCombo::suggest);
+    // Leaving the box (not for the popup itself) puts the offer away.
+    connect(lineEdit(), &QLineEdit::editingFinished, m_completer->popup(), &QWidget::hide);
     connect(m_completer, qOverload<const QString&>(&QCompleter::activated), this,
             [this](const QString& text) { setEditText(text); });
 }
