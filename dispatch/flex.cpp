@@ -1,5 +1,7 @@
 #include "dispatch/flex.h"
 
+#include <algorithm>
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -26,7 +28,10 @@ constexpr int Frame2Width = 7800;
 constexpr int Frame2Height = 600;
 constexpr int Frame3Width = 12900;
 constexpr int PanelHeight = 1100;
-constexpr int Frame1Width = 9600;
+// The delete panel's prompt is at least this wide, and wider where the font needs it.
+constexpr int PromptWidth = 4200;
+// The details panel's three columns end here; a narrower panel draws them closer together.
+constexpr int DetailsContentWidth = 13740;
 constexpr int DetailsHeight = 2700;
 constexpr int LightGreen = 8454016;
 constexpr int DeletedWhite = 16777215;
@@ -124,19 +129,25 @@ Flex::Flex(Screens& screens) : m_screens(screens)
     }
     m_stock[0]->setChecked(true);
 
-    // Delete panel, in the same place as the stock choice.
-    m_frame1 = borderlessFrame(this, "Frame1", Frame1Width, PanelHeight);
+    // Delete panel, in the same place as the stock choice. The prompt takes the width its
+    // font needs, and the list and buttons follow it.
+    m_frame1 = borderlessFrame(this, "Frame1", 0, PanelHeight);
     auto* prompt =
         new QLabel(QStringLiteral("Select Record Number to Delete, then  Press OK."), m_frame1);
     prompt->setObjectName(QStringLiteral("Label1"));
-    prompt->setGeometry(twips::rect(0, 360, 4200, 380));
+    const int promptWidth =
+        std::max(PromptWidth,
+                 twips::fromPixels(prompt->fontMetrics().horizontalAdvance(prompt->text()) + 8));
+    const int frame1Width = promptWidth + 5400;
+    m_frame1->resize(twips::size(frame1Width, PanelHeight));
+    prompt->setGeometry(twips::rect(0, 360, promptWidth, 380));
     m_list1 = new QListWidget(m_frame1);
     m_list1->setObjectName(QStringLiteral("List1"));
-    m_list1->setGeometry(twips::rect(4320, 0, 1800, PanelHeight));
-    auto* ok =
-        button(m_frame1, "OKButton", QStringLiteral("OK"), twips::rect(6360, 300, 1400, 480));
-    auto* cancel =
-        button(m_frame1, "Cancel", QStringLiteral("Cancel."), twips::rect(7920, 300, 1400, 480));
+    m_list1->setGeometry(twips::rect(promptWidth + 120, 0, 1800, PanelHeight));
+    auto* ok = button(m_frame1, "OKButton", QStringLiteral("OK"),
+                      twips::rect(promptWidth + 2160, 300, 1400, 480));
+    auto* cancel = button(m_frame1, "Cancel", QStringLiteral("Cancel."),
+                          twips::rect(promptWidth + 3720, 300, 1400, 480));
     connect(ok, &QPushButton::clicked, this, &Flex::confirmDelete);
     connect(cancel, &QPushButton::clicked, this, &Flex::cancelDelete);
 
@@ -144,10 +155,16 @@ Flex::Flex(Screens& screens) : m_screens(screens)
     auto* details =
         new QGroupBox(QStringLiteral("Click the above grid to see details below."), this);
     details->setObjectName(QStringLiteral("details"));
+    // The panel is as wide as the grid; in a narrow main window its columns close up.
+    const double fit =
+        std::min(1.0, twips::fromPixels(m_title->width()) / double(DetailsContentWidth));
+    auto across = [fit](int t) { return int(t * fit); };
     for (const DetailBox& d : DetailBoxes) {
         auto* box = new QLabel(details);
         box->setObjectName(QStringLiteral("Label2(%1)").arg(d.index));
         box->setFrameShape(QFrame::Box);
+        // Typed text is shown as typed: "<b>Acme</b>" is not markup.
+        box->setTextFormat(Qt::PlainText);
         m_details[d.index] = box;
         if (d.column < 0) {
             box->setText(d.index == 13 ? QStringLiteral("1") : QStringLiteral("16777215"));
@@ -155,15 +172,16 @@ Flex::Flex(Screens& screens) : m_screens(screens)
             continue;
         }
         const int width = d.caption ? 2400 : 4800;
-        box->setGeometry(twips::rect(d.left + (d.caption ? 1500 : 0), d.top, width, 300));
+        box->setGeometry(
+            twips::rect(across(d.left + (d.caption ? 1500 : 0)), d.top, across(width), 300));
         if (d.caption) {
             auto* caption = new QLabel(QString::fromLatin1(d.caption), details);
-            caption->setGeometry(twips::rect(d.left, d.top, 1440, 300));
+            caption->setGeometry(twips::rect(across(d.left), d.top, across(1440), 300));
             caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         }
     }
     auto* printOne = button(details, "Command1", QStringLiteral("Print this label."),
-                            twips::rect(9600, 1560, 2400, 600));
+                            twips::rect(across(9600), 1560, across(2400), 600));
     connect(printOne, &QPushButton::clicked, this, &Flex::printThisLabel);
 
     // Laid out once, here.
@@ -173,7 +191,7 @@ Flex::Flex(Screens& screens) : m_screens(screens)
     m_frame2->move(twips::toPixels((screenWidth - Frame2Width) / 2), twips::toPixels(frame2Top));
     const int frame3Top = frame2Top + Frame2Height + 100;
     m_frame3->move(twips::toPixels((screenWidth - Frame3Width) / 2), twips::toPixels(frame3Top));
-    m_frame1->move(twips::toPixels((screenWidth - Frame1Width) / 2), twips::toPixels(frame3Top));
+    m_frame1->move(twips::toPixels((screenWidth - frame1Width) / 2), twips::toPixels(frame3Top));
     details->setGeometry(twips::rect(m_grid->leftTwips(), frame3Top + PanelHeight + 100,
                                      m_grid->widthTwips(), DetailsHeight));
 }
@@ -184,7 +202,17 @@ void Flex::SetFlexGrid()
     m_grid->setFormatString(flexcolumns::formatString());
     const int titleWidth = twips::fromPixels(m_title->width());
     m_grid->setWidthTwips(titleWidth);
-    const auto widths = flexcolumns::widths(titleWidth);
+    auto widths = flexcolumns::widths(titleWidth);
+    // A fixed column too narrow for its heading in the grid's font ("Items" in 400 twips) is
+    // widened just enough; the last column gives up as much, so the columns still fit.
+    constexpr int Last = flexcolumns::Count - 1;
+    for (int c = 0; c < Last; ++c) {
+        const int need = m_grid->headingWidth(c);
+        if (widths[c] > 1 && widths[c] < need) {
+            widths[Last] -= need - widths[c];
+            widths[c] = need;
+        }
+    }
     for (int c = 0; c < flexcolumns::Count; ++c)
         m_grid->setColWidth(c, widths[c]);
     // While it is being created the registry shows it as soon as it has its frame.

@@ -19,6 +19,7 @@
 #include "ui/screen_layout.h"
 #include "ui/screens.h"
 #include "ui/twips.h"
+#include "ui/typed_combo.h"
 
 namespace
 {
@@ -51,8 +52,8 @@ QComboBox* combo(QWidget* frame, const char* name, const char* caption, int row,
                  const QStringList& items)
 {
     auto* c = placed<QComboBox>(frame, name, caption, 1, row);
-    c->setEditable(editable);
-    c->setInsertPolicy(QComboBox::NoInsert);
+    if (editable)
+        keepTypedText(c);
     c->addItems(items);
     c->setCurrentIndex(-1);
     if (editable)
@@ -155,24 +156,23 @@ QString Quick::checkColour()
 bool Quick::checksPass()
 {
     const QLocale& locale = m_screens.seams().locale;
-    auto maximizeAgain = [this] {
-        if (QMdiSubWindow* frame = Screens::frameOf(this))
-            frame->showMaximized();
+    // The list was brought forward before the checks: a refused entry puts this screen back
+    // in front, maximised, with the cursor in the emptied box.
+    auto reEnter = [this](QLineEdit* box) {
+        m_screens.openMaximized(objectName());
+        box->clear();
+        box->setFocus();
     };
     if (!numbers::localeNumber(m_noItems->text(), locale)) {
         m_screens.messages().show(QStringLiteral("No Packages can only accept numbers."),
                                   QStringLiteral("Warning!"), MessageService::Icon::Exclamation);
-        m_noItems->clear();
-        m_noItems->setFocus();
-        maximizeAgain();
+        reEnter(m_noItems);
         return false;
     }
     if (!m_grossWeight->text().isEmpty() && !numbers::localeNumber(m_grossWeight->text(), locale)) {
         m_screens.messages().show(QStringLiteral("Enter a number in Gross Weight or leave blank."),
                                   applicationTitle(), MessageService::Icon::Exclamation);
-        maximizeAgain();
-        m_grossWeight->clear();
-        m_grossWeight->setFocus();
+        reEnter(m_grossWeight);
         return false;
     }
 

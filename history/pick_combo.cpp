@@ -6,6 +6,7 @@
 #include <QListView>
 
 #include "history/pick_list.h"
+#include "ui/typed_combo.h"
 
 // The entries of the list from first to last, as the popup's model.
 class PickCombo::Suggestions : public QAbstractListModel
@@ -43,11 +44,7 @@ PickCombo::PickCombo(QWidget* parent)
     : QComboBox(parent), m_list(new PickList(this)), m_suggestions(new Suggestions(*m_list, this)),
       m_completer(new QCompleter(m_suggestions, this))
 {
-    setEditable(true);
-    setInsertPolicy(NoInsert);
-    // No inline completion, and with no completer of its own the box looks typed text up
-    // letter case and all, so it never swaps the text for an entry in another case.
-    setCompleter(nullptr);
+    keepTypedText(this);
     setModel(m_list);
     // Measuring every entry would take long on a long list.
     setSizeAdjustPolicy(AdjustToMinimumContentsLengthWithIcon);

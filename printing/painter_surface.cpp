@@ -1,5 +1,7 @@
 #include "printing/painter_surface.h"
 
+#include <algorithm>
+
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPen>
@@ -23,6 +25,15 @@ constexpr PaperCode PaperCodes[] = {
     {PrintSurface::PaperA3, QPageSize::A3},         {PrintSurface::PaperA4, QPageSize::A4},
     {PrintSurface::PaperA5, QPageSize::A5},
 };
+
+std::optional<QPageSize::PageSizeId> pageSizeOf(int code)
+{
+    for (const PaperCode& p : PaperCodes) {
+        if (p.code == code)
+            return p.id;
+    }
+    return std::nullopt;
+}
 
 [[noreturn]] void invalid(const char* property, double value)
 {
@@ -77,13 +88,23 @@ int PainterSurface::PaperSize() const
 
 void PainterSurface::setPaperSize(int code)
 {
-    for (const PaperCode& p : PaperCodes) {
-        if (p.code == code) {
-            m_paper = QPageSize(p.id);
-            return;
-        }
-    }
-    invalid("PaperSize", code);
+    const std::optional<QPageSize::PageSizeId> id = pageSizeOf(code);
+    if (!id)
+        invalid("PaperSize", code);
+    m_paper = QPageSize(*id);
+}
+
+bool PainterSurface::offersPaper(int code) const
+{
+    const std::optional<QPageSize::PageSizeId> id = pageSizeOf(code);
+    if (!id)
+        return false;
+    if (m_device.papers.isEmpty())
+        return true;
+    // By size: a queue may name the same sheet otherwise, or list it twice with other margins.
+    const QPageSize wanted(*id);
+    return std::any_of(m_device.papers.begin(), m_device.papers.end(),
+                       [&](const QPageSize& p) { return p.isEquivalentTo(wanted); });
 }
 
 void PainterSurface::setOrientation(int code)

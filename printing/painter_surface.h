@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -13,6 +14,7 @@ class QPaintDevice;
 // Paper and resolution of a back end that has no printer to ask.
 struct SurfaceDevice {
     QPageSize paper = QPageSize(QPageSize::A4); // until PaperSize is set
+    QList<QPageSize> papers;                    // what the printer takes; empty: it does not say
     QMarginsF margins;                          // unprintable edges, points, portrait
     int resolution = 600;                       // device pixels per inch
 };
@@ -25,6 +27,7 @@ class PainterSurface : public PrintSurface
 public:
     int PaperSize() const override;
     void setPaperSize(int code) override;
+    bool offersPaper(int code) const override;
     int Orientation() const override { return m_orientation; }
     void setOrientation(int code) override;
     int PrintQuality() const override { return m_printQuality.value_or(resolution()); }

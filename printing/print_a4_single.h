@@ -6,7 +6,7 @@
 
 class PrintSurface;
 
-// The label job at jobPath one label to a sheet, Letter in landscape: a sender box above a
-// receiver box, with no label colour. Any failure ends the job quietly, printing the sheets
-// drawn so far.
+// The label job at jobPath one label to a sheet, Letter in landscape (A4 on a printer that
+// takes A4 and not Letter): a sender box above a receiver box, with no label colour. Any
+// failure ends the job quietly, printing the sheets drawn so far.
 void PrintA4Single(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender);

@@ -6,6 +6,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "dispatch/flex.h"
@@ -21,6 +22,7 @@
 #include "ui/message_service.h"
 #include "ui/screen_layout.h"
 #include "ui/screens.h"
+#include "ui/typed_combo.h"
 
 void printLabelStock(int stock, PrintSurface& surface, const QString& jobPath,
                      const CompanyDetails& sender)
@@ -58,8 +60,7 @@ PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
     prompt->setAlignment(Qt::AlignCenter);
     m_combo1 = new QComboBox(this);
     m_combo1->setObjectName(QStringLiteral("Combo1"));
-    m_combo1->setEditable(true);
-    m_combo1->setInsertPolicy(QComboBox::NoInsert);
+    keepTypedText(m_combo1);
     m_combo1->setMinimumWidth(320);
     m_combo1->setEditText(QStringLiteral("Combo1"));
     auto* print = new QPushButton(QStringLiteral("Print"), this);
@@ -89,9 +90,15 @@ PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(preview, &QPushButton::clicked, this, &PrintOpt::previewClicked);
 
-    adjustSize();
-    centreOnScreen(this);
     ShowAvailablePrinters();
+}
+
+void PrintOpt::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Only now is the size final (the printer names widen the list) and the owner known.
+    if (!event->spontaneous())
+        centreOnScreen(this);
 }
 
 void PrintOpt::ShowAvailablePrinters()

@@ -18,6 +18,9 @@ public:
     // Makes the selected printer current; the outcome goes to the hidden Label1.
     void SetPrinter();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void printClicked();
     void previewClicked();

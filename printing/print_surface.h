@@ -35,6 +35,8 @@ public:
     // document is open applies to the next one.
     virtual int PaperSize() const = 0;
     virtual void setPaperSize(int code) = 0;
+    // Whether the printer takes this paper (a PaperSize code); true when it does not say.
+    virtual bool offersPaper(int code) const = 0;
     virtual int Orientation() const = 0;
     virtual void setOrientation(int code) = 0;
     virtual int PrintQuality() const = 0;

@@ -30,6 +30,7 @@ SurfaceDevice deviceOf(const QPrinterInfo& printer)
     const QPageSize paper = printer.defaultPageSize();
     if (paper.isValid())
         device.paper = paper;
+    device.papers = printer.supportedPageSizes();
     device.resolution = resolutionOf(printer);
     return device;
 }

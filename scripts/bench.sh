@@ -7,10 +7,53 @@ scripts/setup.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 ninja -C build-bench
 export QT_QPA_PLATFORM=offscreen
+
+# The customer benchmark leaves its generated db1.mdb beside it. The sqlite3 tool selecting the
+# two columns of the search lists from that file is the yardstick: opening the customer
+# screen's records and lists should take at most twice as long. Both sides are the median of
+# five runs, which a busy machine disturbs least.
+compare_customers() {
+    local csv=$1 db=build-bench/bench/customers-data/db1.mdb times=() start end
+    [[ -s "$csv" && -f "$db" ]] || return 0
+    for _ in 1 2 3 4 5; do
+        start=$(date +%s%N)
+        sqlite3 "$db" "SELECT Name, PostCode FROM Table1" >/dev/null
+        end=$(date +%s%N)
+        times+=($((end - start)))
+    done
+    local median
+    median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)
+    awk -F, -v sqlite_ms="$(awk -v ns="$median" 'BEGIN { print ns / 1e6 }')" '
+        BEGIN {
+            printf "%-42s %10s %10s\n", "customers (100,000 in db1.mdb), medians", "ms", "x sqlite3"
+            printf "%-42s %10.2f\n", "sqlite3 selecting Name, PostCode", sqlite_ms
+        }
+        function ms(time, unit) {
+            return unit == "ns" ? time / 1e6 : unit == "us" ? time / 1e3 : time
+        }
+        {
+            gsub(/"/, "")
+            if ($1 == "BM_OpenAndFillLists_median") what = "open, fill both lists (goal: 2 at most)"
+            else if ($1 == "BM_JumpAndShow_median") what = "jump to customer 90,000"
+            else if ($1 == "BM_FindNextNearEnd_median") what = "FindNext of a name near the end"
+            else next
+            t = ms($3, $5)
+            printf "%-42s %10.3f %10.2f\n", what, t, t / sqlite_ms
+        }' "$csv"
+}
+
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
 for b in build-bench/bench/bench_*; do
     [[ -f "$b" && -x "$b" ]] || continue
     echo "== $(basename "$b")"
-    "$b" "$@"
+    if [[ $(basename "$b") == bench_customers ]]; then
+        "$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+            --benchmark_out="$results" --benchmark_out_format=csv "$@"
+        compare_customers "$results"
+    else
+        "$b" "$@"
+    fi
 done
 
 # History: the screen's search and opening against grep and cut | sort on the same history.

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "colours/label_design.h"
+#include "customers/customer.h"
 #include "dispatch/flex.h"
 #include "dispatch/quick.h"
 #include "history/form3.h"
@@ -40,6 +41,8 @@ void defineScreens(Screens& screens)
                    [](Screens& s) { return new PrintOpt(s); });
     screens.define(QStringLiteral("LabelDesign"), Screens::Kind::Child,
                    [](Screens& s) { return new LabelDesign(s); });
+    screens.define(QStringLiteral("Customer"), Screens::Kind::Child,
+                   [](Screens& s) { return new Customer(s); });
     screens.define(QStringLiteral("Form3"), Screens::Kind::Child,
                    [](Screens& s) { return new Form3(s); });
 }

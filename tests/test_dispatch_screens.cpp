@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -57,20 +58,22 @@ void click(QWidget* screen, const QString& button)
     QTest::mouseClick(child<QPushButton>(screen, button), Qt::LeftButton);
 }
 
+// Types over what a box holds, as the user does: select it all, delete, type.
 void type(QWidget* screen, const QString& name, const QString& text)
 {
-    if (auto* e = screen->findChild<QLineEdit*>(name)) {
-        e->clear();
-        QTest::keyClicks(e, text);
-        return;
+    QWidget* box = screen->findChild<QLineEdit*>(name);
+    if (!box) {
+        auto* c = child<QComboBox>(screen, name);
+        if (!c->isEditable()) {
+            c->setCurrentIndex(c->findText(text));
+            return;
+        }
+        box = c;
     }
-    auto* c = child<QComboBox>(screen, name);
-    if (c->isEditable()) {
-        c->setEditText(QString());
-        QTest::keyClicks(c, text);
-    } else {
-        c->setCurrentIndex(c->findText(text));
-    }
+    box->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, text);
 }
 
 // Fills every field the missing-data check looks at.
@@ -107,6 +110,14 @@ private slots:
     void customColourOpensTheSelector();
     void clearFieldsKeepsDateAndColour();
     void printButtonsRunTheJobs();
+    void typedTextIsStoredAsTyped_data();
+    void typedTextIsStoredAsTyped();
+    void refusedEntryLeavesQuickInFront_data();
+    void refusedEntryLeavesQuickInFront();
+    void clickOnTheCellLeftCurrentFillsDetails();
+    void typedMarkupShowsAsText();
+    void childScreensOpenMaximised_data();
+    void childScreensOpenMaximised();
 };
 
 void TestDispatchScreens::columnWidths_data()
@@ -182,6 +193,13 @@ void TestDispatchScreens::widthRuleFromTheMainWindow()
     QCOMPARE(flex->grid()->colWidth(1), 1496);
     QCOMPARE(flex->grid()->colWidth(15), 599);
     QCOMPARE(flex->grid()->colWidth(7), 1);
+
+    // Narrower than the details were drawn for: their columns close up inside the panel.
+    auto* details = child<QWidget>(flex, "details");
+    for (const QWidget* w : details->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isVisibleTo(details))
+            QVERIFY2(details->rect().contains(w->geometry()), qPrintable(w->objectName()));
+    }
 }
 
 void TestDispatchScreens::quickStartsAsDescribed()
@@ -525,6 +543,203 @@ void TestDispatchScreens::printButtonsRunTheJobs()
     QVERIFY(!reader.atEnd());
     reader.readRecord();
     QVERIFY(reader.atEnd());
+}
+
+void TestDispatchScreens::typedTextIsStoredAsTyped_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enter"); // Enter pressed after typing
+    QTest::addColumn<int>("column");
+    QTest::newRow("COD 3") << "COD"
+                           << "3" << false << 15;
+    QTest::newRow("COD 12") << "COD"
+                            << "12" << false << 15;
+    QTest::newRow("COD 12 and Enter") << "COD"
+                                      << "12" << true << 15;
+    QTest::newRow("COD a whole entry") << "COD"
+                                       << "300.00" << false << 15;
+    QTest::newRow("PackageType B") << "PackageType"
+                                   << "B" << false << 10;
+    QTest::newRow("PackageType box and Enter") << "PackageType"
+                                               << "box" << true << 10;
+    QTest::newRow("PackageType new text") << "PackageType"
+                                          << "Crate" << false << 10;
+    QTest::newRow("ServiceType N") << "ServiceType"
+                                   << "N" << false << 12;
+    QTest::newRow("ServiceType 2 and Enter") << "ServiceType"
+                                             << "2" << true << 12;
+}
+
+void TestDispatchScreens::typedTextIsStoredAsTyped()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(bool, enter);
+    QFETCH(int, column);
+    TestDesk desk;
+    desk.start();
+    QVERIFY(QTest::qWaitForWindowActive(desk.app->mainWindow()));
+    desk.screens().openMaximized("Quick");
+    auto* quick = desk.screens().ifOpen<Quick>();
+    fillAll(quick, "Acme");
+    type(quick, box, typed);
+    auto* combo = child<QComboBox>(quick, box);
+    if (enter)
+        QTest::keyClick(combo, Qt::Key_Return);
+    QCOMPARE(combo->currentText(), typed);
+    click(quick, "FlexButton");
+    QCOMPARE(desk.screens().ifOpen<Flex>()->grid()->textMatrix(1, column), typed);
+    QCOMPARE(combo->currentText(), typed);
+}
+
+void TestDispatchScreens::refusedEntryLeavesQuickInFront_data()
+{
+    QTest::addColumn<bool>("listOpen");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("no count, no list yet") << false << "NoItems"
+                                           << "";
+    QTest::newRow("letters for a count, list open") << true << "NoItems"
+                                                    << "two";
+    QTest::newRow("letters for a weight, no list yet") << false << "grossWeight"
+                                                       << "heavy";
+    QTest::newRow("letters for a weight, list open") << true << "grossWeight"
+                                                     << "heavy";
+}
+
+void TestDispatchScreens::refusedEntryLeavesQuickInFront()
+{
+    QFETCH(bool, listOpen);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    TestDesk desk;
+    desk.start();
+    QVERIFY(QTest::qWaitForWindowActive(desk.app->mainWindow()));
+    if (listOpen)
+        desk.screens().openMaximized("Flex");
+    desk.screens().openMaximized("Quick");
+    auto* quick = desk.screens().ifOpen<Quick>();
+    fillAll(quick, "Acme");
+    type(quick, box, typed);
+    desk.messages.clear();
+    click(quick, "FlexButton");
+    QCOMPARE(desk.messages.shown().size(), 1);
+
+    QMdiArea* area = desk.screens().mdiArea();
+    QMdiSubWindow* frame = Screens::frameOf(quick);
+    QVERIFY(frame->isMaximized());
+    QCOMPARE(area->activeSubWindow(), frame);
+    QCOMPARE(area->subWindowList(QMdiArea::StackingOrder).last(), frame);
+    // What the user sees in the middle of the client area is the entry screen.
+    QWidget* seen = area->viewport()->childAt(area->viewport()->rect().center());
+    QVERIFY(seen && frame->isAncestorOf(seen));
+    auto* refused = child<QLineEdit>(quick, box);
+    QCOMPARE(refused->text(), QString());
+    QTRY_COMPARE(QApplication::focusWidget(), refused);
+}
+
+void TestDispatchScreens::clickOnTheCellLeftCurrentFillsDetails()
+{
+    TestDesk desk;
+    desk.start();
+    PrintOptStandIn printOpt;
+    printOpt.install(desk.screens());
+    desk.screens().openMaximized("Quick");
+    auto* quick = desk.screens().ifOpen<Quick>();
+    for (const char* name : {"Acme", "Beta"}) {
+        fillAll(quick, name);
+        click(quick, "FlexButton");
+    }
+    auto* flex = desk.screens().ifOpen<Flex>();
+    MSFlexGrid* grid = flex->grid();
+    auto clickCell = [grid](int row, int col) {
+        QCoreApplication::processEvents(); // the highlight follows the program's moves
+        const QModelIndex at = grid->model()->index(row - 1, col);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+    };
+    auto* deliverTo = child<QLabel>(flex, "Label2(0)");
+    auto* invoice = child<QLabel>(flex, "Label2(15)");
+
+    // The add leaves the last striped row's invoice cell current; clicking it shows that row,
+    // and that row is the label printed.
+    QCOMPARE(grid->row(), 1);
+    QCOMPARE(grid->col(), 16);
+    clickCell(1, 16);
+    QCOMPARE(deliverTo->text(), QStringLiteral("Acme"));
+    QCOMPARE(invoice->text(), QStringLiteral("INV-Acme"));
+    click(flex, "Command1");
+    QCOMPARE(printOpt.shown, 1);
+    QFile job(desk.file("printlabels.txt"));
+    QVERIFY(job.open(QIODevice::ReadOnly));
+    QCOMPARE(RecordLineReader(job).readRecord().DeliverTo, QStringLiteral("Acme"));
+
+    // Looking at row 2's colour cell, then deleting row 2, which leaves that cell current.
+    clickCell(2, 14);
+    QCOMPARE(deliverTo->text(), QStringLiteral("Beta"));
+    click(flex, "DeleteButton");
+    child<QListWidget>(flex, "List1")->item(1)->setSelected(true);
+    click(flex, "OKButton");
+    QCOMPARE(grid->row(), 2);
+    QCOMPARE(grid->col(), 14);
+    clickCell(2, 14);
+    QCOMPARE(deliverTo->text(), QStringLiteral("---"));
+
+    // Row 1 looked at, then the list cleared: clicking row 1 again shows it empty.
+    clickCell(1, 3);
+    QCOMPARE(deliverTo->text(), QStringLiteral("Acme"));
+    click(flex, "clearButton");
+    clickCell(1, 3);
+    QCOMPARE(deliverTo->text(), QString());
+    QCOMPARE(invoice->text(), QString());
+}
+
+void TestDispatchScreens::typedMarkupShowsAsText()
+{
+    TestDesk desk;
+    desk.start();
+    desk.screens().openMaximized("Quick");
+    auto* quick = desk.screens().ifOpen<Quick>();
+    fillAll(quick, "<b>Acme</b>");
+    type(quick, "Del2", "<i>1 Road</i>");
+    type(quick, "ConNumber", "<u>C1</u>");
+    click(quick, "FlexButton");
+    auto* flex = desk.screens().ifOpen<Flex>();
+    MSFlexGrid* grid = flex->grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(0, 1)).center());
+    const QList<QPair<QString, QString>> shown = {{"Label2(0)", "<b>Acme</b>"},
+                                                  {"Label2(1)", "<i>1 Road</i>"},
+                                                  {"Label2(10)", "<u>C1</u>"},
+                                                  {"Label2(15)", "INV-<b>Acme</b>"}};
+    for (const auto& [name, typed] : shown) {
+        auto* label = child<QLabel>(flex, name);
+        QCOMPARE(label->text(), typed);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        // Laid out as the characters typed, brackets and all, not as bold "Acme".
+        QVERIFY(label->sizeHint().width() > label->fontMetrics().horizontalAdvance(typed));
+    }
+}
+
+void TestDispatchScreens::childScreensOpenMaximised_data()
+{
+    QTest::addColumn<QString>("screen");
+    for (const char* name : {"Quick", "Flex", "LabelDesign"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestDispatchScreens::childScreensOpenMaximised()
+{
+    QFETCH(QString, screen);
+    TestDesk desk;
+    desk.start();
+    // Created by another screen through the registry, not from a menu.
+    QWidget* opened = desk.screens().obtain(screen);
+    QMdiSubWindow* frame = Screens::frameOf(opened);
+    QVERIFY(frame->isVisible());
+    QVERIFY(frame->isMaximized());
+    frame->showNormal();
+    QCOMPARE(frame->size(), desk.screens().mdiArea()->viewport()->size());
 }
 
 int runDispatchScreenTests(int argc, char** argv)

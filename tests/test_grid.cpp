@@ -1,7 +1,10 @@
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "ui/msflexgrid.h"
+#include "ui/twips.h"
 
 namespace
 {
@@ -60,6 +63,7 @@ private slots:
     void enterCellOnlyWhenTheUserMoves_data();
     void enterCellOnlyWhenTheUserMoves();
     void geometryAndWidthsInTwips();
+    void longListKeepsEveryColumnInView();
 };
 
 void TestGrid::formatString_data()
@@ -310,13 +314,17 @@ void TestGrid::enterCellOnlyWhenTheUserMoves_data()
     QTest::addColumn<bool>("byMouse");
     QTest::addColumn<int>("toRow"); // where the mouse clicks; ignored for the key
     QTest::addColumn<int>("toCol");
+    QTest::addColumn<int>("clicks");
     QTest::addColumn<int>("raised");
     QTest::addColumn<int>("rowSel");
     QTest::addColumn<int>("col");
-    QTest::newRow("click on another cell") << true << 5 << 3 << 1 << 5 << 3;
-    QTest::newRow("click on another column") << true << 2 << 4 << 1 << 2 << 4;
-    QTest::newRow("click on the current cell") << true << 2 << 1 << 0 << 2 << 1;
-    QTest::newRow("down arrow") << false << 0 << 0 << 1 << 3 << 1;
+    QTest::newRow("click on another cell") << true << 5 << 3 << 1 << 1 << 5 << 3;
+    QTest::newRow("click on another column") << true << 2 << 4 << 1 << 1 << 2 << 4;
+    // The user has not been there yet: the program moved there.
+    QTest::newRow("click on the cell the program left current")
+        << true << 2 << 1 << 1 << 1 << 2 << 1;
+    QTest::newRow("second click on the same cell") << true << 5 << 3 << 2 << 1 << 5 << 3;
+    QTest::newRow("down arrow") << false << 0 << 0 << 1 << 1 << 3 << 1;
 }
 
 void TestGrid::enterCellOnlyWhenTheUserMoves()
@@ -324,6 +332,7 @@ void TestGrid::enterCellOnlyWhenTheUserMoves()
     QFETCH(bool, byMouse);
     QFETCH(int, toRow);
     QFETCH(int, toCol);
+    QFETCH(int, clicks);
     QFETCH(int, raised);
     QFETCH(int, rowSel);
     QFETCH(int, col);
@@ -349,7 +358,8 @@ void TestGrid::enterCellOnlyWhenTheUserMoves()
 
     if (byMouse) {
         const QModelIndex at = grid.gridModel()->index(toRow - 1, toCol);
-        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(at).center());
+        for (int i = 0; i < clicks; ++i)
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(at).center());
     } else {
         QTest::keyClick(&grid, Qt::Key_Down);
     }
@@ -386,6 +396,34 @@ void TestGrid::geometryAndWidthsInTwips()
     QCOMPARE(grid.colWidth(1), 1496);
     QCOMPARE(grid.colWidth(7), 1);
     QCOMPARE(grid.colWidth(15), 599);
+}
+
+void TestGrid::longListKeepsEveryColumnInView()
+{
+    // Ten rows in 2500 twips, columns filling the grid's width, as the list has them.
+    MSFlexGrid grid;
+    grid.setFormatString(DispatchHeadings);
+    grid.setWidthTwips(12510);
+    grid.setHeightTwips(2500);
+    for (int c = 0; c < 17; ++c)
+        grid.setColWidth(c, c == 7 ? 1 : 780);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QTRY_VERIFY(!grid.verticalScrollBar()->isVisible());
+    QVERIFY(!grid.horizontalScrollBar()->isVisible());
+    QCOMPARE(grid.colWidth(16), 780);
+
+    // The scroll bar of a long list takes its room from the last column.
+    grid.setRows(20);
+    QTRY_VERIFY(grid.verticalScrollBar()->isVisible());
+    QTRY_VERIFY(!grid.horizontalScrollBar()->isVisible());
+    QVERIFY(grid.columnWidth(16) < twips::toPixels(780));
+    QVERIFY(grid.horizontalHeader()->length() <= grid.viewport()->width());
+
+    // And has it back when the list is short again.
+    grid.setRows(10);
+    QTRY_VERIFY(!grid.verticalScrollBar()->isVisible());
+    QTRY_COMPARE(grid.colWidth(16), 780);
 }
 
 QTEST_MAIN(TestGrid)

@@ -1,23 +1,28 @@
 #include <QComboBox>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include "dialog_hook.h"
+#include "dispatch/flex.h"
 #include "dispatch/quick.h"
+#include "dispatch/record_line.h"
 #include "pdf_tools.h"
 #include "printing/pdf_surface.h"
 #include "printing/print_opt.h"
 #include "printing/qt_printer_facility.h"
+#include "printing/recording_surface.h"
 #include "settings/form2.h"
-#include "dispatch/flex.h"
-#include "dispatch/record_line.h"
+#include "shell/mdi_form1.h"
 #include "test_desk.h"
 
 namespace
@@ -52,10 +57,14 @@ class TestPrintOpt : public QObject
     Q_OBJECT
 private slots:
     void noPrinterInstalled();
+    void centredOnItsScreenOnceFilled();
+    void typedNameSelectsNothing_data();
     void typedNameSelectsNothing();
     void firstOfTwoNamesakesIsChosen();
     void stockOnTheListChoosesTheLayout_data();
     void stockOnTheListChoosesTheLayout();
+    void singleLabelOnThePaperThePrinterTakes_data();
+    void singleLabelOnThePaperThePrinterTakes();
     void cancelPrintsNothing();
     void previewShowsTheLayout();
     void wholeRoadThroughTheQueue_data();
@@ -86,22 +95,79 @@ void TestPrintOpt::noPrinterInstalled()
     QVERIFY(desk.printers.printed().isEmpty());
 }
 
+// A long printer name widens the dialog as the list fills; it is centred at the size it shows
+// with, on the screen of the main window (the last screen, where there are several).
+void TestPrintOpt::centredOnItsScreenOnceFilled()
+{
+    TestDesk desk;
+    const QString longName = QStringLiteral("Dispatch office laser beside the loading bay door "
+                                            "(second floor, shared)");
+    desk.printers.deviceNames = {"Laser", longName};
+    desk.start();
+    QScreen* screen = QGuiApplication::screens().last();
+    QWidget* main = desk.app->mainWindow();
+    main->windowHandle()->setScreen(screen);
+    main->showMaximized();
+    QCOMPARE(main->screen(), screen);
+
+    QRect frame;
+    QScreen* shownOn = nullptr;
+    runPrintOpt(desk, [&](QDialog* d) {
+        auto* combo = d->findChild<QComboBox*>("Combo1");
+        QVERIFY(combo->findText(longName) >= 0);
+        frame = d->frameGeometry();
+        shownOn = d->screen();
+        d->reject();
+    });
+    QCOMPARE(shownOn, screen);
+    const QRect area = screen->geometry();
+    QVERIFY2(qAbs((frame.left() - area.left()) - (area.right() - frame.right())) <= 1 &&
+                 qAbs((frame.top() - area.top()) - (area.bottom() - frame.bottom())) <= 1,
+             qPrintable(QStringLiteral("frame %1,%2 %3x%4 on screen %5,%6 %7x%8")
+                            .arg(frame.x())
+                            .arg(frame.y())
+                            .arg(frame.width())
+                            .arg(frame.height())
+                            .arg(area.x())
+                            .arg(area.y())
+                            .arg(area.width())
+                            .arg(area.height())));
+}
+
+void TestPrintOpt::typedNameSelectsNothing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enter"); // Enter pressed after typing
+    QTest::newRow("no such printer") << "Thermal2" << false;
+    // Typed text is never completed into, or matched against, an entry of another case.
+    QTest::newRow("start of a name and Enter") << "Therm" << true;
+    QTest::newRow("name in another case and Enter") << "thermal" << true;
+}
+
 void TestPrintOpt::typedNameSelectsNothing()
 {
+    QFETCH(QString, typed);
+    QFETCH(bool, enter);
     TestDesk desk;
     desk.printers.deviceNames = {"Laser", "Thermal"};
     desk.start();
     desk.write("printlabels.txt", job(1));
     desk.messages.clear();
     QString hidden;
+    QString shown;
     runPrintOpt(desk, [&](QDialog* d) {
         auto* combo = d->findChild<QComboBox*>("Combo1");
         QCOMPARE(combo->currentText(), QStringLiteral("Laser"));
-        combo->setEditText(QString());
-        QTest::keyClicks(combo, "Thermal2");
+        combo->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(combo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(combo, typed);
+        if (enter)
+            QTest::keyClick(combo, Qt::Key_Return);
+        shown = combo->currentText();
         press(d, "Command1");
         hidden = d->findChild<QLabel*>("Label1")->text();
     });
+    QCOMPARE(shown, typed);
     QCOMPARE(hidden, QStringLiteral("false"));
     QCOMPARE(desk.messages.texts(), QStringList{"No Printer Selected!"});
     QVERIFY(desk.printers.printed().isEmpty());
@@ -157,6 +223,52 @@ void TestPrintOpt::stockOnTheListChoosesTheLayout()
     QCOMPARE(printed.first().orientation, orientation);
 }
 
+void TestPrintOpt::singleLabelOnThePaperThePrinterTakes_data()
+{
+    QTest::addColumn<QList<QPageSize>>("takes");
+    QTest::addColumn<int>("paper");
+
+    const QPageSize a4(QPageSize::A4), letter(QPageSize::Letter), legal(QPageSize::Legal);
+    const QPageSize labels(QSizeF(4, 6), QPageSize::Inch);
+    QTest::newRow("Letter and A4: Letter") << QList{a4, legal, letter} << 1;
+    QTest::newRow("A4, not Letter: A4") << QList{legal, a4} << 9;
+    QTest::newRow("Letter, not A4: Letter") << QList{letter} << 1;
+    QTest::newRow("neither: Letter") << QList{labels} << 1;
+    QTest::newRow("the printer does not say: Letter") << QList<QPageSize>{} << 1;
+    // Named otherwise by the queue, the same sheet all the same.
+    QTest::newRow("Letter under another name")
+        << QList{a4, QPageSize(QSizeF(8.5, 11), QPageSize::Inch, QStringLiteral("US Letter"))} << 1;
+}
+
+// "A4 or Letter" goes to the paper the chosen printer takes, drawn the same on either.
+void TestPrintOpt::singleLabelOnThePaperThePrinterTakes()
+{
+    QFETCH(QList<QPageSize>, takes);
+    QFETCH(int, paper);
+    TestDesk desk;
+    desk.printers.deviceNames = {"Laser", "Office"};
+    desk.printers.papers.insert("Office", takes);
+    desk.start();
+    desk.write("printlabels.txt", job(2));
+    desk.screens().openMaximized("Flex");
+    QTest::mouseClick(desk.screens().ifOpen<Flex>()->findChild<QRadioButton*>("Option1(2)"),
+                      Qt::LeftButton);
+    runPrintOpt(desk, [](QDialog* d) {
+        auto* combo = d->findChild<QComboBox*>("Combo1");
+        combo->setCurrentIndex(combo->findText("Office"));
+        press(d, "Command1");
+    });
+
+    const auto printed = desk.printers.printed();
+    QCOMPARE(printed.size(), 1);
+    QCOMPARE(printed.first().paperSize, paper);
+    QCOMPARE(printed.first().orientation, int(PrintSurface::Landscape));
+    RecordingSurface plain;
+    printLabelStock(2, plain, desk.file("printlabels.txt"), currentCompanyDetails(desk.screens()));
+    QCOMPARE(plain.printed().first().paperSize, int(PrintSurface::PaperLetter));
+    QCOMPARE(printed.first().pages, plain.printed().first().pages);
+}
+
 void TestPrintOpt::cancelPrintsNothing()
 {
     TestDesk desk;
@@ -194,11 +306,13 @@ void TestPrintOpt::wholeRoadThroughTheQueue_data()
     QTest::addColumn<int>("stock");
     QTest::addColumn<int>("pages");
     QTest::addColumn<bool>("coloured");
-    // Two packages: one A4 sheet of four, or a page each.
-    QTest::newRow("A4 four") << 0 << 1 << true;
-    QTest::newRow("4 x 5 thermal") << 1 << 2 << true;
-    QTest::newRow("A4 single") << 2 << 2 << false;
-    QTest::newRow("4 x 6 thermal") << 3 << 2 << true;
+    QTest::addColumn<QString>("paper"); // points, as the queue turns it portrait
+    // Two packages: one A4 sheet of four, or a page each. The queue takes Letter, so the single
+    // label keeps it; the thermal labels go on the paper it holds, A4.
+    QTest::newRow("A4 four") << 0 << 1 << true << "595 x 842";
+    QTest::newRow("4 x 5 thermal") << 1 << 2 << true << "595 x 842";
+    QTest::newRow("A4 single") << 2 << 2 << false << "612 x 792";
+    QTest::newRow("4 x 6 thermal") << 3 << 2 << true << "595 x 842";
 }
 
 // Typed in, added, printed on the real cups-pdf queue: the PDF that comes out holds the
@@ -208,6 +322,7 @@ void TestPrintOpt::wholeRoadThroughTheQueue()
     QFETCH(int, stock);
     QFETCH(int, pages);
     QFETCH(bool, coloured);
+    QFETCH(QString, paper);
     REQUIRE_CUPS_QUEUE();
 
     QtPrinterFacility realPrinters;
@@ -249,6 +364,7 @@ void TestPrintOpt::wholeRoadThroughTheQueue()
     QCOMPARE(out.size(), 1);
     const auto cleanUp = qScopeGuard([&out] { QFile::remove(out.first()); });
     QCOMPARE(pdftools::pages(out.first()), pages);
+    QCOMPARE(pdftools::pageSize(out.first()), paper);
     // The queue's own PDF keeps no readable text; the same job through the PDF back end does.
     const QString pdf = desk.file("labels.pdf");
     {

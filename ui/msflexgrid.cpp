@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QStyle>
 
 #include "ui/colour_number.h"
 #include "ui/twips.h"
@@ -23,6 +25,11 @@ MSFlexGrid::MSFlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGr
     setSelectionMode(SingleSelection);
     setSelectionBehavior(SelectItems);
 
+    // The grid's narrow fixed columns ("Items" in 400 twips) are made for this font.
+    const QFont font(QStringLiteral("MS Sans Serif"), 8);
+    setFont(font);
+    horizontalHeader()->setFont(font); // headers take a font of their own from the desktop
+
     QPalette colours = palette();
     colours.setColor(QPalette::Base, colourFromNumber(FlexGridModel::DefaultBackColour));
     colours.setColor(QPalette::Text, colourFromNumber(FlexGridModel::DefaultForeColour));
@@ -31,10 +38,15 @@ MSFlexGrid::MSFlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGr
     // Row 0 lives in the horizontal header; there is no fixed column.
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Rows, the heading row too, keep their twips height whatever the font's own spacing,
+    // so that a grid of ten rows in 2500 twips shows them all without scroll bars.
+    verticalHeader()->setMinimumSectionSize(twips::toPixels(RowHeightTwips));
     verticalHeader()->setDefaultSectionSize(twips::toPixels(RowHeightTwips));
-    horizontalHeader()->setSectionsClickable(false);
-    // Narrow columns keep the width they are given, such as a colour swatch of 100 twips.
+    horizontalHeader()->setFixedHeight(twips::toPixels(RowHeightTwips));
+    // Columns keep the widths set in twips, the narrow ones too, so that columns made to
+    // fit the grid's width do fit it.
     horizontalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setSectionsClickable(false);
 
     m_colWidths.resize(m_model->columns());
     followCurrentCell();
@@ -69,6 +81,14 @@ int MSFlexGrid::colWidth(int col) const
     return m_colWidths[col].read(columnWidth(col));
 }
 
+int MSFlexGrid::headingWidth(int col) const
+{
+    const QHeaderView* header = horizontalHeader();
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    return twips::fromPixels(header->fontMetrics().horizontalAdvance(m_model->text(0, col)) +
+                             margins);
+}
+
 void MSFlexGrid::setRows(int rows)
 {
     m_model->setRows(rows);
@@ -85,6 +105,12 @@ void MSFlexGrid::setCol(int col)
 {
     m_col = col;
     followCurrentCell();
+}
+
+void MSFlexGrid::clear()
+{
+    m_model->clear();
+    m_userRow = m_userCol = -1;
 }
 
 int MSFlexGrid::cellBackColor() const
@@ -156,6 +182,7 @@ int MSFlexGrid::heightTwips() const
 // cells needs it only once, at the end.
 void MSFlexGrid::followCurrentCell()
 {
+    m_userRow = m_userCol = -1;
     if (m_syncPending)
         return;
     m_syncPending = true;
@@ -175,17 +202,39 @@ void MSFlexGrid::syncView()
     setAutoScroll(scroll);
 }
 
+// Columns made to fit the grid's width no longer fit once a long list brings the vertical
+// scroll bar: the last column gives up that much rather than call a horizontal one.
+void MSFlexGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    const int last = m_model->columns() - 1;
+    if (last < 0 || last >= int(m_colWidths.size()) || last >= horizontalHeader()->count() ||
+        m_colWidths[last].pixels < 0)
+        return;
+    const int set = m_colWidths[last].pixels;
+    QHeaderView* header = horizontalHeader();
+    const int room = viewport()->width() - (header->length() - header->sectionSize(last));
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int width = room < set && room >= set - bar ? room : set;
+    if (header->sectionSize(last) != width)
+        header->resizeSection(last, width);
+}
+
 void MSFlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    if (!m_userMove || !current.isValid())
+    if (m_userMove && current.isValid())
+        userEntered(current);
+}
+
+void MSFlexGrid::userEntered(const QModelIndex& cell)
+{
+    m_row = cell.row() + 1;
+    m_col = cell.column();
+    if (m_row == m_userRow && m_col == m_userCol)
         return;
-    m_userMove = false;
-    const int row = current.row() + 1;
-    if (row == m_row && current.column() == m_col)
-        return;
-    m_row = row;
-    m_col = current.column();
+    m_userRow = m_row;
+    m_userCol = m_col;
     emit EnterCell();
 }
 
@@ -193,6 +242,10 @@ void MSFlexGrid::mousePressEvent(QMouseEvent* event)
 {
     const QScopedValueRollback user(m_userMove, true);
     QTableView::mousePressEvent(event);
+    // A click on the cell that is already current moves nothing in the view.
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (at.isValid() && at == currentIndex())
+        userEntered(at);
 }
 
 void MSFlexGrid::mouseMoveEvent(QMouseEvent* event)

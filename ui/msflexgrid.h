@@ -10,10 +10,12 @@
 // cell (setRow, setCol, then text and colours), with rows counted from the fixed heading
 // row 0, and positions and sizes in twips.
 //
-// EnterCell is raised only when the user moves the current cell with the mouse or keys.
+// EnterCell is raised only when the user moves to a cell with the mouse or keys.
 // setRow and setCol move it silently: the screens write whole rows through the current
 // cell, and a signal per write would refill their details panels for nothing. The view's
-// highlight follows those moves once control returns to the event loop.
+// highlight follows those moves once control returns to the event loop. Once the program
+// has moved the current cell or cleared the grid, the user's next click enters its cell
+// even when it is the cell the program left current, so what the user sees is refreshed.
 class MSFlexGrid : public QTableView
 {
     Q_OBJECT
@@ -27,6 +29,8 @@ public:
     void setFormatString(const QString& format);
     void setColWidth(int col, int width);
     int colWidth(int col) const;
+    // The width a column needs to show its heading whole, in twips.
+    int headingWidth(int col) const;
 
     int rows() const { return m_model->rows(); }
     void setRows(int rows);
@@ -47,7 +51,7 @@ public:
     void setCellForeColor(int colour) { m_model->setForeColour(m_row, m_col, colour); }
     QString textMatrix(int row, int col) const { return m_model->text(row, col); }
 
-    void clear() { m_model->clear(); }
+    void clear();
 
     void setLeftTwips(int left);
     int leftTwips() const;
@@ -62,6 +66,7 @@ signals:
     void EnterCell();
 
 protected:
+    void updateGeometries() override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -79,11 +84,15 @@ private:
 
     void followCurrentCell();
     void syncView();
+    void userEntered(const QModelIndex& cell);
 
     FlexGridModel* m_model;
     int m_row = 1;
     int m_col = 0;
     bool m_userMove = false;
+    // The cell the user last entered; forgotten when the program moves or clears.
+    int m_userRow = -1;
+    int m_userCol = -1;
     bool m_syncPending = false;
     SetInTwips m_left, m_top, m_width, m_height;
     std::vector<SetInTwips> m_colWidths;

@@ -20,9 +20,13 @@ void paintColours(QWidget* widget, int background, int text)
 
 void centreOnScreen(QWidget* dialog)
 {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // A dialog opens on the screen of the window that owns it.
+    const QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : dialog;
+    if (const QScreen* screen = owner->screen()) {
         const QRect area = screen->geometry();
-        dialog->move((area.width() - dialog->width()) / 2, (area.height() - dialog->height()) / 2);
+        const QSize frame = dialog->frameGeometry().size();
+        dialog->move(area.x() + (area.width() - frame.width()) / 2,
+                     area.y() + (area.height() - frame.height()) / 2);
     }
 }
 

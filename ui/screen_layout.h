@@ -13,7 +13,8 @@ QLabel* makeScreenTitle(QWidget* screen, const QString& text, const Screens& scr
 // A widget filled with a background colour and writing in a text colour (colour numbers).
 void paintColours(QWidget* widget, int background, int text = 0);
 
-// Fixed dialogs stand in the middle of the screen.
+// Fixed dialogs stand in the middle of the screen their owner window is on, frame included.
+// Call it once the dialog has its final size, as it shows.
 void centreOnScreen(QWidget* dialog);
 
 // The main window's width in twips (the basis of every child screen's layout).

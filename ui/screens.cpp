@@ -39,7 +39,8 @@ QWidget* Screens::obtain(const QString& name)
         // Screens place their controls themselves and have no size of their own: in its
         // normal state a screen fills the client area.
         frame->setGeometry(QRect(QPoint(0, 0), m_mdiArea->viewport()->size()));
-        frame->show();
+        // Every child screen opens maximised, whichever screen asked for it.
+        frame->showMaximized();
     }
     return screen;
 }

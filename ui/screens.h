@@ -20,7 +20,7 @@ class Screens : public QObject
     Q_OBJECT
 public:
     enum class Kind {
-        Child,  // a window inside the main window; shows itself when created
+        Child,  // a window inside the main window; shows itself maximised when created
         Dialog, // modal when opened; created hidden when another screen only reads it
     };
     using Factory = std::function<QWidget*(Screens&)>;

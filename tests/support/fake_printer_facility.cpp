@@ -30,9 +30,11 @@ int FakePrinterFacility::defaultPrinter(const QList<Printer>& printers)
     return defaultIndex < printers.size() ? defaultIndex : -1;
 }
 
-std::shared_ptr<PrintSurface> FakePrinterFacility::makeSurface(int index, const Printer&)
+std::shared_ptr<PrintSurface> FakePrinterFacility::makeSurface(int index, const Printer& printer)
 {
-    auto surface = std::make_shared<RecordingSurface>(device);
+    SurfaceDevice own = device;
+    own.papers = papers.value(printer.DeviceName, device.papers);
+    auto surface = std::make_shared<RecordingSurface>(own);
     made.append(Made{index, surface});
     return surface;
 }

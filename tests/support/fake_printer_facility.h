@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QHash>
 #include <QStringList>
 
 #include "printing/printer_facility.h"
@@ -19,6 +20,8 @@ public:
     int defaultIndex;          // -1: the system names no default
     bool listingFails = false; // listing throws JobFailure
     SurfaceDevice device;      // paper, margins and resolution of every surface made
+    // The papers a printer takes, by device name; a printer not named takes device.papers.
+    QHash<QString, QList<QPageSize>> papers;
 
     struct Made {
         int printerIndex; // position in the listing of the printer it prints on

@@ -1,0 +1,489 @@
+#include "customers/customer.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringListModel>
+
+#include "dispatch/quick.h"
+#include "ui/message_service.h"
+#include "ui/screen_layout.h"
+#include "ui/screens.h"
+#include "ui/twips.h"
+#include "ui/typed_combo.h"
+
+namespace
+{
+
+using Column = CustomerRecord::Column;
+
+// Frame sizes in twips; Frame1 takes the width of the other two together.
+constexpr int Frame2Width = 1695;
+constexpr int Frame2Height = 4530;
+constexpr int AddFrameWidth = 4635;
+constexpr int AddFrameHeight = 5520;
+constexpr int Frame1Height = 1680;
+constexpr int Frame2Top = 1000;
+
+// Record boxes and their option buttons, one row per column.
+constexpr int RowTop = 120;
+constexpr int RowStep = 420;
+constexpr int RowHeight = 315;
+constexpr int CaptionWidth = 1035;
+constexpr int BoxLeft = 1155;
+constexpr int BoxWidth = 2880;
+constexpr int OptionLeft = 4155;
+constexpr int OptionCount = 7; // the telephone number cannot be searched
+
+constexpr int LightGreen = 8454016;
+
+const char* const Captions[CustomerRecord::ColumnCount] = {
+    "Name", "Address 1", "Address 2", "Town", "County", "Post / ZIP", "Att:", "Tel."};
+
+QLabel* caption(QWidget* parent, const QString& name, const char* text, QRect geometry,
+                Qt::Alignment align)
+{
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    label->setAlignment(align | Qt::AlignVCenter);
+    return label;
+}
+
+QFrame* frame(QWidget* parent, const char* name)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    return f;
+}
+
+// Sorted as a sorted list box keeps its entries: letter case aside, duplicates kept in their
+// order. The entries are folded once, all into one buffer, for 100,000 names at a time.
+void sortForList(QStringList& entries)
+{
+    struct Key {
+        qsizetype from, size, index;
+    };
+    std::u16string folded;
+    qsizetype total = 0;
+    for (const QString& entry : std::as_const(entries))
+        total += entry.size();
+    folded.reserve(total);
+    std::vector<Key> keys;
+    keys.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString& entry = entries.at(i);
+        keys.push_back({qsizetype(folded.size()), entry.size(), i});
+        for (const QChar c : entry) {
+            const char16_t u = c.unicode();
+            folded.push_back(u < 0x80 ? (u >= 'A' && u <= 'Z' ? u + 32 : u)
+                                      : QChar::toCaseFolded(u));
+        }
+    }
+    const std::u16string_view all(folded);
+    std::sort(keys.begin(), keys.end(), [all](const Key& a, const Key& b) {
+        const auto ka = all.substr(a.from, a.size);
+        const auto kb = all.substr(b.from, b.size);
+        return ka < kb || (ka == kb && a.index < b.index);
+    });
+    QStringList sorted;
+    sorted.reserve(entries.size());
+    for (const Key& key : keys)
+        sorted.append(entries.at(key.index));
+    entries.swap(sorted);
+}
+
+// A list of many entries lays out and scrolls without measuring each one.
+void listOfMany(QComboBox* list)
+{
+    if (auto* view = qobject_cast<QListView*>(list->view()))
+        view->setUniformItemSizes(true);
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // Dropped down under the box: a popup over it would first measure every entry's width.
+    list->setStyleSheet(QStringLiteral("combobox-popup: 0;"));
+}
+
+// An editable list whose typed text is never changed by the box itself.
+QComboBox* searchList(QWidget* parent, const char* name, QRect geometry)
+{
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setGeometry(geometry);
+    list->setModel(new QStringListModel(list));
+    listOfMany(list);
+    keepTypedText(list);
+    return list;
+}
+
+void fillList(QComboBox* list, QStringList entries, const QString& initialText)
+{
+    sortForList(entries);
+    qobject_cast<QStringListModel*>(list->model())->setStringList(entries);
+    list->setCurrentIndex(-1);
+    list->setEditText(initialText);
+}
+
+} // namespace
+
+Customer::Customer(Screens& screens) : m_screens(screens)
+{
+    setWindowTitle(QStringLiteral("Customer List"));
+    setAutoFillBackground(true);
+    layOut();
+    open();
+}
+
+Customer::~Customer()
+{
+    // Also when the program ends with the screen open.
+    m_source.storeNew();
+}
+
+void Customer::closeEvent(QCloseEvent* event)
+{
+    m_source.storeNew();
+    event->accept();
+}
+
+void Customer::layOut()
+{
+    makeScreenTitle(this, QStringLiteral("Customers Details."), m_screens);
+    const int width = m_screens.mdiArea()
+                          ? twips::fromPixels(m_screens.mdiArea()->viewport()->width())
+                          : mainWindowWidthTwips(m_screens);
+    const int frame2Left = width / 2 - Frame2Width - 1000;
+    const int addFrameLeft = frame2Left + Frame2Width + 250;
+    const int frame1Top = Frame2Top + AddFrameHeight;
+
+    auto button = [](QWidget* parent, const char* name, const char* text, QRect geometry) {
+        auto* b = new QPushButton(QString::fromLatin1(text), parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(geometry);
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    // Add, delete, exit.
+    QWidget* frame2 = frame(this, "Frame2");
+    frame2->setGeometry(twips::rect(frame2Left, Frame2Top, Frame2Width, Frame2Height));
+    auto* add = button(frame2, "Command6", "Add", twips::rect(120, 120, 1455, 480));
+    m_delete = button(frame2, "Command3", "Delete Record", twips::rect(120, 720, 1455, 480));
+    auto* exit = button(frame2, "Command5", "Exit", twips::rect(120, 1320, 1455, 480));
+    connect(add, &QPushButton::clicked, this, &Customer::addClicked);
+    connect(m_delete, &QPushButton::clicked, this, &Customer::deleteClicked);
+    connect(exit, &QPushButton::clicked, this, &Customer::closeScreen);
+
+    // The record, its search options, the number jump, the hand-over and the move buttons.
+    QWidget* addFrame = frame(this, "AddFrame");
+    addFrame->setGeometry(twips::rect(addFrameLeft, Frame2Top, AddFrameWidth, AddFrameHeight));
+    for (int i = 0; i < CustomerRecord::ColumnCount; ++i) {
+        const int top = RowTop + i * RowStep;
+        QLabel* label = caption(addFrame, QStringLiteral("Label1(%1)").arg(i), Captions[i],
+                                twips::rect(0, top, CaptionWidth, RowHeight), Qt::AlignRight);
+        auto* box = new QLineEdit(addFrame);
+        box->setObjectName(QStringLiteral("Text%1").arg(i + 1));
+        box->setGeometry(twips::rect(BoxLeft, top, BoxWidth, RowHeight));
+        label->setBuddy(box);
+        const auto column = Column(i);
+        connect(box, &QLineEdit::textEdited, this, [this, column](const QString& text) {
+            if (m_source.isAdding())
+                m_source.setNewField(column, text);
+        });
+        m_text[i] = box;
+        if (i < OptionCount) {
+            auto* option = new QRadioButton(addFrame);
+            option->setObjectName(QStringLiteral("Option1(%1)").arg(i));
+            option->setGeometry(twips::rect(OptionLeft, top, 300, RowHeight));
+            connect(option, &QRadioButton::clicked, this, &Customer::CheckRadio);
+            m_option[i] = option;
+        }
+    }
+    m_option[0]->setChecked(true);
+
+    const int jumpTop = RowTop + CustomerRecord::ColumnCount * RowStep + 120;
+    caption(addFrame, QStringLiteral("Label4"), "Cust. No.",
+            twips::rect(0, jumpTop, CaptionWidth, RowHeight), Qt::AlignRight);
+    m_combo1 = new QComboBox(addFrame);
+    m_combo1->setObjectName(QStringLiteral("Combo1"));
+    m_combo1->setGeometry(twips::rect(BoxLeft, jumpTop, 1080, RowHeight));
+    m_numbers = new QStringListModel(m_combo1);
+    m_combo1->setModel(m_numbers);
+    listOfMany(m_combo1);
+    connect(m_combo1, &QComboBox::activated, this, &Customer::numberChosen);
+
+    auto* shape = new QLabel(addFrame);
+    shape->setObjectName(QStringLiteral("Shape1"));
+    shape->setGeometry(twips::rect(2400, jumpTop - 60, 2055, 540));
+    paintColours(shape, LightGreen);
+    auto* handOver = button(addFrame, "SaveDispatch", "Add to Dispatch List.",
+                            twips::rect(2460, jumpTop, 1935, 420));
+    connect(handOver, &QPushButton::clicked, this, &Customer::handOver);
+
+    const int movesTop = jumpTop + 900;
+    m_first = button(addFrame, "FirstButton", "<<", twips::rect(390, movesTop, 600, 465));
+    m_lessOne = button(addFrame, "LessOneButton", "<", twips::rect(1050, movesTop, 600, 465));
+    caption(addFrame, QStringLiteral("Label3"), "Record",
+            twips::rect(1710, movesTop - 120, 1215, 255), Qt::AlignHCenter);
+    m_label2 = caption(addFrame, QStringLiteral("Label2"), "",
+                       twips::rect(1710, movesTop + 150, 1215, RowHeight), Qt::AlignHCenter);
+    m_label2->setFrameShape(QFrame::Panel);
+    m_label2->setFrameShadow(QFrame::Sunken);
+    m_addOne = button(addFrame, "AddOneButton", ">", twips::rect(2985, movesTop, 600, 465));
+    m_last = button(addFrame, "LastButton", ">>", twips::rect(3645, movesTop, 600, 465));
+    connect(m_first, &QPushButton::clicked, this, &Customer::firstClicked);
+    connect(m_lessOne, &QPushButton::clicked, this, &Customer::lessOneClicked);
+    connect(m_addOne, &QPushButton::clicked, this, &Customer::addOneClicked);
+    connect(m_last, &QPushButton::clicked, this, &Customer::lastClicked);
+
+    // The search inputs, under the other two frames.
+    const int frame1Width = Frame2Width + AddFrameWidth;
+    auto* frame1 = frame(this, "Frame1");
+    frame1->setFrameShape(QFrame::Box);
+    frame1->setGeometry(twips::rect(frame2Left, frame1Top, frame1Width, Frame1Height));
+    struct Input {
+        const char* caption;
+        int left, width;
+    };
+    constexpr Input Inputs[] = {
+        {"Name", 120, 2160}, {"Post Code / ZIP", 2400, 1920}, {"Other.....", 4440, 1770}};
+    for (int i = 0; i < 3; ++i)
+        caption(frame1, QStringLiteral("Label5(%1)").arg(i), Inputs[i].caption,
+                twips::rect(Inputs[i].left, 120, Inputs[i].width, 255), Qt::AlignLeft);
+    m_combo2 = searchList(frame1, "Combo2", twips::rect(120, 390, 2160, RowHeight));
+    m_combo3 = searchList(frame1, "Combo3", twips::rect(2400, 390, 1920, RowHeight));
+    m_text9 = new QLineEdit(frame1);
+    m_text9->setObjectName(QStringLiteral("Text9"));
+    m_text9->setGeometry(twips::rect(4440, 390, 1770, RowHeight));
+    auto* find = button(frame1, "Command4", "Find / Find Next",
+                        twips::rect((frame1Width - 2040) / 2, 900, 2040, 495));
+    connect(find, &QPushButton::clicked, this, &Customer::findClicked);
+}
+
+void Customer::open()
+{
+    m_source.setDatabaseName(m_screens.seams().dataFile(QStringLiteral("db1.mdb")));
+    m_source.Refresh();
+    // The source knows its count at once: no trip to the last record is needed first.
+    QStringList names;
+    QStringList postCodes;
+    m_source.readSearchLists(names, postCodes);
+    fillList(m_combo2, std::move(names), QStringLiteral("Name"));
+    fillList(m_combo3, std::move(postCodes), QStringLiteral("Post Code / ZIP"));
+    m_source.MoveFirst();
+    TextOff();
+    ShowPosition();
+    FillBox();
+    CheckRadio();
+}
+
+void Customer::showCurrent()
+{
+    const CustomerRecord record = m_source.current();
+    for (int i = 0; i < CustomerRecord::ColumnCount; ++i)
+        m_text[i]->setText(record.values[i]);
+}
+
+void Customer::ShowPosition()
+{
+    // The bound boxes follow the current record.
+    showCurrent();
+    m_delete->setEnabled(true);
+    const int count = m_source.RecordCount();
+    if (count == 1) {
+        for (QPushButton* b : {m_first, m_lessOne, m_addOne, m_last, m_delete})
+            b->setEnabled(false);
+    }
+    m_label2->setText(QStringLiteral("%1 of %2").arg(m_source.AbsolutePosition() + 1).arg(count));
+    CheckButton();
+}
+
+void Customer::CheckButton()
+{
+    for (QPushButton* b : {m_first, m_lessOne, m_addOne, m_last})
+        b->setEnabled(true);
+    const int position = m_source.AbsolutePosition();
+    if (position == 0) {
+        m_first->setEnabled(false);
+        m_lessOne->setEnabled(false);
+    }
+    if (m_source.RecordCount() == position + 1) {
+        m_addOne->setEnabled(false);
+        m_last->setEnabled(false);
+    }
+}
+
+void Customer::TextOff()
+{
+    for (QLineEdit* box : m_text)
+        box->setEnabled(false);
+}
+
+void Customer::FillBox()
+{
+    QStringList numbers;
+    const int count = m_source.RecordCount();
+    numbers.reserve(count);
+    for (int n = 1; n <= count; ++n)
+        numbers.append(QString::number(n));
+    m_numbers->setStringList(numbers);
+    m_combo1->setCurrentIndex(-1);
+}
+
+void Customer::CheckRadio()
+{
+    m_combo2->setEnabled(m_option[Column::Name]->isChecked());
+    m_combo3->setEnabled(m_option[Column::PostCode]->isChecked());
+    m_text9->setEnabled(!m_combo2->isEnabled() && !m_combo3->isEnabled());
+}
+
+void Customer::firstClicked()
+{
+    TextOff();
+    m_source.MoveFirst();
+    ShowPosition();
+}
+
+void Customer::lessOneClicked()
+{
+    TextOff();
+    m_source.MovePrevious();
+    // Never past the first record (a position below 0 is before it).
+    if (m_source.AbsolutePosition() <= 0)
+        m_source.MoveFirst();
+    ShowPosition();
+}
+
+void Customer::addOneClicked()
+{
+    if (m_source.RecordCount() == m_source.AbsolutePosition() + 1) {
+        m_addOne->setEnabled(false);
+        m_last->setEnabled(false);
+        return;
+    }
+    TextOff();
+    m_source.MoveNext();
+    if (m_source.Eof())
+        m_source.MoveLast();
+    ShowPosition();
+}
+
+void Customer::lastClicked()
+{
+    TextOff();
+    m_source.MoveLast();
+    ShowPosition();
+}
+
+void Customer::numberChosen(int index)
+{
+    if (index < 0 || index >= m_source.RecordCount())
+        return;
+    m_source.setAbsolutePosition(index);
+    ShowPosition();
+}
+
+void Customer::addClicked()
+{
+    m_source.AddNew();
+    for (QLineEdit* box : m_text) {
+        box->clear();
+        box->setEnabled(true);
+    }
+    m_first->setEnabled(false);
+    m_lessOne->setEnabled(false);
+    m_addOne->setEnabled(true);
+    m_last->setEnabled(true);
+    m_text[Column::Name]->setFocus();
+    FillBox();
+}
+
+void Customer::deleteClicked()
+{
+    // Nothing shown, nothing to delete.
+    if (!m_source.isAdding() && m_source.AbsolutePosition() < 0)
+        return;
+    const auto answer = m_screens.messages().show(
+        QStringLiteral("Do you want to DELETE this record?"), QStringLiteral("Warning!"),
+        MessageService::Icon::None, MessageService::Buttons::OkCancel);
+    if (answer != MessageService::Answer::Ok)
+        return;
+    // While a record is being entered it is the one shown: it is dropped, never stored.
+    m_source.Delete();
+    m_source.Refresh();
+    ShowPosition();
+    CheckButton();
+    FillBox();
+}
+
+void Customer::findClicked()
+{
+    const qint64 bookmark = m_source.Bookmark();
+    int option = 0;
+    while (option < OptionCount - 1 && !m_option[option]->isChecked())
+        ++option;
+    const auto column = Column(option);
+    const QString value = column == Column::Name       ? m_combo2->currentText()
+                          : column == Column::PostCode ? m_combo3->currentText()
+                                                       : m_text9->text();
+    m_source.FindNext(column, value);
+    ShowPosition();
+    if (!m_source.NoMatch())
+        return;
+    m_source.setBookmark(bookmark);
+    m_screens.messages().show(
+        QStringLiteral("No match found - You may need to re-search from record 1, if so press "
+                       "'<<'"),
+        QStringLiteral("Warning!"), MessageService::Icon::Exclamation);
+    ShowPosition();
+}
+
+void Customer::handOver()
+{
+    // Whatever was typed on the entry screen is discarded.
+    m_screens.closeIfOpen(QStringLiteral("Quick"));
+    auto shown = [this](Column c) { return m_text[c]->text(); };
+    if (shown(Column::Name).isEmpty()) {
+        m_screens.messages().show(QStringLiteral("You must enter a Name"),
+                                  QStringLiteral("Warning"), MessageService::Icon::None);
+        return;
+    }
+    auto* quick = m_screens.obtain<Quick>();
+    if (!quick)
+        return;
+    const std::pair<const char*, QString> copied[] = {
+        {"del1", shown(Column::Name)},
+        {"Del2", shown(Column::Address1)},
+        {"Del3", shown(Column::Address2)},
+        {"Del4", shown(Column::Town)},
+        {"Del5", shown(Column::County)},
+        {"PostCode", shown(Column::PostCode)},
+        {"Del6", shown(Column::Country) + QStringLiteral("  ") + shown(Column::Notes)}};
+    for (const auto& [box, value] : copied)
+        quick->field(QString::fromLatin1(box))->setText(value);
+    QLineEdit* noItems = quick->field(QStringLiteral("NoItems"));
+    noItems->setFocus();
+    m_screens.openMaximized(QStringLiteral("Quick"));
+    closeScreen();
+    // Closing this screen hands the focus on; the count of packages is typed next.
+    noItems->setFocus();
+}
+
+void Customer::closeScreen()
+{
+    // The frame goes once this event is done; the closing stores a record being entered.
+    if (QMdiSubWindow* frame = Screens::frameOf(this))
+        frame->close();
+    else
+        close();
+}

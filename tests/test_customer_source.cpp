@@ -1,0 +1,517 @@
+#include <memory>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include "customers/customer_source.h"
+
+namespace
+{
+
+using Rows = QList<QStringList>;
+
+// A second, plain SQLite connection to the same file: sets up tables and reads back what the
+// source wrote, as another program would.
+class Sqlite
+{
+public:
+    explicit Sqlite(const QString& path) { sqlite3_open(path.toUtf8().constData(), &db); }
+    ~Sqlite() { sqlite3_close(db); }
+
+    bool exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == 0; }
+
+    // Runs sql with values bound as text (a null string binds NULL); returns the result rows.
+    Rows query(const char* sql, const QStringList& values = {})
+    {
+        Rows rows;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
+            return {{QStringLiteral("error: %1").arg(sqlite3_errmsg(db))}};
+        for (int i = 0; i < values.size(); ++i) {
+            const QByteArray v = values[i].toUtf8();
+            if (values[i].isNull())
+                sqlite3_bind_null(s, i + 1);
+            else
+                sqlite3_bind_text(s, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        }
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            QStringList row;
+            for (int c = 0; c < sqlite3_column_count(s); ++c)
+                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
+            rows << row;
+        }
+        sqlite3_finalize(s);
+        return rows;
+    }
+
+private:
+    sqlite3* db = nullptr;
+};
+
+const char* const CreateTable = "CREATE TABLE Table1 (Name TEXT, Address1 TEXT, Address2 TEXT, "
+                                "Town TEXT, County TEXT, PostCode TEXT, Country TEXT, Notes TEXT)";
+const char* const Insert = "INSERT INTO Table1 VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+const char* const SelectAll = "SELECT Name, Address1, Address2, Town, County, PostCode, "
+                              "Country, Notes FROM Table1 ORDER BY rowid";
+
+// Table1 with one record per row; missing values are left absent (NULL).
+void makeTable(const QString& path, const Rows& rows)
+{
+    Sqlite db(path);
+    QVERIFY(db.exec("BEGIN"));
+    QVERIFY(db.exec(CreateTable));
+    for (QStringList row : rows) {
+        while (row.size() < CustomerRecord::ColumnCount)
+            row << QString();
+        QVERIFY(db.query(Insert, row).isEmpty());
+    }
+    QVERIFY(db.exec("COMMIT"));
+}
+
+// Records named "c1" to "cN", post codes "P1" to "PN".
+Rows numbered(int n)
+{
+    Rows rows;
+    for (int i = 1; i <= n; ++i)
+        rows << QStringList{QStringLiteral("c%1").arg(i), "", "", "", "",
+                            QStringLiteral("P%1").arg(i)};
+    return rows;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The journal SQLite leaves when a program stops halfway through a large write; whoever opens
+// the file beside it next plays it back into that file.
+QByteArray hotJournal()
+{
+    QTemporaryDir other;
+    const QString db = other.filePath("x.db");
+    Sqlite s(db);
+    s.exec("PRAGMA cache_size = 1; CREATE TABLE t(x); INSERT INTO t VALUES (zeroblob(200000))");
+    s.exec("BEGIN; UPDATE t SET x = randomblob(200000)"); // spills, so the journal is complete
+    const QByteArray journal = bytesOf(db + "-journal");
+    s.exec("ROLLBACK");
+    return journal;
+}
+
+// Runs a space-separated script of moves: first, last, next, prev, jump:N, find:VALUE (by name).
+void run(CustomerSource& source, const QString& script)
+{
+    for (const QString& step : script.split(u' ', Qt::SkipEmptyParts)) {
+        if (step == "first")
+            source.MoveFirst();
+        else if (step == "last")
+            source.MoveLast();
+        else if (step == "next")
+            source.MoveNext();
+        else if (step == "prev")
+            source.MovePrevious();
+        else if (step.startsWith("jump:"))
+            source.setAbsolutePosition(step.mid(5).toInt());
+        else if (step.startsWith("find:"))
+            source.FindNext(CustomerRecord::Name, step.mid(5));
+        else
+            QFAIL(qPrintable("unknown step " + step));
+    }
+}
+
+} // namespace
+
+class TestCustomerSource : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<CustomerSource> source;
+
+    // A source on path, refreshed.
+    CustomerSource& open()
+    {
+        source = std::make_unique<CustomerSource>();
+        source->setDatabaseName(path);
+        source->Refresh();
+        return *source;
+    }
+
+private slots:
+    void init();
+    void cleanup();
+    void moves_data();
+    void moves();
+    void bookmarkLeadsBack();
+    void missingFileIsCreatedAndGetsRecords();
+    void databaseLackingTableOrColumnsIsCompleted();
+    void unusableFileHasNoRecordAndStaysUntouched_data();
+    void unusableFileHasNoRecordAndStaysUntouched();
+    void emptyTableMovesHarmlessly();
+    void newRecordIsStoredAtNextChange_data();
+    void newRecordIsStoredAtNextChange();
+    void emptyNewRecordIsNotStored();
+    void deleteRemovesCurrentRecord();
+    void findNextGoesForwardWithoutWrap_data();
+    void findNextGoesForwardWithoutWrap();
+    void findNextMatchesWholeValueWithoutCase_data();
+    void findNextMatchesWholeValueWithoutCase();
+    void searchListsInRecordOrder();
+    void lockedDatabaseLosesNothing();
+};
+
+void TestCustomerSource::init()
+{
+    // Any Qt Sql complaint (a connection still in use, a duplicate name) is a fault.
+    QTest::failOnWarning(QRegularExpression(".*"));
+    QVERIFY(dir.isValid());
+    path = dir.filePath(QStringLiteral("%1.mdb").arg(QTest::currentDataTag()).replace(u' ', u'_'));
+    QFile::remove(path);
+}
+
+void TestCustomerSource::cleanup()
+{
+    source.reset();
+    QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+}
+
+void TestCustomerSource::moves_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("eof");
+    QTest::newRow("opens on the first") << "" << 0 << false;
+    QTest::newRow("next twice") << "next next" << 2 << false;
+    QTest::newRow("last") << "last" << 4 << false;
+    QTest::newRow("next past the last") << "last next" << -1 << true;
+    QTest::newRow("next past EOF stays") << "last next next" << -1 << true;
+    QTest::newRow("back from EOF") << "last next prev" << 4 << false;
+    QTest::newRow("previous before the first") << "prev" << -1 << false;
+    QTest::newRow("next from BOF") << "prev prev next" << 0 << false;
+    QTest::newRow("first again") << "next next first" << 0 << false;
+    QTest::newRow("jump") << "jump:3" << 3 << false;
+    QTest::newRow("jump out of range ignored") << "jump:2 jump:5 jump:-1" << 2 << false;
+}
+
+void TestCustomerSource::moves()
+{
+    QFETCH(QString, script);
+    QFETCH(int, position);
+    QFETCH(bool, eof);
+    makeTable(path, numbered(5));
+    run(open(), script);
+    QCOMPARE(source->RecordCount(), 5);
+    QCOMPARE(source->AbsolutePosition(), position);
+    QCOMPARE(source->Eof(), eof);
+    const QString name = position < 0 ? QString() : QStringLiteral("c%1").arg(position + 1);
+    QCOMPARE(source->Fields("Name"), name);
+    QCOMPARE(source->current()[CustomerRecord::PostCode],
+             position < 0 ? QString() : QStringLiteral("P%1").arg(position + 1));
+}
+
+void TestCustomerSource::bookmarkLeadsBack()
+{
+    makeTable(path, numbered(5));
+    run(open(), "jump:3");
+    const qint64 mark = source->Bookmark();
+    run(*source, "first next");
+    source->setBookmark(mark);
+    QCOMPARE(source->AbsolutePosition(), 3);
+    source->setBookmark(-42); // no such record: stays
+    QCOMPARE(source->AbsolutePosition(), 3);
+}
+
+void TestCustomerSource::missingFileIsCreatedAndGetsRecords()
+{
+    QVERIFY(open().Refresh());
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(source->RecordCount(), 0);
+    source->AddNew();
+    source->setNewField(CustomerRecord::Name, "First");
+    source->setNewField(CustomerRecord::Notes, "0123");
+    QVERIFY(source->storeNew());
+    QCOMPARE(Sqlite(path).query(SelectAll), Rows({{"First", "", "", "", "", "", "", "0123"}}));
+}
+
+void TestCustomerSource::databaseLackingTableOrColumnsIsCompleted()
+{
+    {
+        Sqlite db(path);
+        QVERIFY(db.exec("CREATE TABLE Other (x); INSERT INTO Other VALUES (7)"));
+    }
+    QVERIFY(open().Refresh());
+    QCOMPARE(source->RecordCount(), 0);
+    QCOMPARE(Sqlite(path).query("SELECT x FROM Other"), Rows({{"7"}}));
+
+    // A Table1 of some other make: its rows and extra columns stay, missing columns are added.
+    source.reset();
+    QFile::remove(path);
+    {
+        Sqlite db(path);
+        QVERIFY(db.exec("CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, Name TEXT, Extra TEXT);"
+                        "INSERT INTO Table1 (Name, Extra) VALUES ('Kept', 'e')"));
+    }
+    QVERIFY(open().Refresh());
+    QCOMPARE(source->RecordCount(), 1);
+    QCOMPARE(source->Fields("Name"), QStringLiteral("Kept"));
+    QCOMPARE(source->Fields("Notes"), QString());
+    QCOMPARE(Sqlite(path).query("SELECT Extra, Notes FROM Table1"), Rows({{"e", ""}}));
+}
+
+void TestCustomerSource::unusableFileHasNoRecordAndStaysUntouched_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("journal");
+    const QByteArray access = QByteArray("\0\1\0\0Standard Jet DB\0", 20) + QByteArray(8192, 'x');
+    QTest::newRow("text") << QByteArray("Name,Town\r\nAcme,Leeds\r\n") << QByteArray();
+    QTest::newRow("access file") << access << QByteArray();
+    QTest::newRow("short sqlite header") << QByteArray("SQLite format") << QByteArray();
+    QTest::newRow("beside a journal") << access << hotJournal();
+}
+
+void TestCustomerSource::unusableFileHasNoRecordAndStaysUntouched()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, journal);
+    for (const auto& [name, content] :
+         {std::pair(path, bytes), std::pair(path + "-journal", journal)}) {
+        QFile f(name);
+        if (!content.isEmpty())
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(content) == content.size());
+    }
+    QVERIFY(!open().Refresh());
+    QVERIFY(!source->isOpen());
+    run(*source, "first last next prev jump:0 find:Acme");
+    source->AddNew();
+    QVERIFY(!source->isAdding());
+    QVERIFY(source->storeNew());
+    QVERIFY(!source->Delete());
+    source->setBookmark(1);
+    QStringList names, postCodes;
+    source->readSearchLists(names, postCodes);
+    QVERIFY(names.isEmpty() && postCodes.isEmpty());
+    QCOMPARE(source->RecordCount(), 0);
+    QCOMPARE(source->AbsolutePosition(), -1);
+    QCOMPARE(source->current().values, CustomerRecord().values);
+    QVERIFY(source->NoMatch());
+    source.reset();
+    QCOMPARE(bytesOf(path), bytes);
+}
+
+void TestCustomerSource::emptyTableMovesHarmlessly()
+{
+    makeTable(path, {});
+    QVERIFY(open().Refresh());
+    for (const char* step : {"", "first", "last", "next", "prev", "jump:0", "find:x"}) {
+        run(*source, step);
+        QCOMPARE(source->RecordCount(), 0);
+        QCOMPARE(source->AbsolutePosition(), -1);
+        QVERIFY(source->Eof());
+    }
+    QVERIFY(source->NoMatch());
+    QVERIFY(!source->Delete());
+    QCOMPARE(source->Bookmark(), -1);
+}
+
+void TestCustomerSource::newRecordIsStoredAtNextChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("position"); // after the change; the new record is number 6
+    QTest::newRow("next") << "next" << 2;
+    QTest::newRow("previous") << "prev" << 0;
+    QTest::newRow("last") << "last" << 5;
+    QTest::newRow("first") << "first" << 0;
+    QTest::newRow("jump to the new one") << "jump:5" << 5;
+    QTest::newRow("find the new one") << "find:NEW" << 5;
+    QTest::newRow("storeNew") << "" << 1;
+}
+
+void TestCustomerSource::newRecordIsStoredAtNextChange()
+{
+    QFETCH(QString, change);
+    QFETCH(int, position);
+    makeTable(path, numbered(5));
+    run(open(), "next");
+    source->AddNew();
+    QVERIFY(source->isAdding());
+    const QStringList typed{"New", "1 Road", "", "Town", "", "AB1 2CD", "Att", "0123"};
+    for (int c = 0; c < CustomerRecord::ColumnCount; ++c)
+        source->setNewField(CustomerRecord::Column(c), typed[c]);
+    // While it is entered the position and count are those of the record current before.
+    QCOMPARE(source->AbsolutePosition(), 1);
+    QCOMPARE(source->RecordCount(), 5);
+    QCOMPARE(source->Fields("Town"), QStringLiteral("Town"));
+    QCOMPARE(Sqlite(path).query("SELECT count(*) FROM Table1"), Rows({{"5"}}));
+
+    if (change.isEmpty())
+        QVERIFY(source->storeNew());
+    else
+        run(*source, change);
+    QVERIFY(!source->isAdding());
+    QCOMPARE(source->RecordCount(), 6);
+    QCOMPARE(source->AbsolutePosition(), position);
+    QCOMPARE(Sqlite(path).query(SelectAll).last(), typed);
+    source->MoveLast();
+    const CustomerRecord stored = source->current();
+    QCOMPARE(QStringList(stored.values.begin(), stored.values.end()), typed);
+}
+
+void TestCustomerSource::emptyNewRecordIsNotStored()
+{
+    makeTable(path, numbered(2));
+    open().AddNew();
+    source->setNewField(CustomerRecord::Name, "");
+    source->MoveLast();
+    QCOMPARE(source->RecordCount(), 2);
+    QCOMPARE(source->AbsolutePosition(), 1);
+    // Closing stores a record being entered.
+    source->AddNew();
+    source->setNewField(CustomerRecord::Country, "Att");
+    source.reset();
+    QCOMPARE(Sqlite(path).query("SELECT count(*), max(Country) FROM Table1"), Rows({{"3", "Att"}}));
+}
+
+void TestCustomerSource::deleteRemovesCurrentRecord()
+{
+    makeTable(path, numbered(5));
+    run(open(), "jump:2");
+    QVERIFY(source->Delete());
+    QCOMPARE(source->RecordCount(), 4);
+    QCOMPARE(source->AbsolutePosition(), -1);
+    source->MoveNext();
+    QCOMPARE(source->Fields("Name"), QStringLiteral("c4"));
+    QCOMPARE(Sqlite(path).query("SELECT group_concat(Name) FROM Table1"), Rows({{"c1,c2,c4,c5"}}));
+
+    // Deleting while a record is entered throws that record away and nothing else.
+    source->AddNew();
+    source->setNewField(CustomerRecord::Name, "Typed");
+    QVERIFY(source->Delete());
+    QVERIFY(!source->isAdding());
+    source->MoveLast();
+    QCOMPARE(source->RecordCount(), 4);
+    QCOMPARE(source->Fields("Name"), QStringLiteral("c5"));
+
+    QVERIFY(source->Refresh());
+    QCOMPARE(source->RecordCount(), 4);
+    QCOMPARE(source->AbsolutePosition(), 0);
+}
+
+void TestCustomerSource::findNextGoesForwardWithoutWrap_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QList<int>>("found"); // positions in turn; then no match
+    // Smith is in records 2 and 5 (positions 1 and 4).
+    QTest::newRow("from the first") << "" << QList<int>{1, 4};
+    QTest::newRow("on a match finds the next") << "jump:1" << QList<int>{4};
+    QTest::newRow("from the last") << "last" << QList<int>{};
+    QTest::newRow("no wrap") << "jump:4" << QList<int>{};
+    QTest::newRow("from BOF") << "prev" << QList<int>{1, 4};
+    QTest::newRow("from EOF") << "last next" << QList<int>{};
+}
+
+void TestCustomerSource::findNextGoesForwardWithoutWrap()
+{
+    QFETCH(QString, start);
+    QFETCH(QList<int>, found);
+    makeTable(path, {{"Brown"}, {"Smith"}, {"Jones"}, {"Smithson"}, {"smith"}, {"Jones"}});
+    run(open(), start);
+    for (const int position : found) {
+        source->FindNext(CustomerRecord::Name, "Smith");
+        QVERIFY(!source->NoMatch());
+        QCOMPARE(source->AbsolutePosition(), position);
+    }
+    source->FindNext(CustomerRecord::Name, "Smith");
+    QVERIFY(source->NoMatch());
+}
+
+void TestCustomerSource::findNextMatchesWholeValueWithoutCase_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("position"); // -1: no match
+    const int name = CustomerRecord::Name, town = CustomerRecord::Town;
+    QTest::newRow("quote") << name << "O'Brien" << 1;
+    QTest::newRow("doubled quote is not a quote") << name << "O''Brien" << -1;
+    QTest::newRow("percent is no wildcard") << name << "100%" << -1;
+    QTest::newRow("percent itself") << name << "50% Off" << 2;
+    QTest::newRow("underscore is no wildcard") << name << "A_C" << 4;
+    QTest::newRow("comment dashes") << name << "x' -- " << -1;
+    QTest::newRow("dashes and double quotes") << name << "\"Best\" -- Ltd" << 5;
+    QTest::newRow("injection") << name << "' OR '1'='1" << -1;
+    QTest::newRow("acute") << name << "éCOLE" << 6;
+    QTest::newRow("caron") << name << "škoda" << 7;
+    QTest::newRow("y diaeresis and oe") << name << "ŸVES ŒUVRE" << 8;
+    QTest::newRow("z caron and thorn") << name << "žÞ" << 10;
+    QTest::newRow("other column, ASCII case") << town << "LEEDS" << 3;
+    QTest::newRow("absent is empty") << town << "" << 1;
+    QTest::newRow("no prefix match") << town << "Lee" << -1;
+    QTest::newRow("trailing space counts") << town << "Leeds " << -1;
+}
+
+void TestCustomerSource::findNextMatchesWholeValueWithoutCase()
+{
+    QFETCH(int, column);
+    QFETCH(QString, value);
+    QFETCH(int, position);
+    makeTable(path, {{"start", "", "", "x"},
+                     {"O'Brien"},
+                     {"50% Off", "", "", "y"},
+                     {"ABC", "", "", "Leeds"},
+                     {"A_C", "", "", "z"},
+                     {"\"Best\" -- Ltd", "", "", "z"},
+                     {"École", "", "", "z"},
+                     {"ŠKODA", "", "", "z"},
+                     {"ÿves œuvre", "", "", "z"},
+                     {"ŽþÉ", "", "", "z"},
+                     {"Žþ", "", "", "z"}});
+    open().FindNext(CustomerRecord::Column(column), value);
+    QCOMPARE(source->NoMatch(), position < 0);
+    if (position >= 0)
+        QCOMPARE(source->AbsolutePosition(), position);
+    QCOMPARE(source->RecordCount(), 11);
+}
+
+void TestCustomerSource::searchListsInRecordOrder()
+{
+    makeTable(path, {{"Zed", "", "", "", "", "Z1"}, {"", "", "", "", "", "A1"}, {"Abe"}});
+    QStringList names, postCodes;
+    open().readSearchLists(names, postCodes);
+    QCOMPARE(names, QStringList({"Zed", "Abe"}));
+    QCOMPARE(postCodes, QStringList({"Z1", "A1"}));
+}
+
+void TestCustomerSource::lockedDatabaseLosesNothing()
+{
+    makeTable(path, numbered(3));
+    run(open(), "jump:1");
+    QStringList names, postCodes;
+    source->readSearchLists(names, postCodes);
+    QCOMPARE(source->Fields("Name"), QStringLiteral("c2"));
+    // Open and read, the source holds no lock: another program writes without waiting.
+    QVERIFY(Sqlite(path).exec("INSERT INTO Table1 (Name) VALUES ('x'); DELETE FROM Table1 "
+                              "WHERE Name = 'x'"));
+    {
+        // Another program is writing: it holds the write lock throughout.
+        Sqlite other(path);
+        QVERIFY(other.exec("BEGIN IMMEDIATE; INSERT INTO Table1 (Name) VALUES ('Other')"));
+        QVERIFY(!source->Delete());
+        QCOMPARE(source->AbsolutePosition(), 1);
+        source->AddNew();
+        source->setNewField(CustomerRecord::Name, "Mine");
+        QVERIFY(!source->storeNew());
+        QCOMPARE(source->RecordCount(), 3);
+        QVERIFY(other.exec("ROLLBACK"));
+    }
+    QCOMPARE(source->Fields("Name"), QStringLiteral("c2"));
+    QCOMPARE(Sqlite(path).query("SELECT group_concat(Name) FROM Table1"), Rows({{"c1,c2,c3"}}));
+    QVERIFY(source->Delete());
+    QCOMPARE(source->RecordCount(), 2);
+}
+
+QTEST_MAIN(TestCustomerSource)
+#include "test_customer_source.moc"

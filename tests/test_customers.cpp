@@ -1,0 +1,762 @@
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "customers/customer_source.h"
+#include "dispatch/quick.h"
+#include "shell/mdi_form1.h"
+#include "shell/picture_button.h"
+#include "test_desk.h"
+#include "ui/colour_number.h"
+#include "ui/twips.h"
+
+namespace
+{
+
+using Rows = QList<QStringList>;
+using Column = CustomerRecord::Column;
+
+const QString NoMatch =
+    QStringLiteral("No match found - You may need to re-search from record 1, if so press '<<'");
+const QStringList MoveButtons = {"FirstButton", "LessOneButton", "AddOneButton", "LastButton"};
+
+// Stores the rows in db1.mdb through the record source, as the screen would.
+void store(const QString& path, const Rows& rows)
+{
+    CustomerSource source;
+    source.setDatabaseName(path);
+    if (!source.Refresh())
+        qFatal("cannot prepare the test database");
+    for (const QStringList& row : rows) {
+        source.AddNew();
+        for (int c = 0; c < row.size(); ++c)
+            source.setNewField(Column(c), row[c]);
+        source.storeNew();
+    }
+}
+
+// n customers "Customer 1" ... with every column filled.
+Rows customers(int n)
+{
+    Rows rows;
+    for (int i = 1; i <= n; ++i) {
+        const QString k = QString::number(i);
+        rows.append({"Customer " + k, k + " High Street", "Floor " + k, "Town " + k, "County " + k,
+                     "PC" + k, "Contact " + k, "0100 " + k});
+    }
+    return rows;
+}
+
+QStringList storedNames(const QString& path)
+{
+    CustomerSource source;
+    source.setDatabaseName(path);
+    source.Refresh();
+    QStringList names;
+    for (source.MoveFirst(); !source.Eof(); source.MoveNext())
+        names.append(source.Fields("Name"));
+    return names;
+}
+
+// A running program with the customer screen open on the given customers.
+struct CustomerDesk {
+    TestDesk desk;
+    QWidget* screen = nullptr;
+
+    explicit CustomerDesk(const Rows& rows) { store(desk.file("db1.mdb"), rows); }
+    CustomerDesk() = default;
+
+    QWidget* open()
+    {
+        if (!desk.app)
+            desk.start();
+        // Focus is only given inside an active window (the focus checks tell if it is not).
+        (void)QTest::qWaitForWindowActive(desk.app->mainWindow());
+        desk.messages.clear();
+        desk.screens().openMaximized("Customer");
+        screen = desk.screens().ifOpen("Customer");
+        if (!screen)
+            qFatal("the customer screen did not open");
+        return screen;
+    }
+    template <class T> T* child(const QString& name) const
+    {
+        T* w = screen->findChild<T*>(name);
+        if (!w)
+            qFatal("no control %s", qPrintable(name));
+        return w;
+    }
+    QLineEdit* box(int column) const
+    {
+        return child<QLineEdit>(QStringLiteral("Text%1").arg(column + 1));
+    }
+    void click(const QString& name) const
+    {
+        QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton);
+    }
+    // Clicks a number in the opened "Cust. No." list.
+    void jumpTo(int number) const
+    {
+        auto* combo1 = child<QComboBox>("Combo1");
+        combo1->showPopup();
+        QAbstractItemView* view = combo1->view();
+        const QModelIndex index = view->model()->index(number - 1, 0);
+        if (!index.isValid()) {
+            combo1->hidePopup();
+            return;
+        }
+        view->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        const QPoint at(view->viewport()->width() / 2, view->visualRect(index).center().y());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(!view->isVisible());
+    }
+    // Clicks into the box or list, replaces its text and types, key by key.
+    void type(const QString& name, const QString& text) const
+    {
+        QWidget* w = child<QWidget>(name);
+        auto* combo = qobject_cast<QComboBox*>(w);
+        QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(w);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    QString counter() const { return child<QLabel>("Label2")->text(); }
+    QString shownName() const { return box(Column::Name)->text(); }
+    // Which of "<<", "<", ">", ">>" and "Delete Record" can be pressed, as "11110".
+    QString enabled() const
+    {
+        QString out;
+        for (const QString& name : MoveButtons + QStringList{"Command3"})
+            out += child<QPushButton>(name)->isEnabled() ? u'1' : u'0';
+        return out;
+    }
+    QStringList numbers() const
+    {
+        auto* combo1 = child<QComboBox>("Combo1");
+        QStringList out;
+        for (int i = 0; i < combo1->count(); ++i)
+            out.append(combo1->itemText(i));
+        return out;
+    }
+    bool boxesEditable() const
+    {
+        bool all = true, none = true;
+        for (int c = 0; c < CustomerRecord::ColumnCount; ++c) {
+            all = all && box(c)->isEnabled();
+            none = none && !box(c)->isEnabled();
+        }
+        if (!all && !none)
+            qFatal("some record boxes editable, some not");
+        return all;
+    }
+};
+
+QStringList counting(int from, int to)
+{
+    QStringList out;
+    for (int n = from; n <= to; ++n)
+        out.append(QString::number(n));
+    return out;
+}
+
+} // namespace
+
+class TestCustomers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void opensFromMenuAndButton();
+    void opensAsDescribed();
+    void fitsTheSmallestScreen();
+    void moves_data();
+    void moves();
+    void deleteAsksAndRenumbers();
+    void addedRecordIsStoredByTheNextMove();
+    void addedRecordIsStoredOnClose_data();
+    void addedRecordIsStoredOnClose();
+    void deleteWhileAddingDropsTheNewRecord();
+    void typingInTheListsKeepsTheText_data();
+    void typingInTheListsKeepsTheText();
+    void optionsEnableTheirInput_data();
+    void optionsEnableTheirInput();
+    void findsInTurnThenSaysNoMatch();
+    void findsExactValues_data();
+    void findsExactValues();
+    void handOver_data();
+    void handOver();
+    void handOverOfANewCustomer();
+    void handOverNeedsAName();
+    void fileThatIsNotADatabase();
+    void missingFileIsCreated();
+};
+void TestCustomers::opensFromMenuAndButton()
+{
+    CustomerDesk d(customers(2));
+    Application& app = d.desk.start();
+    app.mainWindow()->findChild<QAction*>("custDetails")->trigger();
+    QWidget* screen = d.desk.screens().ifOpen("Customer");
+    QVERIFY(screen);
+    QVERIFY(Screens::frameOf(screen)->isMaximized());
+    QCOMPARE(Screens::frameOf(screen)->windowTitle(), QStringLiteral("Customer List"));
+
+    d.desk.screens().closeIfOpen("Customer");
+    QTest::mouseClick(app.mainWindow()->findChild<PictureButton*>("Image1(1)"), Qt::LeftButton);
+    QVERIFY(d.desk.screens().isOpen("Customer"));
+}
+
+void TestCustomers::opensAsDescribed()
+{
+    CustomerDesk d({{"Zeta", "", "", "", "", "ZZ1"},
+                    {"alpha", "1 Road", "", "Town", "", "AB1"},
+                    {"Beta", "", "", "", "", ""},
+                    {"Alpha", "", "", "", "", "AB1"}});
+    QWidget* screen = d.open();
+    QCOMPARE(screen->windowTitle(), QStringLiteral("Customer List"));
+
+    auto* title = d.child<QLabel>("Title");
+    QCOMPARE(title->text(), QStringLiteral("Customers Details."));
+    QCOMPARE(title->font().family(), QStringLiteral("Times New Roman"));
+    QCOMPARE(title->font().pointSize(), 24);
+    QVERIFY(title->font().bold());
+
+    // Frames placed once from this window's width, Frame1 under the other two.
+    const int width = twips::fromPixels(d.desk.screens().mdiArea()->viewport()->width());
+    const int left = width / 2 - 1695 - 1000;
+    QCOMPARE(d.child<QWidget>("Frame2")->geometry(), twips::rect(left, 1000, 1695, 4530));
+    QCOMPARE(d.child<QWidget>("AddFrame")->geometry(),
+             twips::rect(left + 1695 + 250, 1000, 4635, 5520));
+    QCOMPARE(d.child<QWidget>("Frame1")->geometry(), twips::rect(left, 6520, 6330, 1680));
+
+    const QList<QPair<const char*, const char*>> captions = {
+        {"Command6", "Add"},
+        {"Command3", "Delete Record"},
+        {"Command5", "Exit"},
+        {"SaveDispatch", "Add to Dispatch List."},
+        {"FirstButton", "<<"},
+        {"LessOneButton", "<"},
+        {"AddOneButton", ">"},
+        {"LastButton", ">>"},
+        {"Command4", "Find / Find Next"}};
+    for (const auto& [name, caption] : captions)
+        QCOMPARE(d.child<QPushButton>(name)->text(), QString::fromLatin1(caption));
+    QCOMPARE(colourNumber(d.child<QLabel>("Shape1")->palette().color(QPalette::Window)), 8454016);
+    QVERIFY(d.child<QLabel>("Shape1")->geometry().contains(
+        d.child<QPushButton>("SaveDispatch")->geometry()));
+    QCOMPARE(d.child<QComboBox>("Combo1")->isEditable(), false);
+
+    // The first record, read-only, with the first option chosen.
+    QCOMPARE(d.shownName(), QStringLiteral("Zeta"));
+    QCOMPARE(d.box(Column::PostCode)->text(), QStringLiteral("ZZ1"));
+    QCOMPARE(d.box(Column::Notes)->text(), QString());
+    QVERIFY(!d.boxesEditable());
+    QCOMPARE(d.counter(), QStringLiteral("1 of 4"));
+    QCOMPARE(d.enabled(), QStringLiteral("00111"));
+    QCOMPARE(d.numbers(), counting(1, 4));
+    QCOMPARE(d.child<QComboBox>("Combo1")->currentIndex(), -1);
+    QVERIFY(d.child<QRadioButton>("Option1(0)")->isChecked());
+    QCOMPARE(screen->findChildren<QRadioButton*>().size(), 7);
+
+    // Sorted letter case aside, duplicates kept, empty values left out.
+    auto items = [](QComboBox* c) {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i)
+            out.append(c->itemText(i));
+        return out;
+    };
+    auto* names = d.child<QComboBox>("Combo2");
+    auto* postCodes = d.child<QComboBox>("Combo3");
+    QCOMPARE(items(names), (QStringList{"alpha", "Alpha", "Beta", "Zeta"}));
+    QCOMPARE(items(postCodes), (QStringList{"AB1", "AB1", "ZZ1"}));
+    QCOMPARE(names->currentText(), QStringLiteral("Name"));
+    QCOMPARE(postCodes->currentText(), QStringLiteral("Post Code / ZIP"));
+    QCOMPARE(d.child<QLineEdit>("Text9")->text(), QString());
+
+    // Every control has a name of its own.
+    QSet<QString> seen;
+    for (QWidget* w : screen->findChildren<QWidget*>(Qt::FindChildrenRecursively)) {
+        if (w->objectName().isEmpty() || w->objectName().startsWith("qt_"))
+            continue;
+        QVERIFY2(!seen.contains(w->objectName()), qPrintable(w->objectName()));
+        seen.insert(w->objectName());
+    }
+}
+
+void TestCustomers::fitsTheSmallestScreen()
+{
+    CustomerDesk d(customers(1));
+    d.desk.start();
+    QWidget* main = d.desk.app->mainWindow();
+    main->showNormal();
+    main->resize(1024, 740);
+    QTRY_COMPARE(main->size(), QSize(1024, 740));
+    QWidget* screen = d.open();
+    QVERIFY(Screens::frameOf(screen)->isMaximized());
+    for (const char* name : {"Title", "Frame1", "Frame2", "AddFrame"})
+        QVERIFY2(screen->rect().contains(d.child<QWidget>(name)->geometry()), name);
+    for (QWidget* frame :
+         {d.child<QWidget>("Frame1"), d.child<QWidget>("Frame2"), d.child<QWidget>("AddFrame")}) {
+        for (QWidget* w : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(frame->rect().contains(w->geometry()), qPrintable(w->objectName()));
+    }
+}
+
+// Presses of buttons and number choices ("#7"), then the counter and what can be pressed.
+void TestCustomers::moves_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QStringList>("presses");
+    QTest::addColumn<QString>("counter");
+    QTest::addColumn<QString>("enabled");
+    QTest::addColumn<bool>("editable");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("one record: nothing to press") << 1 << QStringList{} << "1 of 1"
+                                                  << "00000" << false << "Customer 1";
+    QTest::newRow("two records") << 2 << QStringList{} << "1 of 2"
+                                 << "00111" << false << "Customer 1";
+    QTest::newRow("two records, >") << 2 << QStringList{"AddOneButton"} << "2 of 2"
+                                    << "11001" << false << "Customer 2";
+    QTest::newRow("> on the last only disables")
+        << 3 << QStringList{"LastButton", "Command6", "AddOneButton"} << "3 of 3"
+        << "00001" << true << "";
+    QTest::newRow("<< from the middle") << 5 << QStringList{"#3", "FirstButton"} << "1 of 5"
+                                        << "00111" << false << "Customer 1";
+    QTest::newRow("< from the second stays on the first")
+        << 5 << QStringList{"AddOneButton", "LessOneButton"} << "1 of 5"
+        << "00111" << false << "Customer 1";
+    QTest::newRow("< from the last") << 5 << QStringList{"LastButton", "LessOneButton"} << "4 of 5"
+                                     << "11111" << false << "Customer 4";
+    QTest::newRow("jump to 7 of 10") << 10 << QStringList{"#7"} << "7 of 10"
+                                     << "11111" << false << "Customer 7";
+    QTest::newRow("jump to the last") << 10 << QStringList{"#10"} << "10 of 10"
+                                      << "11001" << false << "Customer 10";
+    QTest::newRow("jump after Add keeps the boxes editable")
+        << 10 << QStringList{"Command6", "#2"} << "2 of 10"
+        << "11111" << true << "Customer 2";
+    QTest::newRow("a move after Add makes them read-only")
+        << 10 << QStringList{"#4", "Command6", "LastButton"} << "10 of 10"
+        << "11001" << false << "Customer 10";
+    QTest::newRow("empty table") << 0 << QStringList{} << "0 of 0"
+                                 << "11001" << false << "";
+    QTest::newRow("empty table, every move")
+        << 0 << QStringList{"FirstButton", "LessOneButton", "AddOneButton", "LastButton"}
+        << "0 of 0"
+        << "11001" << false << "";
+}
+
+void TestCustomers::moves()
+{
+    QFETCH(int, records);
+    QFETCH(QStringList, presses);
+    QFETCH(QString, counter);
+    QFETCH(QString, enabled);
+    QFETCH(bool, editable);
+    QFETCH(QString, shown);
+
+    CustomerDesk d(customers(records));
+    d.open();
+    for (const QString& press : presses) {
+        if (press.startsWith(u'#'))
+            d.jumpTo(press.mid(1).toInt());
+        else
+            d.click(press);
+    }
+    QCOMPARE(d.counter(), counter);
+    QCOMPARE(d.enabled(), enabled);
+    QCOMPARE(d.boxesEditable(), editable);
+    QCOMPARE(d.shownName(), shown);
+    QVERIFY(d.desk.messages.shown().isEmpty());
+}
+
+void TestCustomers::deleteAsksAndRenumbers()
+{
+    CustomerDesk d(customers(5));
+    d.open();
+    d.click("AddOneButton");
+    d.click("AddOneButton");
+    QCOMPARE(d.shownName(), QStringLiteral("Customer 3"));
+
+    d.desk.messages.answerNext(MessageService::Answer::Cancel);
+    d.click("Command3");
+    QCOMPARE(d.desk.messages.texts(), QStringList{"Do you want to DELETE this record?"});
+    const auto& asked = d.desk.messages.shown().last();
+    QCOMPARE(asked.title, QStringLiteral("Warning!"));
+    QCOMPARE(asked.icon, MessageService::Icon::None);
+    QCOMPARE(asked.buttons, MessageService::Buttons::OkCancel);
+    QCOMPARE(d.counter(), QStringLiteral("3 of 5"));
+    QCOMPARE(storedNames(d.desk.file("db1.mdb")).size(), 5);
+
+    d.click("Command3");
+    QCOMPARE(d.counter(), QStringLiteral("1 of 4"));
+    QCOMPARE(d.shownName(), QStringLiteral("Customer 1"));
+    QCOMPARE(d.enabled(), QStringLiteral("00111"));
+    QCOMPARE(d.numbers(), counting(1, 4));
+    QCOMPARE(storedNames(d.desk.file("db1.mdb")),
+             (QStringList{"Customer 1", "Customer 2", "Customer 4", "Customer 5"}));
+    // The numbers follow: the fourth customer is now number 3.
+    d.jumpTo(3);
+    QCOMPARE(d.shownName(), QStringLiteral("Customer 4"));
+    // The search list keeps what was stored at opening.
+    QCOMPARE(d.child<QComboBox>("Combo2")->count(), 5);
+}
+
+void TestCustomers::addedRecordIsStoredByTheNextMove()
+{
+    CustomerDesk d(customers(10));
+    d.open();
+    d.jumpTo(4);
+    d.click("Command6");
+    QVERIFY(d.boxesEditable());
+    for (int c = 0; c < CustomerRecord::ColumnCount; ++c)
+        QCOMPARE(d.box(c)->text(), QString());
+    QVERIFY(d.box(Column::Name)->hasFocus());
+    QCOMPARE(d.enabled(), QStringLiteral("00111"));
+    QCOMPARE(d.counter(), QStringLiteral("4 of 10"));
+    QCOMPARE(d.numbers(), counting(1, 10));
+
+    QTest::keyClicks(d.box(Column::Name), QStringLiteral("New \"Co\" O'Neil"));
+    d.type("Text7", "Ann");
+    d.type("Text8", "0200");
+    d.click("LastButton");
+    QCOMPARE(d.counter(), QStringLiteral("11 of 11"));
+    QCOMPARE(d.shownName(), QStringLiteral("New \"Co\" O'Neil"));
+    QCOMPARE(d.box(Column::Country)->text(), QStringLiteral("Ann"));
+    QCOMPARE(d.box(Column::Address1)->text(), QString());
+    QVERIFY(!d.boxesEditable());
+    QCOMPARE(d.numbers(), counting(1, 10));
+    QCOMPARE(storedNames(d.desk.file("db1.mdb")).last(), QStringLiteral("New \"Co\" O'Neil"));
+
+    // An entry left entirely empty is not stored.
+    d.click("Command6");
+    d.jumpTo(1);
+    QCOMPARE(d.counter(), QStringLiteral("1 of 11"));
+    QCOMPARE(storedNames(d.desk.file("db1.mdb")).size(), 11);
+}
+
+void TestCustomers::addedRecordIsStoredOnClose_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Exit") << "Exit";
+    QTest::newRow("window closed") << "window";
+    QTest::newRow("program ends") << "program";
+}
+
+void TestCustomers::addedRecordIsStoredOnClose()
+{
+    QFETCH(QString, how);
+    CustomerDesk d(customers(2));
+    d.open();
+    d.click("Command6");
+    QTest::keyClicks(d.box(Column::Name), QStringLiteral("Late"));
+    if (how == "Exit")
+        d.click("Command5");
+    else if (how == "window")
+        Screens::frameOf(d.screen)->close();
+    else
+        d.desk.app.reset();
+    if (d.desk.app)
+        QTRY_VERIFY(!d.desk.screens().isOpen("Customer"));
+    QCOMPARE(storedNames(d.desk.file("db1.mdb")),
+             (QStringList{"Customer 1", "Customer 2", "Late"}));
+}
+
+void TestCustomers::deleteWhileAddingDropsTheNewRecord()
+{
+    CustomerDesk d(customers(3));
+    d.open();
+    d.click("LastButton");
+    d.click("Command6");
+    QTest::keyClicks(d.box(Column::Name), QStringLiteral("Mistake"));
+    d.click("Command3");
+    QCOMPARE(d.desk.messages.texts(), QStringList{"Do you want to DELETE this record?"});
+    QCOMPARE(d.counter(), QStringLiteral("1 of 3"));
+    QCOMPARE(d.shownName(), QStringLiteral("Customer 1"));
+    d.click("Command5");
+    QCOMPARE(storedNames(d.desk.file("db1.mdb")),
+             (QStringList{"Customer 1", "Customer 2", "Customer 3"}));
+}
+
+void TestCustomers::typingInTheListsKeepsTheText_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a prefix of a name") << "Combo2" << 0 << "Smi";
+    QTest::newRow("a name in other letter case") << "Combo2" << 0 << "smith";
+    QTest::newRow("a prefix of a post code") << "Combo3" << 5 << "AB";
+    QTest::newRow("a post code in other letter case") << "Combo3" << 5 << "ab1 2cd";
+}
+
+void TestCustomers::typingInTheListsKeepsTheText()
+{
+    QFETCH(QString, list);
+    QFETCH(int, option);
+    QFETCH(QString, typed);
+    CustomerDesk d({{"Smith", "", "", "", "", "AB1 2CD"}, {"Smithers", "", "", "", "", "AB9"}});
+    d.open();
+    d.click(QStringLiteral("Option1(%1)").arg(option));
+    auto* combo = d.child<QComboBox>(list);
+    d.type(list, typed);
+    QCOMPARE(combo->currentText(), typed);
+    QTest::keyClick(combo, Qt::Key_Return);
+    QCOMPARE(combo->currentText(), typed);
+    // Leaving the box for the Find button keeps it too.
+    d.click("Command4");
+    QCOMPARE(combo->currentText(), typed);
+    QCOMPARE(combo->count(), 2);
+}
+
+void TestCustomers::optionsEnableTheirInput_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("enabled"); // Combo2, Combo3, Text9
+    QTest::newRow("name") << 0 << "100";
+    for (int i : {1, 2, 3, 4, 6})
+        QTest::addRow("option %d", i) << i << "001";
+    QTest::newRow("post code") << 5 << "010";
+}
+
+void TestCustomers::optionsEnableTheirInput()
+{
+    QFETCH(int, option);
+    QFETCH(QString, enabled);
+    CustomerDesk d(customers(1));
+    d.open();
+    d.click(QStringLiteral("Option1(%1)").arg(option == 0 ? 3 : 0));
+    d.click(QStringLiteral("Option1(%1)").arg(option));
+    QString state;
+    for (const char* input : {"Combo2", "Combo3", "Text9"})
+        state += d.child<QWidget>(input)->isEnabled() ? u'1' : u'0';
+    QCOMPARE(state, enabled);
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(d.child<QRadioButton>(QStringLiteral("Option1(%1)").arg(i))->isChecked(),
+                 i == option);
+}
+
+void TestCustomers::findsInTurnThenSaysNoMatch()
+{
+    Rows rows = customers(6);
+    rows[1][0] = "Smith";
+    rows[4][0] = "SMITH";
+    rows[2][0] = "name";
+    CustomerDesk d(rows);
+    d.open();
+
+    // The list's own text is what an untouched name search looks for.
+    d.click("Command4");
+    QCOMPARE(d.counter(), QStringLiteral("3 of 6"));
+    QVERIFY(d.desk.messages.shown().isEmpty());
+
+    d.click("FirstButton");
+    d.type("Combo2", "smith");
+    d.click("Command4");
+    QCOMPARE(d.counter(), QStringLiteral("2 of 6"));
+    QCOMPARE(d.shownName(), QStringLiteral("Smith"));
+    d.click("Command4");
+    QCOMPARE(d.counter(), QStringLiteral("5 of 6"));
+    QCOMPARE(d.shownName(), QStringLiteral("SMITH"));
+    QVERIFY(d.desk.messages.shown().isEmpty());
+
+    d.click("Command4");
+    QCOMPARE(d.desk.messages.texts(), QStringList{NoMatch});
+    const auto& said = d.desk.messages.shown().last();
+    QCOMPARE(said.title, QStringLiteral("Warning!"));
+    QCOMPARE(said.icon, MessageService::Icon::Exclamation);
+    QCOMPARE(said.buttons, MessageService::Buttons::Ok);
+    QCOMPARE(d.counter(), QStringLiteral("5 of 6"));
+    QCOMPARE(d.shownName(), QStringLiteral("SMITH"));
+    QCOMPARE(d.enabled(), QStringLiteral("11111"));
+
+    // From the last record there is nothing after it, even for its own name.
+    d.desk.messages.clear();
+    d.click("LastButton");
+    d.type("Combo2", "Customer 6");
+    d.click("Command4");
+    QCOMPARE(d.desk.messages.texts(), QStringList{NoMatch});
+    QCOMPARE(d.counter(), QStringLiteral("6 of 6"));
+    QCOMPARE(d.shownName(), QStringLiteral("Customer 6"));
+}
+
+void TestCustomers::findsExactValues_data()
+{
+    QTest::addColumn<QString>("stored"); // in the option's column of record 3
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("found");
+
+    QTest::newRow("quote") << "King's Lynn" << 3 << "King's Lynn" << true;
+    QTest::newRow("quote, no match") << "King's Lynn" << 3 << "King'" << false;
+    QTest::newRow("É finds é") << "éire" << 4 << "ÉIRE" << true;
+    QTest::newRow("double quote") << "Jo \"Boss\"" << 6 << "jo \"boss\"" << true;
+    QTest::newRow("post code") << "ab1 2cd" << 5 << "AB1 2CD" << true;
+    QTest::newRow("whole value only") << "AB1 2CD" << 5 << "AB1" << false;
+}
+
+void TestCustomers::findsExactValues()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, option);
+    QFETCH(QString, typed);
+    QFETCH(bool, found);
+
+    Rows rows = customers(4);
+    rows[2][option] = stored;
+    CustomerDesk d(rows);
+    d.open();
+    d.click(QStringLiteral("Option1(%1)").arg(option));
+    d.type(option == 5 ? "Combo3" : "Text9", typed);
+    d.click("Command4");
+    QCOMPARE(d.counter(), found ? QStringLiteral("3 of 4") : QStringLiteral("1 of 4"));
+    QCOMPARE(d.desk.messages.texts(), found ? QStringList() : QStringList{NoMatch});
+    QCOMPARE(storedNames(d.desk.file("db1.mdb")).size(), 4);
+}
+
+void TestCustomers::handOver_data()
+{
+    QTest::addColumn<QString>("att");
+    QTest::addColumn<QString>("tel");
+    QTest::addColumn<QString>("del6");
+    QTest::newRow("contact and telephone") << "Jo Bloggs"
+                                           << "0100 555"
+                                           << "Jo Bloggs  0100 555";
+    QTest::newRow("neither: two spaces") << ""
+                                         << ""
+                                         << "  ";
+    QTest::newRow("telephone only") << ""
+                                    << "0100"
+                                    << "  0100";
+}
+
+void TestCustomers::handOver()
+{
+    QFETCH(QString, att);
+    QFETCH(QString, tel);
+    QFETCH(QString, del6);
+    CustomerDesk d(
+        {{"First"}, {"Acme Ltd", "1 Road", "Floor 2", "Bath", "Somerset", "BA1 1AA", att, tel}});
+    d.desk.start();
+    // What was typed on an open entry screen is dropped.
+    d.desk.screens().openMaximized("Quick");
+    auto* oldQuick = d.desk.screens().ifOpen<Quick>();
+    oldQuick->field("Invoice")->setText("old");
+    QPointer<Quick> old(oldQuick);
+
+    d.open();
+    d.click("AddOneButton");
+    d.click("SaveDispatch");
+    QVERIFY(d.desk.messages.shown().isEmpty());
+    QVERIFY(!old);
+    auto* quick = d.desk.screens().ifOpen<Quick>();
+    QVERIFY(quick);
+    const QList<QPair<const char*, QString>> expected = {
+        {"del1", "Acme Ltd"}, {"Del2", "1 Road"},   {"Del3", "Floor 2"},
+        {"Del4", "Bath"},     {"Del5", "Somerset"}, {"PostCode", "BA1 1AA"},
+        {"Del6", del6},       {"Invoice", ""},      {"NoItems", "1"}};
+    for (const auto& [box, value] : expected)
+        QCOMPARE(quick->field(box)->text(), value);
+    QTRY_VERIFY(!d.desk.screens().isOpen("Customer"));
+    QVERIFY(Screens::frameOf(quick)->isMaximized());
+    QCOMPARE(d.desk.screens().mdiArea()->activeSubWindow(), Screens::frameOf(quick));
+    QTRY_VERIFY(quick->field("NoItems")->hasFocus());
+}
+
+void TestCustomers::handOverOfANewCustomer()
+{
+    CustomerDesk d(customers(1));
+    d.open();
+    d.click("Command6");
+    QTest::keyClicks(d.box(Column::Name), QStringLiteral("Fresh"));
+    d.type("Text6", "FR1");
+    d.click("SaveDispatch");
+    auto* quick = d.desk.screens().ifOpen<Quick>();
+    QVERIFY(quick);
+    QCOMPARE(quick->field("del1")->text(), QStringLiteral("Fresh"));
+    QCOMPARE(quick->field("PostCode")->text(), QStringLiteral("FR1"));
+    QCOMPARE(quick->field("Del6")->text(), QStringLiteral("  "));
+    QTRY_VERIFY(!d.desk.screens().isOpen("Customer"));
+    QCOMPARE(storedNames(d.desk.file("db1.mdb")), (QStringList{"Customer 1", "Fresh"}));
+
+    // Opened again, it starts from the first record with the new name in the list.
+    d.open();
+    QCOMPARE(d.counter(), QStringLiteral("1 of 2"));
+    QCOMPARE(d.child<QComboBox>("Combo2")->count(), 2);
+}
+
+void TestCustomers::handOverNeedsAName()
+{
+    CustomerDesk d(customers(1));
+    d.desk.start();
+    d.desk.screens().openMaximized("Quick");
+    d.open();
+    d.click("Command6");
+    d.click("SaveDispatch");
+    QVERIFY(!d.desk.screens().isOpen("Quick"));
+    QCOMPARE(d.desk.messages.texts(), QStringList{"You must enter a Name"});
+    QCOMPARE(d.desk.messages.shown().last().title, QStringLiteral("Warning"));
+    QCOMPARE(d.desk.messages.shown().last().icon, MessageService::Icon::None);
+    QCOMPARE(d.desk.messages.shown().last().buttons, MessageService::Buttons::Ok);
+    QVERIFY(d.desk.screens().isOpen("Customer"));
+    QVERIFY(d.boxesEditable());
+}
+
+void TestCustomers::fileThatIsNotADatabase()
+{
+    CustomerDesk d;
+    QByteArray bytes("Standard Jet DB\0\0\0 not for us", 32);
+    bytes.append(QByteArray(4096, '\x5a'));
+    d.desk.write("db1.mdb", bytes);
+    d.open();
+    QCOMPARE(d.counter(), QStringLiteral("0 of 0"));
+    QCOMPARE(d.shownName(), QString());
+    QCOMPARE(d.numbers(), QStringList());
+    QCOMPARE(d.child<QComboBox>("Combo2")->count(), 0);
+
+    // Nothing pressed ends the program or touches the file.
+    for (const char* button : {"FirstButton", "LessOneButton", "AddOneButton", "LastButton",
+                               "Command3", "Command4", "Command6"})
+        d.click(button);
+    QTest::keyClicks(d.box(Column::Name), QStringLiteral("Typed"));
+    d.click("LastButton");
+    d.click("Command6");
+    d.click("Command3");
+    d.jumpTo(1);
+    for (int option = 0; option < 7; ++option) {
+        d.click(QStringLiteral("Option1(%1)").arg(option));
+        d.click("Command4");
+    }
+    QCOMPARE(d.counter(), QStringLiteral("0 of 0"));
+    d.click("Command6");
+    QTest::keyClicks(d.box(Column::Name), QStringLiteral("Typed"));
+    d.click("SaveDispatch");
+    QTRY_VERIFY(!d.desk.screens().isOpen("Customer"));
+    QCOMPARE(d.desk.screens().ifOpen<Quick>()->field("del1")->text(), QStringLiteral("Typed"));
+    QCOMPARE(d.desk.read("db1.mdb"), bytes);
+}
+
+void TestCustomers::missingFileIsCreated()
+{
+    CustomerDesk d;
+    d.open();
+    QCOMPARE(d.counter(), QStringLiteral("0 of 0"));
+    d.desk.messages.answerNext(MessageService::Answer::Ok);
+    d.click("Command3");
+    QVERIFY(d.desk.messages.shown().isEmpty());
+    d.click("Command6");
+    QTest::keyClicks(d.box(Column::Name), QStringLiteral("First ever"));
+    d.click("LastButton");
+    QCOMPARE(d.counter(), QStringLiteral("1 of 1"));
+    QCOMPARE(d.enabled(), QStringLiteral("00000"));
+    QCOMPARE(storedNames(d.desk.file("db1.mdb")), QStringList{"First ever"});
+}
+
+QTEST_MAIN(TestCustomers)
+#include "test_customers.moc"

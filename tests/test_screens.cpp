@@ -1,0 +1,233 @@
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTableView>
+#include <QTest>
+
+#include "dialog_hook.h"
+#include "shell/form1.h"
+#include "shell/mdi_form1.h"
+#include "shell/picture_button.h"
+#include "test_desk.h"
+
+namespace
+{
+
+QString pathOf(const QWidget* w)
+{
+    QStringList names;
+    for (; w; w = w->parentWidget()) {
+        names.prepend(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                : w->objectName());
+        if (w->isWindow() || qobject_cast<const QMdiSubWindow*>(w))
+            break;
+    }
+    return names.join(u'/');
+}
+
+QString overflow(QSize need, QSize room)
+{
+    if (need.width() <= room.width() && need.height() <= room.height())
+        return {};
+    return QStringLiteral("text %1x%2 in %3x%4")
+        .arg(need.width())
+        .arg(need.height())
+        .arg(room.width())
+        .arg(room.height());
+}
+
+// What of a control's text cannot be seen in the space it has.
+QString textProblem(const QWidget* w)
+{
+    if (auto* label = qobject_cast<const QLabel*>(w)) {
+        if (label->text().isEmpty())
+            return {};
+        if (label->wordWrap()) {
+            return label->heightForWidth(label->width()) > label->height()
+                       ? QStringLiteral("wrapped text taller than the label")
+                       : QString();
+        }
+        const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(),
+                                                          -label->margin(), -label->margin());
+        return overflow(label->fontMetrics().size(0, label->text()), room.size());
+    }
+    if (auto* button = qobject_cast<const QAbstractButton*>(w)) {
+        if (button->text().isEmpty())
+            return {};
+        QSize need = button->sizeHint();
+        QSize room = button->size();
+        // A push button may be smaller than the style would like, so long as its text fits
+        // inside its frame.
+        if (auto* push = qobject_cast<const QPushButton*>(w)) {
+            QStyleOptionButton option;
+            option.initFrom(push);
+            option.text = push->text();
+            if (push->autoDefault())
+                option.features |= QStyleOptionButton::AutoDefaultButton;
+            room =
+                push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push).size();
+            need = push->fontMetrics().size(Qt::TextShowMnemonic, push->text());
+        }
+        return overflow(need, room);
+    }
+    if (auto* header = qobject_cast<const QHeaderView*>(w)) {
+        // Headings of the columns that show (a width of 1 twip hides a column).
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        QStringList cut;
+        for (int c = 0; c < header->count(); ++c) {
+            const QString text = header->model()->headerData(c, header->orientation()).toString();
+            const int size = header->sectionSize(c);
+            if (size > 0 && header->fontMetrics().horizontalAdvance(text) + 2 * margin > size)
+                cut.append(text);
+        }
+        return cut.isEmpty() ? QString() : QStringLiteral("headings cut: ") + cut.join(u',');
+    }
+    if (auto* group = qobject_cast<const QGroupBox*>(w)) {
+        if (group->fontMetrics().horizontalAdvance(group->title()) + 16 > group->width())
+            return QStringLiteral("title wider than the frame");
+    }
+    return {};
+}
+
+// Every shown control of a screen lies inside its parent and shows its whole text.
+// Scroll areas and combo boxes are checked as wholes, not by their inner parts.
+void collectClipping(const QWidget* parent, QStringList& problems,
+                     const QStringList& mayOverhang = {})
+{
+    const QList<QWidget*> children = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* w : children) {
+        if (w->isWindow() || !w->isVisibleTo(parent) || mayOverhang.contains(w->objectName()))
+            continue;
+        if (!parent->rect().contains(w->geometry()))
+            problems.append(pathOf(w) + QStringLiteral(": outside its parent"));
+        if (const QString text = textProblem(w); !text.isEmpty())
+            problems.append(pathOf(w) + QStringLiteral(": ") + text);
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(w);
+            area && area->horizontalScrollBar()->isVisible())
+            problems.append(pathOf(w) + QStringLiteral(": scrolls sideways"));
+        if (auto* table = qobject_cast<const QTableView*>(w)) {
+            if (const QString text = textProblem(table->horizontalHeader()); !text.isEmpty())
+                problems.append(pathOf(w) + QStringLiteral(": ") + text);
+        }
+        if (!qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QComboBox*>(w))
+            collectClipping(w, problems, mayOverhang);
+    }
+}
+
+QStringList clippingOfScreen(Screens& screens, const QString& name)
+{
+    QWidget* screen = screens.ifOpen(name);
+    QMdiSubWindow* frame = Screens::frameOf(screen);
+    QStringList problems;
+    if (!frame->isMaximized())
+        problems.append(name + QStringLiteral(": not maximised"));
+    const QWidget* client = screens.mdiArea()->viewport();
+    const QRect seen = QRect(screen->mapTo(client, QPoint(0, 0)), screen->size());
+    if (!client->rect().contains(seen))
+        problems.append(name + QStringLiteral(": beyond the client area"));
+    collectClipping(screen, problems);
+    return problems;
+}
+
+QStringList clippingOfDialog(QDialog* dialog)
+{
+    QStringList problems;
+    if (dialog->width() > 1024 || dialog->height() > 768)
+        problems.append(dialog->objectName() + QStringLiteral(": larger than the screen"));
+    collectClipping(dialog, problems);
+    return problems;
+}
+
+} // namespace
+
+// Every landed screen, seen with the main window filling a 1024 x 768 screen.
+class TestScreens : public QObject
+{
+    Q_OBJECT
+private slots:
+    void nothingClippedAt1024x768_data();
+    void nothingClippedAt1024x768();
+};
+
+void TestScreens::nothingClippedAt1024x768_data()
+{
+    // The default font differs between desktops; the screens must fit with either.
+    QTest::addColumn<QString>("family");
+    for (const char* family : {"Liberation Sans", "DejaVu Sans"}) {
+        if (QFontDatabase::hasFamily(QString::fromLatin1(family)))
+            QTest::newRow(family) << QString::fromLatin1(family);
+    }
+}
+
+void TestScreens::nothingClippedAt1024x768()
+{
+    QFETCH(QString, family);
+    const QFont before = QApplication::font();
+    QApplication::setFont(QFont(family, 9));
+    TestDesk desk;
+    desk.start();
+    MDIForm1* main = desk.app->mainWindow();
+    main->showNormal();
+    main->setGeometry(0, 0, 1024, 768);
+    QTRY_COMPARE(main->size(), QSize(1024, 768));
+    main->ClockTick();
+
+    QStringList problems;
+    // The lorry drives in from beyond the left edge of the strip.
+    collectClipping(main, problems, {QStringLiteral("Lorry")});
+    // The banner lies on the client area, behind the screens.
+    const QWidget* banner = main->banner();
+    QVERIFY(banner->isVisible());
+    if (!main->clientArea()->viewport()->rect().contains(banner->geometry()))
+        problems.append(QStringLiteral("Form1: outside the client area"));
+    collectClipping(banner, problems);
+    for (PictureButton* button : main->findChildren<PictureButton*>()) {
+        QTest::mouseMove(button);
+        QTRY_VERIFY(button->hasBorder());
+        collectClipping(main->findChild<QWidget*>("Picture1"), problems);
+    }
+
+    Screens& screens = desk.screens();
+    for (const char* name : {"Quick", "Flex", "LabelDesign", "Customer", "Form3"}) {
+        screens.openMaximized(QString::fromLatin1(name));
+        problems += clippingOfScreen(screens, QString::fromLatin1(name));
+    }
+    // The history grid's column widths add up to more than its width, as they always have:
+    // its last columns are scrolled to, and the details panel shows them all.
+    problems.removeAll(QStringLiteral("Form3Frame/Form3/MSFlexGrid1: scrolls sideways"));
+    QTest::mouseClick(screens.ifOpen("Flex")->findChild<QPushButton*>("DeleteButton"),
+                      Qt::LeftButton);
+    problems += clippingOfScreen(screens, QStringLiteral("Flex"));
+
+    // A list longer than the grid shows.
+    QWidget* quick = screens.ifOpen("Quick");
+    for (int i = 0; i < 12; ++i)
+        QTest::mouseClick(quick->findChild<QPushButton*>("FlexButton"), Qt::LeftButton);
+    QVERIFY(screens.ifOpen("Flex")->findChild<QTableView*>()->verticalScrollBar()->isVisible());
+    problems += clippingOfScreen(screens, QStringLiteral("Flex"));
+
+    for (const char* name : {"Form2", "PrintOpt"}) {
+        whenDialogShows([&problems](QDialog* dialog) {
+            problems += clippingOfDialog(dialog);
+            dialog->reject();
+        });
+        screens.execDialog(QString::fromLatin1(name));
+    }
+    QApplication::setFont(before);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+}
+
+QTEST_MAIN(TestScreens)
+#include "test_screens.moc"
