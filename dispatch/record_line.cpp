@@ -1,7 +1,10 @@
 #include "dispatch/record_line.h"
 
+#include <algorithm>
+
 #include <QFile>
 
+#include "dispatch/record_field.h"
 #include "ui/code_page.h"
 #include "ui/job_failure.h"
 
@@ -58,84 +61,42 @@ constexpr qint64 ChunkSize = 64 * 1024;
 
 RecordLineReader::RecordLineReader(QIODevice& device) : m_device(device) {}
 
-bool RecordLineReader::fill()
+// Keeps the bytes not read yet and adds at least as many again, so that a field longer
+// than a chunk is scanned a bounded number of times.
+bool RecordLineReader::readMore()
 {
-    if (m_pos < m_buffer.size())
-        return true;
-    m_buffer = m_device.read(ChunkSize);
+    if (m_lastBytes)
+        return false;
+    m_buffer.remove(0, m_pos);
     m_pos = 0;
-    return !m_buffer.isEmpty();
-}
-
-int RecordLineReader::peek()
-{
-    return fill() ? static_cast<unsigned char>(m_buffer[m_pos]) : -1;
-}
-
-// A comma, or a line end: CR LF, CR or LF alone.
-void RecordLineReader::skipSeparator()
-{
-    const int c = peek();
-    if (c == ',' || c == '\n') {
-        ++m_pos;
-    } else if (c == '\r') {
-        ++m_pos;
-        if (peek() == '\n')
-            ++m_pos;
-    }
+    const QByteArray more = m_device.read(std::max(ChunkSize, qint64(m_buffer.size())));
+    m_lastBytes = more.isEmpty();
+    m_buffer.append(more);
+    return !more.isEmpty();
 }
 
 bool RecordLineReader::atEnd()
 {
-    return peek() < 0;
+    while (m_pos == m_buffer.size()) {
+        if (!readMore())
+            return true;
+    }
+    return false;
 }
 
 QString RecordLineReader::readField()
 {
-    int c = peek();
-    while (c == ' ' || c == '\t') {
-        ++m_pos;
-        c = peek();
-    }
-    if (c < 0)
-        throw JobFailure(QStringLiteral("Input past end of file"));
-
-    m_field.clear();
-    auto takeUntil = [this](auto stop) {
-        for (;;) {
-            if (!fill())
-                return;
-            const char* begin = m_buffer.constData() + m_pos;
-            const char* end = m_buffer.constData() + m_buffer.size();
-            const char* p = begin;
-            while (p != end && !stop(*p))
-                ++p;
-            m_field.append(begin, p - begin);
-            m_pos += p - begin;
-            if (p != end)
-                return;
+    for (;;) {
+        const char* data = m_buffer.constData();
+        const auto field = recordline::findField(data + m_pos, data + m_buffer.size(), m_lastBytes);
+        if (field.outcome == recordline::FieldBounds::Found) {
+            m_pos = field.next - data;
+            return codepage::fromWindows1252(QByteArrayView(field.textBegin, field.textEnd));
         }
-    };
-    auto isSeparator = [](char ch) { return ch == ',' || ch == '\r' || ch == '\n'; };
-
-    if (c == '"') {
-        ++m_pos;
-        takeUntil([](char ch) { return ch == '"'; });
-        const QString value = codepage::fromWindows1252(m_field);
-        if (peek() == '"')
-            ++m_pos;
-        // Whatever stands between the closing quote and the separator is dropped.
-        m_field.clear();
-        takeUntil(isSeparator);
-        m_field.clear();
-        skipSeparator();
-        return value;
+        if (field.outcome == recordline::FieldBounds::AtEnd)
+            throw JobFailure(QStringLiteral("Input past end of file"));
+        readMore();
     }
-
-    takeUntil(isSeparator);
-    const QString value = codepage::fromWindows1252(m_field);
-    skipSeparator();
-    return value;
 }
 
 QStringList RecordLineReader::readFields(int count)

@@ -30,13 +30,9 @@ void append(const QString& path, const DispatchRecord& record);
 
 } // namespace recordline
 
-// Reads fields one after another from a device opened for reading:
-// - spaces and tabs in front of a field are skipped;
-// - a field that begins with a double quote runs to the next double quote, and whatever
-//   follows it up to the next comma or line end is skipped;
-// - any other field runs up to the next comma or line end;
-// - a line end separates fields like a comma, so a short line continues on the next.
-// Callers test atEnd() before a record; reading past the end is a job failure.
+// Reads fields one after another from a device opened for reading, by the reading rules of
+// recordline::findField. Callers test atEnd() before a record; reading past the end is a job
+// failure.
 class RecordLineReader
 {
 public:
@@ -48,12 +44,10 @@ public:
     DispatchRecord readRecord();
 
 private:
-    bool fill();
-    int peek();
-    void skipSeparator();
+    bool readMore();
 
     QIODevice& m_device;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
-    QByteArray m_field;
+    bool m_lastBytes = false; // the buffer holds the end of the file
 };

@@ -10,6 +10,7 @@
 #include "customers/customer.h"
 #include "dispatch/flex.h"
 #include "dispatch/quick.h"
+#include "history/form3.h"
 #include "printing/print_opt.h"
 #include "settings/form2.h"
 #include "shell/mdi_form1.h"
@@ -42,6 +43,8 @@ void defineScreens(Screens& screens)
                    [](Screens& s) { return new LabelDesign(s); });
     screens.define(QStringLiteral("Customer"), Screens::Kind::Child,
                    [](Screens& s) { return new Customer(s); });
+    screens.define(QStringLiteral("Form3"), Screens::Kind::Child,
+                   [](Screens& s) { return new Form3(s); });
 }
 
 Application::Application(const Seams& seams) : m_lock(seams.instanceLockPath), m_screens(seams)

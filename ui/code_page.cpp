@@ -37,6 +37,16 @@ QByteArray toWindows1252(QStringView text)
     return out;
 }
 
+std::optional<QByteArray> toWindows1252Exactly(QStringView text)
+{
+    QByteArray out = toWindows1252(text);
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (out[i] == '?' && text[i] != u'?')
+            return std::nullopt;
+    }
+    return out;
+}
+
 QString fromWindows1252(QByteArrayView bytes)
 {
     QString out;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -11,6 +13,9 @@ namespace codepage
 
 // Characters the code page lacks are written as '?'.
 QByteArray toWindows1252(QStringView text);
+// The text in the code page, or nothing when it holds a character the code page lacks: what
+// no file can hold.
+std::optional<QByteArray> toWindows1252Exactly(QStringView text);
 QString fromWindows1252(QByteArrayView bytes);
 
 } // namespace codepage

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+
+#include <QWidget>
+
+class MSFlexGrid;
+class PickCombo;
+class QLabel;
+class QLineEdit;
+class Screens;
+
+// The history screen: looks past consignments up in history.txt. It opens with pick lists
+// built from the file and an empty grid; a search lists every consignment that matches any
+// one of five inputs, and clicking a row shows its details below.
+class Form3 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Form3(Screens& screens);
+
+    MSFlexGrid* grid() const { return m_grid; }
+
+    void SetTheGrid();
+
+private:
+    void search();
+    void clearSearch();
+    void showDetails();
+    void emptyDetails();
+
+    Screens& m_screens;
+    QLabel* m_title = nullptr;
+    MSFlexGrid* m_grid = nullptr;
+    PickCombo* m_combo1 = nullptr; // deliver to
+    PickCombo* m_combo2 = nullptr; // post code
+    PickCombo* m_combo4 = nullptr; // consignment number
+    QLineEdit* m_text1 = nullptr;  // items
+    QLineEdit* m_text2 = nullptr;  // date
+    QLabel* m_searchBx = nullptr;
+    std::array<QLabel*, 16> m_details = {}; // Label2(0) to Label2(15); there is no 13
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QIODevice>
+
+#include "dispatch/dispatch_record.h"
+
+// Runs once through a history file, record by record, reading it in large blocks and
+// splitting them by the same reading rules as RecordLineReader, without copying a field:
+// each record's fields are views into the current block, valid until the next call of next().
+class HistoryScanner
+{
+public:
+    using Fields = std::array<QByteArrayView, DispatchRecord::FieldCount>;
+    static constexpr qsizetype DefaultBlockSize = 1 << 20;
+
+    explicit HistoryScanner(QIODevice& device, qsizetype blockSize = DefaultBlockSize);
+
+    // Moves to the next whole record; false at the end of the file, where RecordLineReader
+    // would find itself at its end or fail reading past it.
+    bool next();
+    // The fields of the record next() moved to, as bytes of the file (Windows-1252).
+    const Fields& fields() const { return m_fields; }
+
+    // The file ended inside a record, whose fields were left out.
+    bool cutShort() const { return m_cutShort; }
+    // Reading the device failed before its end.
+    bool failed() const { return m_failed; }
+
+private:
+    void readMore();
+
+    QIODevice& m_device;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;  // the first byte not scanned yet
+    qsizetype m_size = 0; // bytes held in the buffer
+    bool m_lastBytes = false;
+    bool m_cutShort = false;
+    bool m_failed = false;
+    Fields m_fields;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// The entries of a pick list: distinct texts, each once, sorted alphabetically without
+// regard to letter case (texts that differ only in case stand together, in code point
+// order). Kept as their Windows-1252 bytes in one block, so a list of a million entries
+// costs little more than its characters.
+class PickValues
+{
+public:
+    // Gathers distinct texts in any order, each kept once however often it is added.
+    class Builder
+    {
+    public:
+        Builder();
+        void add(QByteArrayView text);
+        PickValues sorted() &&;
+
+    private:
+        QByteArrayView at(quint32 index) const;
+        void grow();
+
+        QByteArray m_bytes;
+        std::vector<qsizetype> m_ends;
+        // Open addressing: the hash in the high half, the entry's index + 1 in the low; 0
+        // when free.
+        std::vector<quint64> m_slots;
+    };
+
+    qsizetype size() const { return qsizetype(m_ends.size()); }
+    QByteArrayView bytes(qsizetype index) const;
+    QString value(qsizetype index) const;
+
+    // The entries that begin with the prefix, letter case aside: they stand together.
+    std::pair<qsizetype, qsizetype> prefixRange(QStringView prefix) const;
+    // The entry that is exactly the text, or -1.
+    qsizetype indexOf(QStringView text) const;
+
+private:
+    QByteArray m_bytes;
+    std::vector<qsizetype> m_ends;
+};

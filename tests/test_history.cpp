@@ -1,0 +1,631 @@
+#include <QAbstractItemView>
+#include <QBuffer>
+#include <QCompleter>
+#include <QDialog>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTimer>
+
+#include "dispatch/flex.h"
+#include "dispatch/record_line.h"
+#include "history/form3.h"
+#include "history/history_columns.h"
+#include "history/history_scanner.h"
+#include "history/history_search.h"
+#include "screen_tools.h"
+#include "shell/mdi_form1.h"
+#include "shell/picture_button.h"
+#include "test_desk.h"
+#include "ui/code_page.h"
+#include "ui/job_failure.h"
+#include "ui/msflexgrid.h"
+#include "ui/twips.h"
+
+using namespace screentools;
+
+namespace
+{
+
+using Records = QList<QStringList>;
+
+// A consignment with the fields the search looks at; the rest tell the columns apart.
+QStringList consignment(const QString& name, const QString& postCode, const QString& items,
+                        const QString& consigNo, const QString& date, const QString& colour = "255",
+                        const QString& invoice = "INV")
+{
+    return {"1",   name,  "1 High St", "Unit 2",   "Leeds", "W Yorks", postCode, "Jo 0113", items,
+            "2.5", "Box", consigNo,    "Next Day", date,    colour,    "5.00",   invoice};
+}
+
+QByteArray lines(const Records& records)
+{
+    QByteArray bytes;
+    for (const QStringList& r : records)
+        bytes += recordline::encode(r);
+    return bytes;
+}
+
+// The history the search tests run on.
+const Records Fixture = {
+    consignment("Acme Ltd", "LS1 1AA", "2", "C100", "14/12/2026"),
+    consignment("Beta Co", "LS2 2BB", "1", "C101", "15/12/2026", "65280", ""),
+    consignment("Acme Ltd", "LS1 1AA", "3", "C102", "16/12/2026", ""),
+    consignment("Gamma", "BD1 1CC", "1", "C103", "14/12/2026", "red"),
+    consignment("Delta", "LS2 2BB", "5", "C104", ""),
+    consignment("acme ltd", "HX1 1DD", "2", "C105", "17/12/2026"),
+    consignment("Acme Ltd", "YO1 1EE", "4", "C106", "18/12/2026"),
+    consignment(QStringLiteral("Café Noël"), "W1 1AA", "1", "C107", "19/12/2026"),
+};
+
+// What the landed reader makes of a file: its records until its end, and whether it then
+// failed reading past the end.
+std::pair<Records, bool> readerRecords(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    RecordLineReader reader(buffer);
+    Records out;
+    try {
+        while (!reader.atEnd())
+            out.append(reader.readFields(DispatchRecord::FieldCount));
+    } catch (const JobFailure&) {
+        return {out, true};
+    }
+    return {out, false};
+}
+
+std::pair<Records, bool> scannerRecords(const QByteArray& bytes, qsizetype blockSize)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    HistoryScanner scanner(buffer, blockSize);
+    Records out;
+    while (scanner.next()) {
+        QStringList fields;
+        for (const QByteArrayView f : scanner.fields())
+            fields.append(codepage::fromWindows1252(f));
+        out.append(fields);
+    }
+    return {out, scanner.cutShort()};
+}
+
+QStringList items(const QComboBox* combo)
+{
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i)
+        out.append(combo->itemText(i));
+    return out;
+}
+
+QStringList column(const MSFlexGrid* grid, int col)
+{
+    QStringList out;
+    for (int r = 1; r < grid->rows() && !grid->textMatrix(r, 0).isEmpty(); ++r)
+        out.append(grid->textMatrix(r, col));
+    return out;
+}
+
+void clickRow(MSFlexGrid* grid, int row)
+{
+    const QModelIndex at = grid->model()->index(row - 1, 1);
+    grid->scrollTo(at);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+}
+
+struct HistoryDesk : TestDesk {
+    Form3* open(const Records& history)
+    {
+        write("history.txt", lines(history));
+        start();
+        // The smallest screen the program is laid out for.
+        QWidget* main = app->mainWindow();
+        main->showNormal();
+        main->resize(1024, 768);
+        if (!QTest::qWaitFor([main] { return main->size() == QSize(1024, 768); }))
+            qFatal("the main window keeps its size");
+        main->findChild<QAction*>("dispHist")->trigger();
+        return screens().ifOpen<Form3>();
+    }
+};
+
+} // namespace
+
+class TestHistory : public QObject
+{
+    Q_OBJECT
+private slots:
+    void scannerAgreesWithReader_data();
+    void scannerAgreesWithReader();
+    void pickListsSortLikeTheirTexts();
+    void pickListsKeepEveryDistinctValue();
+    void pickListPrefixAndLookUp();
+
+    void opensAsDescribed();
+    void pictureButtonOpensIt();
+    void pickListsFromTheFile();
+    void typingKeepsWhatWasTyped();
+    void searchFinds_data();
+    void searchFinds();
+    void searchFillsRowsAndDetails();
+    void rowCountAndResultLine_data();
+    void rowCountAndResultLine();
+    void clearKeepsThePickLists();
+    void missingOrUnreadableHistory_data();
+    void missingOrUnreadableHistory();
+    void printLabelsClosesIt();
+};
+
+void TestHistory::scannerAgreesWithReader_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray whole = lines(Fixture);
+    QTest::newRow("records as written") << whole;
+    QTest::newRow("quoted field holding commas")
+        << lines({consignment("Smith, Jones, and Co", "LS1", "1", "C,1", "1/1/2026")});
+    QByteArray shortLine = lines(Fixture.mid(0, 2));
+    shortLine.replace(shortLine.indexOf("\"Jo 0113\""), 10, "\r\n");
+    QTest::newRow("short line continued from the next") << shortLine + whole;
+    QTest::newRow("no CR LF at the end") << whole.chopped(2);
+    QTest::newRow("Windows-1252 letters") << codepage::toWindows1252(QString::fromUtf8(
+        lines({consignment(QStringLiteral("Ærø Šťžœ €"), "ÅÄÖ", "1", "C€", "1/1/2026")})));
+    QTest::newRow("blanks, unquoted fields, text after quotes")
+        << QByteArray(" \"1\",\t\"A\"x,B,\"C\"  ,D,E,F,G,H,I,J,K,L,M,N,O,P\r\n") + whole;
+    QTest::newRow("bare LF and CR line ends")
+        << QByteArray(whole).replace("\r\n", "\n") + QByteArray(whole).replace("\r\n", "\r");
+    QTest::newRow("blank line shifts the fields") << whole + "\r\n" + whole;
+    QTest::newRow("file ends inside a record") << whole + "\"1\",\"x\"\r\n";
+    QTest::newRow("unclosed quote runs to the end") << whole + "\"1\",\"x,y\r\nz";
+    QTest::newRow("only blanks after the last record") << whole + "  ";
+    QTest::newRow("empty file") << QByteArray();
+    // Larger than the reader's chunks, with lines of every length crossing their edges.
+    QByteArray big;
+    for (int i = 0; big.size() < 300 * 1024; ++i)
+        big += lines({consignment(QString(i % 97, u'x') + ", Ltd", "LS", "1", "C", "d")}) +
+               (i % 5 == 0 ? QByteArray("\"short\"\r\n") : QByteArray());
+    QTest::newRow("larger than a chunk") << big;
+}
+
+void TestHistory::scannerAgreesWithReader()
+{
+    QFETCH(QByteArray, bytes);
+    const auto expected = readerRecords(bytes);
+    for (const qsizetype block : {qsizetype(1), qsizetype(7), qsizetype(100), qsizetype(4096),
+                                  HistoryScanner::DefaultBlockSize}) {
+        const auto got = scannerRecords(bytes, block);
+        QCOMPARE(got.first, expected.first);
+        QCOMPARE(got.second, expected.second);
+    }
+}
+
+// The order QString::compare gives without regard to case, code points breaking ties, on
+// random texts of letters the code page holds in both cases.
+void TestHistory::pickListsSortLikeTheirTexts()
+{
+    const QString alphabet = QStringLiteral("aAbBzZ éÉšŠœŒÿŸ_0~ß");
+    QRandomGenerator random(7);
+    PickValues::Builder builder;
+    QSet<QString> distinct;
+    for (int i = 0; i < 3000; ++i) {
+        QString text;
+        for (int n = random.bounded(5); n > 0; --n)
+            text += alphabet[random.bounded(int(alphabet.size()))];
+        distinct.insert(text);
+        builder.add(codepage::toWindows1252(text));
+    }
+    const PickValues values = std::move(builder).sorted();
+    QCOMPARE(values.size(), distinct.size());
+    for (qsizetype i = 1; i < values.size(); ++i) {
+        const QString a = values.value(i - 1);
+        const QString b = values.value(i);
+        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+        QVERIFY2(folded < 0 || (folded == 0 && QString::compare(a, b) < 0),
+                 qPrintable(a + " before " + b));
+    }
+}
+
+// Every distinct value is listed, however many there are: none is dropped after the first
+// fifteen thousand.
+void TestHistory::pickListsKeepEveryDistinctValue()
+{
+    Records history;
+    for (int i = 19999; i >= 0; --i) {
+        const QString n = QString::number(i).rightJustified(5, u'0');
+        history.append(
+            consignment("Name " + n, "PC " + QString::number(i % 100), "1", "C" + n, "d"));
+    }
+    history.append(history.first());
+    QBuffer buffer;
+    buffer.setData(lines(history));
+    buffer.open(QIODevice::ReadOnly);
+    const auto lists = historysearch::readPickLists(buffer);
+    QCOMPARE(lists.deliverTo.size(), 20000);
+    QCOMPARE(lists.deliverTo.value(0), QStringLiteral("Name 00000"));
+    QCOMPARE(lists.deliverTo.value(19999), QStringLiteral("Name 19999"));
+    QCOMPARE(lists.consigNo.size(), 20000);
+    QCOMPARE(lists.postCode.size(), 100);
+    QCOMPARE(lists.postCode.value(2), QStringLiteral("PC 10"));
+}
+
+void TestHistory::pickListPrefixAndLookUp()
+{
+    PickValues::Builder builder;
+    for (const char* text : {"beta", "Acme", "acme ltd", "Acme Ltd", "Ac", "Bz", "B"})
+        builder.add(text);
+    const PickValues values = std::move(builder).sorted();
+    QStringList all;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        all.append(values.value(i));
+    QCOMPARE(all, (QStringList{"Ac", "Acme", "Acme Ltd", "acme ltd", "B", "beta", "Bz"}));
+    QCOMPARE(values.prefixRange(u"ACME"), (std::pair<qsizetype, qsizetype>{1, 4}));
+    QCOMPARE(values.prefixRange(u"b"), (std::pair<qsizetype, qsizetype>{4, 7}));
+    QCOMPARE(values.prefixRange(u"c").first, values.prefixRange(u"c").second);
+    QCOMPARE(values.prefixRange(u"Ā").first, values.prefixRange(u"Ā").second);
+    QCOMPARE(values.indexOf(u"acme ltd"), 3);
+    QCOMPARE(values.indexOf(u"Acme Ltd"), 2);
+    QCOMPARE(values.indexOf(u"ACME LTD"), -1);
+}
+
+void TestHistory::opensAsDescribed()
+{
+    HistoryDesk desk;
+    Form3* form = desk.open(Fixture);
+    QVERIFY(form);
+    QVERIFY(Screens::frameOf(form)->isMaximized());
+    QCOMPARE(form->windowTitle(), QStringLiteral("History."));
+    auto* title = child<QLabel>(form, "Title");
+    QCOMPARE(title->text(), QStringLiteral("History"));
+    const int windowWidth = twips::fromPixels(desk.app->mainWindow()->width());
+    const int titleWidth = twips::fromPixels(title->width());
+
+    MSFlexGrid* grid = form->grid();
+    QCOMPARE(grid->objectName(), QStringLiteral("MSFlexGrid1"));
+    QCOMPARE(grid->rows(), 10);
+    const QStringList headings = historycolumns::formatString().split(u'|');
+    QCOMPARE(headings.size(), 17);
+    QCOMPARE(headings[13], QString());
+    QCOMPARE(headings[16], QStringLiteral("Att"));
+    for (int c = 0; c < 17; ++c) {
+        QCOMPARE(grid->textMatrix(0, c), headings[c]);
+        QCOMPARE(grid->colWidth(c), historycolumns::widths(titleWidth)[c]);
+        for (int r = 1; r < 10; ++r)
+            QVERIFY(grid->textMatrix(r, c).isEmpty());
+    }
+    QCOMPARE(grid->leftTwips(), twips::fromPixels(title->x()));
+    QCOMPARE(grid->topTwips(), 840);
+    QCOMPARE(grid->widthTwips(), titleWidth);
+    QCOMPARE(grid->heightTwips(), 2505);
+
+    auto* searchBox = child<QGroupBox>(form, "searchBox");
+    QCOMPARE(searchBox->x(), twips::toPixels((windowWidth - 12795) / 2));
+    QCOMPARE(searchBox->y(), twips::toPixels(840 + 2505 + 150));
+    QCOMPARE(searchBox->size(), twips::size(12795, 1000));
+    // Captions above their inputs, left to right.
+    const char* inputs[] = {"Combo1", "Combo2", "Text1", "Combo4", "Text2"};
+    const char* captions[] = {"Deliverd to:", "Postcode:", "Items:", "Consignment No:", "Date: "};
+    QLabel* dateCaption = nullptr;
+    int left = -1;
+    for (int i = 0; i < 5; ++i) {
+        auto* input = child<QWidget>(searchBox, inputs[i]);
+        auto* caption = child<QLabel>(searchBox, QStringLiteral("Label1(%1)").arg(i));
+        QCOMPARE(caption->text(), QString::fromLatin1(captions[i]));
+        QCOMPARE(caption->buddy(), input);
+        QVERIFY(input->x() > left);
+        left = input->x() + input->width();
+        dateCaption = caption;
+    }
+    for (const char* name : {"Combo1", "Combo2", "Combo4"}) {
+        QVERIFY(child<QComboBox>(searchBox, name)->isEditable());
+        QCOMPARE(child<QComboBox>(searchBox, name)->currentText(), QString());
+    }
+    auto* search = child<QPushButton>(searchBox, "Command1");
+    auto* clear = child<QPushButton>(searchBox, "ClearButton");
+    QCOMPARE(search->text(), QStringLiteral("Search"));
+    QCOMPARE(clear->text(), QStringLiteral("Clear."));
+    QCOMPARE(search->y(), dateCaption->y());
+    // Placed in twips: a pixel either way from placing by the rounded pixels.
+    auto after = [](int pixels, int gap) {
+        return twips::toPixels(twips::fromPixels(pixels) + gap);
+    };
+    QVERIFY(std::abs(search->x() - after(dateCaption->x() + dateCaption->width(), 150)) <= 1);
+    QVERIFY(std::abs(clear->y() - after(search->y() + search->height(), 50)) <= 1);
+    QCOMPARE(clear->x(), search->x());
+    QCOMPARE(child<QLabel>(searchBox, "SearchBx")->text(), QStringLiteral(" "));
+
+    auto* details = child<QGroupBox>(form, "details");
+    QCOMPARE(details->title(), QStringLiteral("Click the above grid to see details below."));
+    QCOMPARE(details->y(), searchBox->y() + searchBox->height() + twips::toPixels(150));
+    QCOMPARE(details->x(), grid->x());
+    QCOMPARE(details->width(), grid->width());
+    QStringList detailCaptions;
+    for (int i = 0; i < 9; ++i)
+        detailCaptions.append(child<QLabel>(details, QStringLiteral("Label3(%1)").arg(i))->text());
+    QCOMPARE(detailCaptions, (QStringList{"Attn:", "Items:", "Weight:", "Pack:", "Cons.No.:",
+                                          "Service:", "Date:", "COD:", "Invoice No:"}));
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15})
+        QVERIFY(child<QLabel>(details, QStringLiteral("Label2(%1)").arg(i))->text().isEmpty());
+    QVERIFY(!details->findChild<QLabel*>("Label2(13)"));
+
+    // Everything lies inside the screen.
+    for (QWidget* w : {static_cast<QWidget*>(grid), static_cast<QWidget*>(searchBox),
+                       static_cast<QWidget*>(details)})
+        QVERIFY2(form->rect().contains(w->geometry()), qPrintable(w->objectName()));
+}
+
+void TestHistory::pictureButtonOpensIt()
+{
+    TestDesk desk;
+    desk.start();
+    QTest::mouseClick(desk.app->mainWindow()->findChild<PictureButton*>("Image1(5)"),
+                      Qt::LeftButton);
+    auto* form = desk.screens().ifOpen<Form3>();
+    QVERIFY(form);
+    QVERIFY(Screens::frameOf(form)->isMaximized());
+    QCOMPARE(desk.screens().mdiArea()->activeSubWindow(), Screens::frameOf(form));
+}
+
+void TestHistory::pickListsFromTheFile()
+{
+    HistoryDesk desk;
+    Form3* form = desk.open(Fixture);
+    QCOMPARE(items(child<QComboBox>(form, "Combo1")),
+             (QStringList{"Acme Ltd", "acme ltd", "Beta Co", QStringLiteral("Café Noël"), "Delta",
+                          "Gamma"}));
+    QCOMPARE(items(child<QComboBox>(form, "Combo2")),
+             (QStringList{"BD1 1CC", "HX1 1DD", "LS1 1AA", "LS2 2BB", "W1 1AA", "YO1 1EE"}));
+    QCOMPARE(items(child<QComboBox>(form, "Combo4")),
+             (QStringList{"C100", "C101", "C102", "C103", "C104", "C105", "C106", "C107"}));
+
+    // The alphabetically first name is listed once, also when only one record holds it.
+    HistoryDesk second;
+    Records history = Fixture;
+    history.append(consignment("Aardvark", "X", "1", "C9", "d"));
+    form = second.open(history);
+    QCOMPARE(child<QComboBox>(form, "Combo1")->itemText(0), QStringLiteral("Aardvark"));
+    QCOMPARE(child<QComboBox>(form, "Combo1")->itemText(1), QStringLiteral("Acme Ltd"));
+}
+
+// Neither completion nor leaving the box swaps what was typed for a listed entry; entries
+// beginning with it are only offered until one is picked.
+void TestHistory::typingKeepsWhatWasTyped()
+{
+    HistoryDesk desk;
+    Form3* form = desk.open(Fixture);
+    auto* combo = child<QComboBox>(form, "Combo1");
+    combo->setFocus();
+    type(form, "Combo1", "Ac");
+    QCOMPARE(combo->currentText(), QStringLiteral("Ac"));
+    auto* completer = combo->findChild<QCompleter*>();
+    QVERIFY(completer);
+    QTRY_VERIFY(completer->popup()->isVisible());
+    QCOMPARE(completer->completionModel()->rowCount(), 2);
+    QCOMPARE(completer->completionModel()->index(0, 0).data().toString(),
+             QStringLiteral("Acme Ltd"));
+    QCOMPARE(combo->currentText(), QStringLiteral("Ac"));
+
+    // Picking an offered entry takes it.
+    completer->popup()->setCurrentIndex(completer->completionModel()->index(1, 0));
+    QCOMPARE(combo->currentText(), QStringLiteral("Ac"));
+    QTest::keyClick(completer->popup(), Qt::Key_Return);
+    QCOMPARE(combo->currentText(), QStringLiteral("acme ltd"));
+
+    // A listed entry in another case is searched as typed.
+    type(form, "Combo1", "ACME LTD");
+    QTest::keyClick(combo, Qt::Key_Escape);
+    QTest::keyClick(combo, Qt::Key_Return);
+    click(form, "Command1");
+    QCOMPARE(combo->currentText(), QStringLiteral("ACME LTD"));
+    QCOMPARE(child<QLabel>(form, "SearchBx")->text(), QStringLiteral("0 results have been found."));
+}
+
+void TestHistory::searchFinds_data()
+{
+    QTest::addColumn<QStringList>("inputs"); // Combo1, Combo2, Text1, Combo4, Text2
+    QTest::addColumn<QStringList>("found");  // the names listed, in order
+    QTest::newRow("three names and a fourth's post code")
+        << QStringList{"Acme Ltd", "BD1 1CC", "", "", ""}
+        << QStringList{"Acme Ltd", "Acme Ltd", "Gamma", "Acme Ltd"};
+    QTest::newRow("a record matched twice is listed once")
+        << QStringList{"Beta Co", "LS2 2BB", "", "", ""} << QStringList{"Beta Co", "Delta"};
+    QTest::newRow("letter case counts")
+        << QStringList{"acme ltd", "", "", "", ""} << QStringList{"acme ltd"};
+    QTest::newRow("whole text only") << QStringList{"Acme", "", "", "", ""} << QStringList{};
+    QTest::newRow("items") << QStringList{"", "", "1", "", ""}
+                           << QStringList{"Beta Co", "Gamma", QStringLiteral("Café Noël")};
+    QTest::newRow("consignment number")
+        << QStringList{"", "", "", "C104", ""} << QStringList{"Delta"};
+    QTest::newRow("date as stored")
+        << QStringList{"", "", "", "", "14/12/2026"} << QStringList{"Acme Ltd", "Gamma"};
+    QTest::newRow("date in another format")
+        << QStringList{"", "", "", "", "14/12/26"} << QStringList{};
+    QTest::newRow("marker typed finds the empty field")
+        << QStringList{"", "", "", "", "------"} << QStringList{"Delta"};
+    QTest::newRow("nothing typed finds nothing")
+        << QStringList{"", "", "", "", ""} << QStringList{};
+    QTest::newRow("Windows-1252 letters")
+        << QStringList{QStringLiteral("Café Noël"), "", "", "", ""}
+        << QStringList{QStringLiteral("Café Noël")};
+    QTest::newRow("a letter no file can hold")
+        << QStringList{QStringLiteral("Caf\u0100"), "", "", "", ""} << QStringList{};
+}
+
+void TestHistory::searchFinds()
+{
+    QFETCH(QStringList, inputs);
+    QFETCH(QStringList, found);
+    HistoryDesk desk;
+    Form3* form = desk.open(Fixture);
+    const char* names[] = {"Combo1", "Combo2", "Text1", "Combo4", "Text2"};
+    for (int i = 0; i < 5; ++i)
+        type(form, names[i], inputs[i]);
+    click(form, "Command1");
+    QCOMPARE(column(form->grid(), 1), found);
+    QCOMPARE(child<QLabel>(form, "SearchBx")->text(),
+             QString::number(found.size()) + " results have been found.");
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(form->grid()->isVisible());
+}
+
+void TestHistory::searchFillsRowsAndDetails()
+{
+    HistoryDesk desk;
+    Form3* form = desk.open(Fixture);
+    type(form, "Combo1", "Acme Ltd");
+    type(form, "Combo2", "LS2 2BB"); // Beta Co, with no invoice number, and Delta
+    click(form, "Command1");
+    MSFlexGrid* grid = form->grid();
+    FlexGridModel* model = grid->gridModel();
+    QCOMPARE(column(grid, 0), (QStringList{"1", "2", "3", "4", "5"}));
+    QCOMPARE(column(grid, 1),
+             (QStringList{"Acme Ltd", "Beta Co", "Acme Ltd", "Delta", "Acme Ltd"}));
+
+    // Columns in their own order: Att last, the colour as a swatch in column 13.
+    const int fieldOf[] = {-1, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, -1, 15, 16, 7};
+    for (int c = 1; c < 17; ++c) {
+        if (fieldOf[c] >= 0)
+            QCOMPARE(grid->textMatrix(1, c), Fixture[0][fieldOf[c]]);
+        const bool centred = c == 0 || c == 7 || c == 8;
+        QCOMPARE(model->alignment(1, c), c == 13 ? FlexGridModel::Unset : (centred ? 4 : 1));
+    }
+    QCOMPARE(model->alignment(1, 0), 4);
+    QCOMPARE(grid->textMatrix(1, 13), QString());
+    QCOMPARE(model->backColour(1, 13), 255);
+    QCOMPARE(model->backColour(2, 13), 65280);
+    QCOMPARE(grid->textMatrix(3, 13), QString());
+    QCOMPARE(model->backColour(3, 13), 16777215); // an empty colour: "------"
+    QCOMPARE(grid->textMatrix(2, 15), QStringLiteral("------"));
+    QCOMPARE(grid->textMatrix(4, 12), QStringLiteral("------"));
+
+    // The details panel copies the clicked row.
+    clickRow(grid, 2);
+    const QList<QPair<int, int>> labelColumn = {{0, 1},   {1, 2},   {2, 3},   {3, 4},   {4, 5},
+                                                {5, 6},   {6, 16},  {7, 7},   {8, 8},   {9, 9},
+                                                {10, 10}, {11, 11}, {12, 12}, {14, 14}, {15, 15}};
+    for (const auto& [label, col] : labelColumn)
+        QCOMPARE(child<QLabel>(form, QStringLiteral("Label2(%1)").arg(label))->text(),
+                 grid->textMatrix(2, col));
+    QCOMPARE(child<QLabel>(form, "Label2(0)")->text(), QStringLiteral("Beta Co"));
+    QCOMPARE(child<QLabel>(form, "Label2(6)")->text(), QStringLiteral("Jo 0113"));
+    QCOMPARE(child<QLabel>(form, "Label2(15)")->text(), QStringLiteral("------"));
+    clickRow(grid, 7);
+    for (const auto& [label, col] : labelColumn)
+        QVERIFY(child<QLabel>(form, QStringLiteral("Label2(%1)").arg(label))->text().isEmpty());
+
+    // A colour that is no number shows white, and the search goes on past it.
+    clickRow(grid, 1);
+    type(form, "Combo1", "Gamma");
+    click(form, "Command1");
+    QCOMPARE(column(grid, 1), (QStringList{"Beta Co", "Gamma", "Delta"}));
+    QCOMPARE(model->backColour(2, 13), 16777215);
+    // A new search empties the details.
+    QVERIFY(child<QLabel>(form, "Label2(0)")->text().isEmpty());
+}
+
+void TestHistory::rowCountAndResultLine_data()
+{
+    QTest::addColumn<int>("matches");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("none") << 0 << 10 << "0 results have been found.";
+    QTest::newRow("one") << 1 << 10 << "1 results have been found.";
+    QTest::newRow("eight") << 8 << 10 << "8 results have been found.";
+    QTest::newRow("nine") << 9 << 11 << "9 results have been found.";
+    QTest::newRow("twenty") << 20 << 22 << "20 results have been found.";
+}
+
+void TestHistory::rowCountAndResultLine()
+{
+    QFETCH(int, matches);
+    QFETCH(int, rows);
+    QFETCH(QString, line);
+    Records history = {consignment("Other", "X", "1", "C0", "d")};
+    for (int i = 0; i < matches; ++i)
+        history.append(consignment("Wanted", "Y", "1", "C" + QString::number(i), "d"));
+    HistoryDesk desk;
+    Form3* form = desk.open(history);
+    type(form, "Combo1", "Wanted");
+    click(form, "Command1");
+    QCOMPARE(form->grid()->rows(), rows);
+    QCOMPARE(column(form->grid(), 0).size(), matches);
+    QVERIFY(form->grid()->textMatrix(matches + 1, 0).isEmpty());
+    QCOMPARE(child<QLabel>(form, "SearchBx")->text(), line);
+}
+
+void TestHistory::clearKeepsThePickLists()
+{
+    HistoryDesk desk;
+    Form3* form = desk.open(Fixture);
+    const QStringList names = items(child<QComboBox>(form, "Combo1"));
+    type(form, "Combo1", "Acme Ltd");
+    type(form, "Text1", "5");
+    type(form, "Text2", "14/12/2026");
+    click(form, "Command1");
+    clickRow(form->grid(), 1);
+    QVERIFY(!child<QLabel>(form, "Label2(0)")->text().isEmpty());
+
+    click(form, "ClearButton");
+    MSFlexGrid* grid = form->grid();
+    QCOMPARE(grid->rows(), 10);
+    QCOMPARE(grid->textMatrix(0, 1), QStringLiteral("Deliver to:"));
+    for (int r = 1; r < 10; ++r) {
+        for (int c = 0; c < 17; ++c) {
+            QVERIFY(grid->textMatrix(r, c).isEmpty());
+            QCOMPARE(grid->gridModel()->backColour(r, c), FlexGridModel::Unset);
+        }
+    }
+    for (const char* name : {"Combo1", "Combo2", "Combo4"})
+        QCOMPARE(child<QComboBox>(form, name)->currentText(), QString());
+    for (const char* name : {"Text1", "Text2"})
+        QCOMPARE(child<QLineEdit>(form, name)->text(), QString());
+    QVERIFY(child<QLabel>(form, "Label2(0)")->text().isEmpty());
+    QCOMPARE(child<QLabel>(form, "SearchBx")->text(), QStringLiteral(" "));
+    QCOMPARE(items(child<QComboBox>(form, "Combo1")), names);
+}
+
+void TestHistory::missingOrUnreadableHistory_data()
+{
+    QTest::addColumn<bool>("unreadable");
+    QTest::newRow("missing") << false;
+    QTest::newRow("unreadable") << true;
+}
+
+void TestHistory::missingOrUnreadableHistory()
+{
+    QFETCH(bool, unreadable);
+    TestDesk desk;
+    if (unreadable)
+        QVERIFY(QDir(desk.folder.path()).mkdir("history.txt"));
+    desk.start();
+    desk.screens().openMaximized("Form3");
+    auto* form = desk.screens().ifOpen<Form3>();
+    QVERIFY(form);
+    for (const char* name : {"Combo1", "Combo2", "Combo4"})
+        QCOMPARE(child<QComboBox>(form, name)->count(), 0);
+    type(form, "Combo1", "Acme Ltd");
+    click(form, "Command1");
+    QCOMPARE(child<QLabel>(form, "SearchBx")->text(), QStringLiteral("0 results have been found."));
+    QCOMPARE(form->grid()->rows(), 10);
+}
+
+void TestHistory::printLabelsClosesIt()
+{
+    HistoryDesk desk;
+    desk.open(Fixture);
+    desk.screens().define("PrintOpt", Screens::Kind::Dialog, [](Screens&) {
+        auto* d = new QDialog;
+        QTimer::singleShot(0, d, &QDialog::reject);
+        return d;
+    });
+    desk.screens().openMaximized("Flex");
+    click(desk.screens().ifOpen<Flex>(), "PrintLabels");
+    QVERIFY(!desk.screens().isOpen("Form3"));
+}
+
+QTEST_MAIN(TestHistory)
+#include "test_history.moc"
