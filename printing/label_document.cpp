@@ -27,6 +27,11 @@ void printLabelDocument(PrintSurface& surface, const QString& jobPath, const Lab
         // The job ends here; what was drawn still prints.
     }
 
+    endDocument(surface);
+}
+
+void endDocument(PrintSurface& surface)
+{
     try {
         surface.EndDoc();
     } catch (const JobFailure&) {

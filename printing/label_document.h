@@ -21,3 +21,7 @@ struct LabelPageSetUp {
 // drawn so far.
 void printLabelDocument(PrintSurface& surface, const QString& jobPath, const LabelPageSetUp& setUp,
                         const std::function<void(RecordLineReader&)>& drawLabels);
+
+// Hands the document to the queue with what was drawn; one that cannot be handed over is
+// thrown away, so it does not linger into the next job.
+void endDocument(PrintSurface& surface);

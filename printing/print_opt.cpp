@@ -15,6 +15,7 @@
 #include "printing/print_a4_single.h"
 #include "printing/print_thermal_4x5.h"
 #include "printing/print_thermal_4x6.h"
+#include "printing/printer_choice.h"
 #include "printing/printer_facility.h"
 #include "settings/form2.h"
 #include "ui/job_failure.h"
@@ -103,49 +104,13 @@ void PrintOpt::showEvent(QShowEvent* event)
 
 void PrintOpt::ShowAvailablePrinters()
 {
-    try {
-        PrinterFacility* printers = m_screens.seams().printers;
-        if (!printers)
-            throw JobFailure(QStringLiteral("No printer facility"));
-        for (const PrinterFacility::Printer& p : printers->Printers())
-            m_combo1->addItem(p.DeviceName);
-        if (m_combo1->count() == 0)
-            throw JobFailure(QStringLiteral("Invalid property value: no entry 0"));
-        m_combo1->setCurrentIndex(0);
-    } catch (const JobFailure&) {
-        m_screens.messages().show(
-            QStringLiteral("Please check your printer, it may not be connected"),
-            applicationTitle(), MessageService::Icon::None);
-    }
-}
-
-int PrintOpt::selectedEntry() const
-{
-    const int index = m_combo1->currentIndex();
-    if (index < 0 || m_combo1->currentText() != m_combo1->itemText(index))
-        return -1;
-    return index;
+    listPrinters(m_combo1, m_screens);
 }
 
 void PrintOpt::SetPrinter()
 {
-    const int entry = selectedEntry();
-    PrinterFacility* printers = m_screens.seams().printers;
-    bool chosen = false;
-    if (entry >= 0 && printers) {
-        try {
-            chosen = printers->setCurrent(m_combo1->itemText(entry));
-        } catch (const JobFailure&) {
-            chosen = false;
-        }
-    }
-    if (chosen) {
-        m_label1->setText(QStringLiteral("true"));
-        return;
-    }
-    m_screens.messages().show(QStringLiteral("No Printer Selected!"), QStringLiteral("Set Printer"),
-                              MessageService::Icon::Exclamation);
-    m_label1->setText(QStringLiteral("false"));
+    m_label1->setText(choosePrinter(m_combo1, m_screens) ? QStringLiteral("true")
+                                                         : QStringLiteral("false"));
 }
 
 void PrintOpt::printClicked()

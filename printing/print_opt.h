@@ -24,8 +24,6 @@ protected:
 private:
     void printClicked();
     void previewClicked();
-    // Index of the selected list entry; -1 when the typed text is no entry.
-    int selectedEntry() const;
 
     Screens& m_screens;
     QComboBox* m_combo1 = nullptr;

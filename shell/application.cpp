@@ -7,12 +7,15 @@
 #include <QStandardPaths>
 
 #include "colours/label_design.h"
+#include "courier/print_fax_list.h"
+#include "courier/select_printer.h"
 #include "customers/customer.h"
 #include "dispatch/flex.h"
 #include "dispatch/quick.h"
 #include "history/form3.h"
 #include "printing/print_opt.h"
 #include "settings/form2.h"
+#include "settings/timer_form.h"
 #include "shell/mdi_form1.h"
 #include "ui/message_service.h"
 
@@ -45,6 +48,12 @@ void defineScreens(Screens& screens)
                    [](Screens& s) { return new Customer(s); });
     screens.define(QStringLiteral("Form3"), Screens::Kind::Child,
                    [](Screens& s) { return new Form3(s); });
+    screens.define(QStringLiteral("TimerForm"), Screens::Kind::Dialog,
+                   [](Screens& s) { return new TimerForm(s); });
+    screens.define(QStringLiteral("PrintFaxList"), Screens::Kind::Dialog,
+                   [](Screens& s) { return new PrintFaxList(s); });
+    screens.define(QStringLiteral("selectprinter"), Screens::Kind::Dialog,
+                   [](Screens& s) { return new selectprinter(s); });
 }
 
 Application::Application(const Seams& seams) : m_lock(seams.instanceLockPath), m_screens(seams)
@@ -85,11 +94,23 @@ std::unique_ptr<Application> Application::start(const Seams& seams)
     }
 
     SaveCompanyDetails(app->m_screens);
+    Screens& screens = app->m_screens;
+    // The settings are read during start-up; the alarm itself rings only once the window is
+    // up, never from inside start-up.
+    screens.obtain<TimerForm>();
+    app->m_main->setAfterTimerDialog([&screens] {
+        if (auto* form = screens.obtain<TimerForm>()) {
+            form->LoadTimerSettings();
+            form->FillTimerForm();
+        }
+    });
     app->m_main->ClockTick();
     // Without a window manager (a bare X server) maximizing does nothing; filling the screen
     // first keeps the window whole there too.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         app->m_main->setGeometry(screen->availableGeometry());
     app->m_main->showMaximized();
+    app->m_main->setAlarmCheck(
+        [&screens, day = QDate()]() mutable { CheckCollectionAlarm(screens, day); });
     return app;
 }

@@ -239,7 +239,8 @@ void MDIForm1::ClockTick()
         m_image4->move(twips::toPixels(layout.image4Left), top);
         if (m_alarmCheck)
             m_alarmCheck();
-        setWindowTitle(strip::caption(now, m_screens.seams().locale));
+        // Read again: the alarm dialog may have held this tick while later ones ran.
+        setWindowTitle(strip::caption(m_screens.seams().clock->now(), m_screens.seams().locale));
     } catch (...) {
         // A failed step ends this tick only; the next one starts afresh.
     }

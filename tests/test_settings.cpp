@@ -1,3 +1,5 @@
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +11,9 @@
 #include "screen_placement.h"
 #include "settings/company_details.h"
 #include "settings/form2.h"
+#include "settings/timer_form.h"
+#include "settings/timer_settings.h"
+#include "shell/mdi_form1.h"
 #include "test_desk.h"
 #include "ui/job_failure.h"
 
@@ -48,6 +53,13 @@ private slots:
     void saveThatCannotWriteTellsTheUser();
     void dialogOpensEmptyWhenFileHasGone();
     void centredOnTheScreenOfTheMainWindow();
+    void timerFileRoundTrip_data();
+    void timerFileRoundTrip();
+    void timerFileUnreadableReadsAsNothing_data();
+    void timerFileUnreadableReadsAsNothing();
+    void timerDialogSavesWhatWasTyped();
+    void timerDialogCancelKeepsFile();
+    void timerSaveThatCannotWriteKeepsFile();
 };
 
 void TestSettings::readsFirstFiveFields_data()
@@ -212,6 +224,186 @@ void TestSettings::centredOnTheScreenOfTheMainWindow()
     QCOMPARE(shownOn, screen);
     const QString fault = centringFault(frame, screen);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+namespace
+{
+
+const QByteArray TimerLine = "\"16\",\"30\",\"Speedy, Ltd\",\"0113 1\",\"AC-9\",#TRUE#,"
+                             "\"9am\",\"5pm\",\"3pm\",\"Sam\",\"0113 2\"\r\n";
+const TimerSettings TimerValues{"16",  "30",  "Speedy, Ltd", "0113 1", "AC-9",  true,
+                                "9am", "5pm", "3pm",         "Sam",    "0113 2"};
+
+template <class T> T* child(QDialog* dialog, const char* name)
+{
+    return dialog->findChild<T*>(QString::fromLatin1(name));
+}
+
+// The settings dialog as it shows: the two lists and the eight boxes, in file order.
+QStringList shownTimer(QDialog* d)
+{
+    QStringList out{child<QComboBox>(d, "Combo1")->currentText(),
+                    child<QComboBox>(d, "Combo2")->currentText()};
+    for (const char* box : {"Text3", "Text4", "Text5", "Text1", "Text2", "Text6", "Text7", "Text8"})
+        out.append(child<QLineEdit>(d, box)->text());
+    out.append(child<QCheckBox>(d, "Check1")->isChecked() ? "ticked" : "clear");
+    return out;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TimerSettings)
+
+void TestSettings::timerFileRoundTrip_data()
+{
+    QTest::addColumn<TimerSettings>("settings");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<TimerSettings>("readBack");
+    QTest::newRow("armed, commas inside") << TimerValues << TimerLine << TimerValues;
+    TimerSettings off;
+    off.ContactName = "A";
+    QTest::newRow("no hour or minute, off")
+        << off << QByteArray("\"\",\"\",\"\",\"\",\"\",#FALSE#,\"\",\"\",\"\",\"A\",\"\"\r\n")
+        << off;
+    TimerSettings quoted = off;
+    quoted.DistributorName = "The \"Best\" Co";
+    TimerSettings stored = off;
+    stored.DistributorName = "The 'Best' Co";
+    // A typed double quote would end its field early and shift the rest.
+    QTest::newRow("double quote")
+        << quoted
+        << QByteArray("\"\",\"\",\"The 'Best' Co\",\"\",\"\",#FALSE#,\"\",\"\",\"\",\"A\",\"\"\r\n")
+        << stored;
+}
+
+void TestSettings::timerFileRoundTrip()
+{
+    QFETCH(TimerSettings, settings);
+    QFETCH(QByteArray, line);
+    QFETCH(TimerSettings, readBack);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Timer.txt");
+    timerfile::write(path, settings);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), line);
+    QCOMPARE(timerfile::read(path), readBack);
+}
+
+void TestSettings::timerFileUnreadableReadsAsNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("present");
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("ten fields") << TimerLine.left(TimerLine.lastIndexOf(',')) + "\r\n" << true;
+}
+
+// Every fresh install has no Timer.txt: the dialog opens empty with the alarm off, and the
+// clock goes on.
+void TestSettings::timerFileUnreadableReadsAsNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, present);
+    TestDesk desk;
+    if (present)
+        desk.write("Timer.txt", bytes);
+    desk.clock.set(QDateTime(QDate(2026, 12, 14), QTime(9, 41)));
+    desk.start();
+    QVERIFY_THROWS_EXCEPTION(JobFailure, timerfile::read(desk.file("Timer.txt")));
+    QVERIFY(desk.app->mainWindow()->windowTitle().endsWith("Time : 09:41"));
+    auto* form = desk.screens().obtain<TimerForm>();
+    QVERIFY(!form->settings().AlarmOn);
+    QStringList shown;
+    whenDialogShows([&shown](QDialog* d) {
+        shown = shownTimer(d);
+        d->close();
+    });
+    desk.screens().execDialog("TimerForm");
+    QCOMPARE(shown, QStringList({"", "", "", "", "", "", "", "", "", "", "clear"}));
+    QCOMPARE(QFile::exists(desk.file("Timer.txt")), present);
+}
+
+void TestSettings::timerDialogSavesWhatWasTyped()
+{
+    TestDesk desk;
+    desk.start();
+    QStringList hours;
+    QStringList minutes;
+    whenDialogShows([&](QDialog* d) {
+        auto* combo1 = child<QComboBox>(d, "Combo1");
+        auto* combo2 = child<QComboBox>(d, "Combo2");
+        for (int i = 0; i < combo1->count(); ++i)
+            hours.append(combo1->itemText(i));
+        for (int i = 0; i < combo2->count(); ++i)
+            minutes.append(combo2->itemText(i));
+        QTest::keyClicks(combo1, "16");
+        QTest::keyClicks(combo2, "30");
+        QTest::mouseClick(child<QCheckBox>(d, "Check1"), Qt::LeftButton);
+        const QStringList texts{"Speedy, Ltd", "0113 1", "AC-9", "9am",
+                                "5pm",         "3pm",    "Sam",  "0113 2"};
+        const char* boxes[] = {"Text3", "Text4", "Text5", "Text1",
+                               "Text2", "Text6", "Text7", "Text8"};
+        for (int i = 0; i < texts.size(); ++i)
+            QTest::keyClicks(child<QLineEdit>(d, boxes[i]), texts[i]);
+        QTest::mouseClick(child<QPushButton>(d, "SaveButton"), Qt::LeftButton);
+    });
+    desk.screens().execDialog("TimerForm");
+    QCOMPARE(hours.size(), 24);
+    QCOMPARE(minutes.size(), 60);
+    QCOMPARE(hours.first() + hours.last() + minutes.first() + minutes.last(), "00230059");
+    QCOMPARE(desk.read("Timer.txt"), TimerLine);
+    QVERIFY(!desk.screens().isOpen("TimerForm"));
+    QCOMPARE(desk.screens().obtain<TimerForm>()->settings(), TimerValues);
+}
+
+// "Cancel." drops what was typed: the file stays, and the next creation shows the file's
+// values. An hour the lists do not hold selects nothing.
+void TestSettings::timerDialogCancelKeepsFile()
+{
+    TestDesk desk;
+    QByteArray line = TimerLine;
+    line.replace("\"16\"", "\"7\"");
+    desk.write("Timer.txt", line);
+    desk.start();
+    whenDialogShows([](QDialog* d) {
+        QTest::keyClicks(child<QLineEdit>(d, "Text3"), " changed");
+        QTest::keyClicks(child<QComboBox>(d, "Combo2"), "45");
+        QTest::mouseClick(child<QCheckBox>(d, "Check1"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(d, "CancelButton"), Qt::LeftButton);
+    });
+    desk.screens().execDialog("TimerForm");
+    QCOMPARE(desk.read("Timer.txt"), line);
+    QStringList shown;
+    whenDialogShows([&shown](QDialog* d) {
+        shown = shownTimer(d);
+        d->close();
+    });
+    desk.screens().execDialog("TimerForm");
+    QCOMPARE(shown, QStringList({"", "30", "Speedy, Ltd", "0113 1", "AC-9", "9am", "5pm", "3pm",
+                                 "Sam", "0113 2", "ticked"}));
+}
+
+void TestSettings::timerSaveThatCannotWriteKeepsFile()
+{
+    TestDesk desk;
+    desk.write("Timer.txt", TimerLine);
+    desk.start();
+    desk.messages.clear();
+    bool stillOpen = false;
+    whenDialogShows([&](QDialog* d) {
+        QTest::keyClicks(child<QLineEdit>(d, "Text7"), QString(200, u'x'));
+        {
+            FileSizeLimit limit(64);
+            QTest::mouseClick(child<QPushButton>(d, "SaveButton"), Qt::LeftButton);
+        }
+        stillOpen = d->isVisible();
+        d->close();
+    });
+    desk.screens().execDialog("TimerForm");
+    QVERIFY(stillOpen);
+    QCOMPARE(desk.messages.texts(), QStringList{"The timer settings could not be saved."});
+    QCOMPARE(desk.read("Timer.txt"), TimerLine);
 }
 
 QTEST_MAIN(TestSettings)

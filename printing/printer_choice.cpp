@@ -1,0 +1,59 @@
+#include "printing/printer_choice.h"
+
+#include <QComboBox>
+
+#include "printing/printer_facility.h"
+#include "ui/job_failure.h"
+#include "ui/maker.h"
+#include "ui/message_service.h"
+#include "ui/screens.h"
+
+namespace
+{
+
+// Index of the selected list entry; -1 when the typed text is no entry.
+int selectedEntry(const QComboBox* combo)
+{
+    const int index = combo->currentIndex();
+    if (index < 0 || combo->currentText() != combo->itemText(index))
+        return -1;
+    return index;
+}
+
+} // namespace
+
+void listPrinters(QComboBox* combo, Screens& screens)
+{
+    try {
+        PrinterFacility* printers = screens.seams().printers;
+        if (!printers)
+            throw JobFailure(QStringLiteral("No printer facility"));
+        for (const PrinterFacility::Printer& p : printers->Printers())
+            combo->addItem(p.DeviceName);
+        if (combo->count() == 0)
+            throw JobFailure(QStringLiteral("Invalid property value: no entry 0"));
+        combo->setCurrentIndex(0);
+    } catch (const JobFailure&) {
+        screens.messages().show(
+            QStringLiteral("Please check your printer, it may not be connected"),
+            applicationTitle(), MessageService::Icon::None);
+    }
+}
+
+bool choosePrinter(const QComboBox* combo, Screens& screens)
+{
+    const int entry = selectedEntry(combo);
+    PrinterFacility* printers = screens.seams().printers;
+    bool chosen = false;
+    if (entry >= 0 && printers) {
+        try {
+            chosen = printers->setCurrent(combo->itemText(entry));
+        } catch (const JobFailure&) {
+            chosen = false;
+        }
+    }
+    if (!chosen)
+        screens.messages().show(QStringLiteral("No Printer Selected!"),
+                                QStringLiteral("Set Printer"), MessageService::Icon::Exclamation);
+    return chosen;
+}
