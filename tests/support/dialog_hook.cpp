@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
+#include <QPointer>
 #include <QTimer>
 
 void whenDialogShows(std::function<void(QDialog*)> hook)
@@ -24,4 +26,31 @@ void whenDialogShows(const QString& objectName, std::function<void(QDialog*)> ho
         hook(dialog);
     });
     timer->start();
+}
+
+DialogWatcher::DialogWatcher(const QString& objectName, std::function<void(QDialog*)> action)
+    : m_name(objectName), m_action(std::move(action))
+{
+    qApp->installEventFilter(this);
+}
+
+DialogWatcher::~DialogWatcher()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool DialogWatcher::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched->objectName() == m_name) {
+        if (auto* dialog = qobject_cast<QDialog*>(watched)) {
+            ++m_shown;
+            // Once the dialog's own loop runs, as a user would act on it.
+            QPointer<QDialog> guard(dialog);
+            QTimer::singleShot(0, this, [this, guard] {
+                if (guard && guard->isVisible())
+                    m_action(guard);
+            });
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -1,0 +1,584 @@
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
+
+#include "courier/dispatch_sheet.h"
+#include "courier/print_fax_list.h"
+#include "dialog_hook.h"
+#include "dispatch/flex.h"
+#include "dispatch/record_line.h"
+#include "printing/pdf_surface.h"
+#include "printing/qt_printer_facility.h"
+#include "recording_tools.h"
+#include "settings/timer_form.h"
+#include "shell/mdi_form1.h"
+#include "support/pdf_tools.h"
+#include "test_desk.h"
+#include "ui/flex_grid_model.h"
+#include "ui/msflexgrid.h"
+
+namespace
+{
+
+const QDate Monday(2026, 12, 14);
+
+QByteArray timerLine(const char* hour, const char* minute, bool on)
+{
+    return QByteArray("\"") + hour + "\",\"" + minute + "\",\"Speedy\",\"0113 1\",\"AC-9\"," +
+           (on ? "#TRUE#" : "#FALSE#") + ",\"9am\",\"5pm\",\"3pm\",\"Sam\",\"0113 2\"\r\n";
+}
+
+QDateTime at(int h, int m, int s = 0, QDate day = Monday)
+{
+    return QDateTime(day, QTime(h, m, s));
+}
+
+template <class T> T* child(QWidget* w, const char* name)
+{
+    return w->findChild<T*>(QString::fromLatin1(name));
+}
+
+void click(QWidget* w, const char* button)
+{
+    QTest::mouseClick(child<QPushButton>(w, button), Qt::LeftButton);
+}
+
+// A started program whose Timer.txt says what the test gives, and whose alarm dialog is
+// answered by "Cancel." every time it shows (unless the test sets another answer).
+struct AlarmDesk {
+    TestDesk desk;
+    std::function<void(QDialog*)> answer = [](QDialog* d) { click(d, "CancelButton"); };
+    DialogWatcher alarm{QStringLiteral("PrintFaxList"), [this](QDialog* d) { answer(d); }};
+
+    AlarmDesk(const QByteArray& timer, const QDateTime& startAt, const QLocale* locale = nullptr)
+    {
+        desk.write("Timer.txt", timer);
+        desk.clock.set(startAt);
+        if (locale) {
+            Seams seams = desk.seams();
+            seams.locale = *locale;
+            desk.app = Application::start(seams);
+        } else {
+            desk.start();
+        }
+    }
+    MDIForm1* main() { return desk.app->mainWindow(); }
+    void tick(const QDateTime& when)
+    {
+        desk.clock.set(when);
+        main()->ClockTick();
+    }
+    bool alarmOn() { return desk.screens().obtain<TimerForm>()->settings().AlarmOn; }
+};
+
+// Sixteen-column rows as the dispatch list holds them: entries, then the empty row.
+struct Entry {
+    QString items = "1";
+    QString kgs = "2.5";
+    QString consigNo = "C1";
+};
+
+std::unique_ptr<FlexGridModel> grid(const QList<Entry>& entries, bool emptyRowBelow = true)
+{
+    auto model = std::make_unique<FlexGridModel>();
+    FlexGridModel& g = *model;
+    g.setColumns(DispatchRecord::FieldCount);
+    g.setRows(int(entries.size()) + (emptyRowBelow ? 2 : 1));
+    for (int r = 1; r <= entries.size(); ++r) {
+        const Entry& e = entries[r - 1];
+        const QStringList f{QString::number(r),
+                            "Name " + QString::number(r),
+                            "1 Road",
+                            "",
+                            "Leeds",
+                            "W Yorks",
+                            "LS1",
+                            "Att",
+                            e.items,
+                            e.kgs,
+                            "Box",
+                            e.consigNo,
+                            "Next Day",
+                            "14/12/2026",
+                            "255",
+                            "COD",
+                            "INV"};
+        QStringList cells = f;
+        // A deleted entry: every cell "---", as the list screen leaves it.
+        if (e.consigNo == "---")
+            cells.fill("---");
+        for (int c = 0; c < cells.size(); ++c)
+            g.setText(r, c, cells[c]);
+    }
+    return model;
+}
+
+QList<Entry> entries(int n)
+{
+    return QList<Entry>(n, Entry{});
+}
+
+const DispatchSheetHeader Header{TimerSettings{"16", "30", "Speedy", "0113 1", "AC-9", true, "9am",
+                                               "5pm", "3pm", "Sam", "0113 2"},
+                                 CompanyDetails{"Acme", "1 Road", "Town", "County", "AB1 2CD"},
+                                 "14/12/2026"};
+
+QString lineCall(int x1, int y1, int x2, int y2)
+{
+    return QStringLiteral("Line %1 %2 %3 %4 colour 0 width 1").arg(x1).arg(y1).arg(x2).arg(y2);
+}
+
+QString redCall(int x, int y, const QString& text)
+{
+    return printCall(x, y, 10, text).replace("colour 0", "colour 255");
+}
+
+// Whether this process still holds the file open.
+bool heldOpen(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QFileInfoList fds =
+        QDir(QStringLiteral("/proc/self/fd"))
+            .entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    return std::any_of(fds.begin(), fds.end(),
+                       [&](const QFileInfo& fd) { return fd.symLinkTarget() == target; });
+}
+
+QStringList lastPage(const RecordedDocument& d)
+{
+    return describe(d.pages.last());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Entry>)
+
+class TestCourier : public QObject
+{
+    Q_OBJECT
+private slots:
+    void ringsOnceInItsMinute();
+    void neverWhenOffOrEmpty_data();
+    void neverWhenOffOrEmpty();
+    void cancelOnSettingsArmsAgain();
+    void editedListsCountWhileOpen();
+    void ringsAgainNextDay();
+    void ringsInTwelveHourLocale();
+    void printFromAlarmWithoutListClosesIt();
+    void printFromAlarmWithListKeepsIt();
+
+    void emptyListSheet();
+    void pages_data();
+    void pages();
+    void deletedEntryAndTotals_data();
+    void deletedEntryAndTotals();
+    void endsEarly_data();
+    void endsEarly();
+    void selectPrinterDifferences();
+    void sheetThroughCups();
+};
+
+// The alarm rings at the first tick of its minute, once, however long the dialog stays up;
+// ticks meanwhile keep the caption's clock moving and open no second dialog.
+void TestCourier::ringsOnceInItsMinute()
+{
+    // Start-up inside the alarm minute does not ring from within start-up.
+    AlarmDesk a(timerLine("16", "30", true), at(16, 30, 0));
+    QCOMPARE(a.alarm.shown(), 0);
+    QString captionMeanwhile;
+    bool stillOnMeanwhile = false;
+    a.answer = [&](QDialog* d) {
+        QCOMPARE(d->windowTitle(), QStringLiteral("Print Dispatch List....."));
+        QCOMPARE(child<QLabel>(d, "Label1")->text(), QStringLiteral("TIMER ALERT."));
+        QCOMPARE(child<QLabel>(d, "Label1")->palette().color(QPalette::WindowText),
+                 QColor(Qt::red));
+        a.tick(at(16, 30, 10));
+        stillOnMeanwhile = a.alarmOn();
+        a.tick(at(16, 31, 5));
+        captionMeanwhile = a.main()->windowTitle();
+        a.desk.clock.set(at(16, 30, 20));
+        click(d, "CancelButton");
+    };
+    a.tick(at(16, 30, 0));
+    QCOMPARE(a.alarm.shown(), 1);
+    QVERIFY(stillOnMeanwhile);
+    QVERIFY2(captionMeanwhile.endsWith("Time : 16:31"), qPrintable(captionMeanwhile));
+    QVERIFY(a.main()->windowTitle().endsWith("Time : 16:30"));
+    QVERIFY(!a.alarmOn());
+    a.tick(at(16, 30, 21));
+    a.tick(at(16, 30, 59));
+    QCOMPARE(a.alarm.shown(), 1);
+    // The file keeps the switch.
+    QCOMPARE(a.desk.read("Timer.txt"), timerLine("16", "30", true));
+}
+
+void TestCourier::neverWhenOffOrEmpty_data()
+{
+    QTest::addColumn<QByteArray>("timer");
+    QTest::newRow("off") << timerLine("16", "30", false);
+    QTest::newRow("no minute chosen") << timerLine("16", "", true);
+    QTest::newRow("no file") << QByteArray();
+}
+
+void TestCourier::neverWhenOffOrEmpty()
+{
+    QFETCH(QByteArray, timer);
+    AlarmDesk a(timer, at(16, 29));
+    if (timer.isEmpty())
+        QFile::remove(a.desk.file("Timer.txt"));
+    for (int s : {0, 1, 30, 59})
+        a.tick(at(16, 30, s));
+    a.tick(at(16, 0, 0, Monday.addDays(1)));
+    a.tick(at(16, 30, 0, Monday.addDays(1)));
+    QCOMPARE(a.alarm.shown(), 0);
+    QVERIFY(a.main()->windowTitle().endsWith("Time : 16:30"));
+}
+
+// After it has gone off, "Cancel." on the settings reads the file's #TRUE# again: within
+// the minute it rings again at the next tick.
+void TestCourier::cancelOnSettingsArmsAgain()
+{
+    AlarmDesk a(timerLine("16", "30", true), at(16, 29));
+    a.tick(at(16, 30, 0));
+    a.tick(at(16, 30, 5));
+    QCOMPARE(a.alarm.shown(), 1);
+    whenDialogShows("TimerForm", [](QDialog* d) { click(d, "CancelButton"); });
+    QTest::mouseClick(child<QWidget>(a.main(), "Image1(3)"), Qt::LeftButton);
+    a.tick(at(16, 30, 10));
+    QCOMPARE(a.alarm.shown(), 2);
+}
+
+// While the settings are open the alarm follows the lists as they show, saved or not.
+void TestCourier::editedListsCountWhileOpen()
+{
+    AlarmDesk a(timerLine("16", "30", true), at(9, 0));
+    int shownWhileEditing = -1;
+    whenDialogShows("TimerForm", [&](QDialog* d) {
+        QTest::keyClicks(child<QComboBox>(d, "Combo1"), "09");
+        QTest::keyClicks(child<QComboBox>(d, "Combo2"), "15");
+        a.tick(at(16, 30));
+        a.tick(at(9, 15, 2));
+        shownWhileEditing = a.alarm.shown();
+        click(d, "CancelButton");
+    });
+    a.main()->findChild<QAction*>("TimerClick")->trigger();
+    QCOMPARE(shownWhileEditing, 1);
+    QCOMPARE(a.desk.read("Timer.txt"), timerLine("16", "30", true));
+}
+
+// A saved alarm is a daily one: the next day the switch is read from the file again.
+void TestCourier::ringsAgainNextDay()
+{
+    AlarmDesk a(timerLine("16", "30", true), at(16, 0));
+    a.tick(at(16, 30));
+    a.tick(at(23, 59, 59));
+    a.tick(at(0, 0, 0, Monday.addDays(1)));
+    a.tick(at(16, 30, 0, Monday.addDays(1)));
+    QCOMPARE(a.alarm.shown(), 2);
+    // Turned off in the file meanwhile: the next day stays quiet.
+    a.desk.write("Timer.txt", timerLine("16", "30", false));
+    a.tick(at(16, 30, 0, Monday.addDays(2)));
+    QCOMPARE(a.alarm.shown(), 2);
+}
+
+void TestCourier::ringsInTwelveHourLocale()
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    QVERIFY(us.timeFormat(QLocale::LongFormat).contains(QLatin1Char('h')));
+    AlarmDesk a(timerLine("16", "30", true), at(16, 0), &us);
+    a.tick(at(16, 30, 7));
+    QCOMPARE(a.alarm.shown(), 1);
+    QCOMPARE(alarmClockText(QTime(9, 5, 59)), QStringLiteral("09:05"));
+}
+
+// "Print." from the alarm with no dispatch list open: the list opens empty, its set-up closes
+// the alarm, which then counts as done.
+void TestCourier::printFromAlarmWithoutListClosesIt()
+{
+    AlarmDesk a(timerLine("16", "30", true), at(16, 0));
+    a.answer = [](QDialog* d) {
+        whenDialogShows("selectprinter", [](QDialog* s) { click(s, "Print"); });
+        click(d, "PrintButton");
+    };
+    a.tick(at(16, 30));
+    QCOMPARE(a.alarm.shown(), 1);
+    QVERIFY(a.desk.screens().isOpen("Flex"));
+    QVERIFY(!a.desk.screens().isOpen("PrintFaxList"));
+    QVERIFY(!a.alarmOn());
+    const QList<RecordedDocument> printed = a.desk.printers.printed();
+    QCOMPARE(printed.size(), 1);
+    QVERIFY(lastPage(printed.first()).contains(printCall(1000, 1000, 24, "To: Speedy")));
+    QVERIFY(lastPage(printed.first()).contains(printCall(7000, 6450, 10, "Total No Packages = 0")));
+}
+
+void TestCourier::printFromAlarmWithListKeepsIt()
+{
+    AlarmDesk a(timerLine("16", "30", true), at(16, 0));
+    a.desk.screens().openMaximized("Flex");
+    bool openAfterPrint = false;
+    a.answer = [&](QDialog* d) {
+        whenDialogShows("selectprinter", [](QDialog* s) { click(s, "Print"); });
+        click(d, "PrintButton");
+        openAfterPrint = d->isVisible();
+        click(d, "CancelButton");
+    };
+    a.tick(at(16, 30));
+    QVERIFY(openAfterPrint);
+    QCOMPARE(a.desk.printers.printed().size(), 1);
+}
+
+void TestCourier::emptyListSheet()
+{
+    QTemporaryDir dir;
+    RecordingSurface s;
+    const QString work = dir.filePath("printFaxList.txt");
+    PrintDispatchSheet(s, Header, *grid({}), work);
+    QCOMPARE(s.printed().size(), 1);
+    const RecordedDocument d = s.printed().first();
+    QCOMPARE(d.paperSize, PrintSurface::PaperLetter);
+    QCOMPARE(d.orientation, PrintSurface::Portrait);
+    QCOMPARE(d.pages.size(), 1);
+    const QStringList expected{
+        printCall(1000, 1000, 24, "To: Speedy"),
+        printCall(1000, 2000, 15, "From: Acme, 1 Road, Town, County, AB1 2CD"),
+        printCall(1000, 2500, 10, " "),
+        lineCall(500, 2775, 11000, 2775),
+        printCall(1000, 3000, 10, "Account No: AC-9"),
+        printCall(1000, 3500, 10, "Date: 14/12/2026"),
+        printCall(3500, 3500, 10, "Contact Name: Sam"),
+        printCall(7000, 3500, 10, "Contact Number: 0113 2"),
+        lineCall(500, 3775, 11000, 3775),
+        printCall(1000, 4000, 10, "Collection Time: 3pm"),
+        printCall(3500, 4000, 10, "Opening Time: 9am"),
+        printCall(7000, 4000, 10, "Closing Time: 5pm"),
+        lineCall(500, 4250, 11000, 4250),
+        lineCall(500, 4275, 11000, 4275),
+        printCall(1000, 4500, 10, "Delivery Address."),
+        printCall(7500, 4500, 10, "No Items."),
+        printCall(8500, 4500, 10, "kg's."),
+        printCall(9500, 4500, 10, "Service."),
+        lineCall(500, 4750, 11000, 4750),
+        printCall(700, 5000, 10, ""),
+        printCall(1000, 5000, 10, ""),
+        printCall(1000, 5200, 10, "    "),
+        printCall(7900, 5000, 10, ""),
+        printCall(8500, 5000, 10, ""),
+        printCall(9500, 5000, 10, ""),
+        lineCall(500, 5674, 11000, 5675),
+        printCall(7000, 5950, 10, "Total No kg's = 0"),
+        printCall(7000, 6450, 10, "Total No Packages = 0"),
+        printCall(1000, 5950, 10, "Label software by www.tavrolet.example"),
+    };
+    QCOMPARE(describe(d.pages.first()), expected);
+    QFile file(work);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), recordline::encode(QStringList(16, QString())));
+}
+
+void TestCourier::pages_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QStringList>("lastPage");
+    const QString credit = "Label software by www.tavrolet.example";
+    // Nine entries and the empty row fill page 1: the totals stand alone on page 2.
+    QTest::newRow("nine") << 9 << 2
+                          << QStringList{printCall(7000, 2250, 10, "Total No kg's = 18"),
+                                         printCall(7000, 2750, 10, "Total No Packages = 9"),
+                                         printCall(1000, 2250, 10, credit)};
+    // 24 entries and the empty row: 10 + 15 rows.
+    QTest::newRow("twenty-four") << 24 << 3
+                                 << QStringList{printCall(7000, 2250, 10, "Total No kg's = 48"),
+                                                printCall(7000, 2750, 10, "Total No Packages = 24"),
+                                                printCall(1000, 2250, 10, credit)};
+}
+
+void TestCourier::pages()
+{
+    QFETCH(int, entries);
+    QFETCH(int, pages);
+    QFETCH(QStringList, lastPage);
+    QTemporaryDir dir;
+    RecordingSurface s;
+    PrintDispatchSheet(s, Header, *grid(::entries(entries)), dir.filePath("printFaxList.txt"));
+    QCOMPARE(s.printed().size(), 1);
+    const RecordedDocument d = s.printed().first();
+    QCOMPARE(d.pages.size(), pages);
+    QCOMPARE(::lastPage(d), lastPage);
+    // Each full page ends with the credit below its last row's rule.
+    QCOMPARE(describe(d.pages[0]).last(),
+             printCall(1000, 12250, 10, lastPage.last().section('"', 1, 1)));
+    if (pages > 2)
+        QCOMPARE(describe(d.pages[1]).last(),
+                 printCall(1000, 12750, 10, lastPage.last().section('"', 1, 1)));
+    QVERIFY(describe(d.pages[0]).contains(printCall(700, 11300, 10, entries < 10 ? "" : "10")));
+}
+
+void TestCourier::deletedEntryAndTotals_data()
+{
+    QTest::addColumn<QList<Entry>>("list");
+    QTest::addColumn<QString>("kgs");
+    QTest::addColumn<QString>("packages");
+    QTest::newRow("halves to even after each addition")
+        << QList<Entry>{{"2", "2.5", "A"}, {"3", "3.5", ""}} << "6"
+        << "5";
+    QTest::newRow("blanks inside, no leading number")
+        << QList<Entry>{{"1 0", "1 2kg", "A"}, {"abc", "x1", "B"}, {"---", "---", "---"}} << "12"
+        << "10";
+}
+
+// A deleted entry prints "---" everywhere with a red consignment line and adds nothing; text
+// after a consignment line is black again, and a row with none prints none.
+void TestCourier::deletedEntryAndTotals()
+{
+    QFETCH(QList<Entry>, list);
+    QFETCH(QString, kgs);
+    QFETCH(QString, packages);
+    QTemporaryDir dir;
+    RecordingSurface s;
+    PrintDispatchSheet(s, Header, *grid(list), dir.filePath("printFaxList.txt"));
+    const QStringList page = describe(s.printed().first().pages.first());
+    QVERIFY(page.contains(
+        printCall(7000, 5000 + 700 * (list.size() + 1) + 250, 10, "Total No kg's = " + kgs)));
+    QVERIFY(page.contains(printCall(7000, 5000 + 700 * (list.size() + 1) + 750, 10,
+                                    "Total No Packages = " + packages)));
+    const int consignmentLines = int(std::count_if(
+        page.begin(), page.end(), [](const QString& c) { return c.contains("Consignment No."); }));
+    const int withConsignment = int(std::count_if(
+        list.begin(), list.end(), [](const Entry& e) { return !e.consigNo.isEmpty(); }));
+    QCOMPARE(consignmentLines, withConsignment);
+    QCOMPARE(page.indexOf(redCall(1000, 5400, "Consignment No. A")),
+             page.indexOf(printCall(9500, 5000, 10, "Next Day")) + 1);
+    QCOMPARE(page.at(page.indexOf(redCall(1000, 5400, "Consignment No. A")) + 1),
+             lineCall(500, 5674, 11000, 5675));
+    if (list.last().consigNo == "---") {
+        const int top = 5000 + 700 * int(list.size() - 1);
+        for (int x : {700, 1000, 7900, 8500, 9500})
+            QVERIFY(page.contains(printCall(x, top, 10, "---")));
+        QVERIFY(page.contains(printCall(1000, top + 200, 10, "--- --- --- --- ---")));
+        QVERIFY(page.contains(redCall(1000, top + 400, "Consignment No. ---")));
+    }
+}
+
+void TestCourier::endsEarly_data()
+{
+    QTest::addColumn<QList<Entry>>("list");
+    QTest::addColumn<bool>("emptyRowBelow");
+    QTest::addColumn<int>("failAtText");
+    QTest::addColumn<QString>("lastDrawn");
+    QTest::newRow("package total beyond 16 bits")
+        << QList<Entry>{{"32767", "1", ""}, {"1", "1", ""}} << true << 0
+        << printCall(7900, 5700, 10, "1");
+    QTest::newRow("weight total below 16 bits") << QList<Entry>{{"1", "-32769", ""}, {"1", "1", ""}}
+                                                << true << 0 << printCall(8500, 5000, 10, "-32769");
+    QTest::newRow("no empty row below the list")
+        << QList<Entry>{{"1", "1", ""}} << false << 0 << lineCall(500, 4750, 11000, 4750);
+    QTest::newRow("printer fails mid-row") << QList<Entry>{{"1", "1", "C"}, {"1", "1", "D"}} << true
+                                           << 23 << printCall(700, 5700, 10, "2");
+}
+
+// Whatever ends the sheet early, what was drawn prints and the work file is closed.
+void TestCourier::endsEarly()
+{
+    QFETCH(QList<Entry>, list);
+    QFETCH(bool, emptyRowBelow);
+    QFETCH(int, failAtText);
+    QFETCH(QString, lastDrawn);
+    QTemporaryDir dir;
+    const QString work = dir.filePath("printFaxList.txt");
+    FailingSurface s;
+    s.failAtText = failAtText;
+    PrintDispatchSheet(s, Header, *grid(list, emptyRowBelow), work);
+    QCOMPARE(s.documents().size(), 1);
+    QCOMPARE(s.printed().size(), 1);
+    QCOMPARE(::lastPage(s.printed().first()).last(), lastDrawn);
+    QVERIFY(QFile::exists(work));
+    QVERIFY(!heldOpen(work));
+    QVERIFY(!s.DocumentOpen());
+}
+
+// Opening makes the first listed printer current, even when cancelled; "Print" prints even
+// after "No Printer Selected!", on the printer current before.
+void TestCourier::selectPrinterDifferences()
+{
+    TestDesk desk;
+    desk.printers.deviceNames = {"First", "Second"};
+    desk.printers.defaultIndex = 1;
+    desk.start();
+    QCOMPARE(desk.printers.DeviceName(), QStringLiteral("Second"));
+    desk.screens().openMaximized("Flex");
+    auto* flex = desk.screens().obtain<Flex>();
+    whenDialogShows("selectprinter", [](QDialog* d) {
+        QCOMPARE(d->windowTitle(), QStringLiteral("Select Printer"));
+        click(d, "Cancel");
+    });
+    QTest::mouseClick(child<QPushButton>(flex, "PrintFaxButton"), Qt::LeftButton);
+    QCOMPARE(desk.printers.DeviceName(), QStringLiteral("First"));
+    QVERIFY(desk.printers.printed().isEmpty());
+
+    desk.messages.clear();
+    whenDialogShows("selectprinter", [](QDialog* d) {
+        auto* combo = child<QComboBox>(d, "Combo1");
+        combo->clearEditText();
+        QTest::keyClicks(combo, "Nowhere");
+        click(d, "Print");
+    });
+    QTest::mouseClick(child<QPushButton>(flex, "PrintFaxButton"), Qt::LeftButton);
+    QCOMPARE(desk.messages.texts(), QStringList{"No Printer Selected!"});
+    QCOMPARE(desk.messages.shown().first().title, QStringLiteral("Set Printer"));
+    QCOMPARE(desk.printers.printed().size(), 1);
+    QCOMPARE(desk.printers.made.last().printerIndex, 0);
+}
+
+// One sheet through the real queue: two pages, the red consignment line, the totals.
+void TestCourier::sheetThroughCups()
+{
+    REQUIRE_CUPS_QUEUE();
+    QtPrinterFacility printers;
+    QVERIFY(printers.setCurrent(cupspdf::Queue));
+    const QStringList before = cupspdf::files();
+    const auto removeNewFiles = qScopeGuard([&before] {
+        for (const QString& f : cupspdf::files()) {
+            if (!before.contains(f))
+                QFile::remove(f);
+        }
+    });
+    QTemporaryDir dir;
+    PrintSurface& s = printers.surface();
+    QList<Entry> list = entries(11);
+    list[0].consigNo = "RED-1";
+    PrintDispatchSheet(s, Header, *grid(list), dir.filePath("printFaxList.txt"));
+    const QStringList pdf = cupspdf::waitForNew(before, 1);
+    QCOMPARE(pdf.size(), 1);
+    QCOMPARE(pdftools::pages(pdf.first()), 2);
+    QCOMPARE(pdftools::pageSize(pdf.first()), QStringLiteral("612 x 792"));
+    // The queue's own PDF keeps no readable text; the same sheet through the PDF back end does.
+    const QString own = dir.filePath("sheet.pdf");
+    {
+        PdfSurface surface(own);
+        PrintDispatchSheet(surface, Header, *grid(list), dir.filePath("printFaxList.txt"));
+    }
+    QCOMPARE(pdftools::pages(own), 2);
+    const QString text = pdftools::text(own);
+    QVERIFY(text.contains("Total No Packages = 11"));
+    QVERIFY(text.contains("Total No kg's = 22"));
+    QVERIFY(text.contains("Consignment No. RED-1"));
+    // Somewhere in the first row's consignment line the ink is red.
+    const QImage page = pdftools::renderPage(pdf.first(), 1, 144);
+    bool red = false;
+    const double ox = s.ScaleX(s.PhysicalOffsetX());
+    const double oy = s.ScaleY(s.PhysicalOffsetY());
+    for (int y = int((oy + 5400) / 10); y < int((oy + 5600) / 10) && !red; ++y) {
+        for (int x = int((ox + 1000) / 10); x < int((ox + 3000) / 10) && !red; ++x)
+            red = pdftools::near(page.pixel(x, y), 255, 90);
+    }
+    QVERIFY(red);
+}
+
+QTEST_MAIN(TestCourier)
+#include "test_courier.moc"
