@@ -218,7 +218,7 @@ void TestScreens::nothingClippedAt1024x768()
     QVERIFY(screens.ifOpen("Flex")->findChild<QTableView*>()->verticalScrollBar()->isVisible());
     problems += clippingOfScreen(screens, QStringLiteral("Flex"));
 
-    for (const char* name : {"Form2", "PrintOpt"}) {
+    for (const char* name : {"Form2", "PrintOpt", "TimerForm", "PrintFaxList", "selectprinter"}) {
         whenDialogShows([&problems](QDialog* dialog) {
             problems += clippingOfDialog(dialog);
             dialog->reject();
