@@ -128,6 +128,8 @@ const DispatchSheetHeader Header{TimerSettings{"16", "30", "Speedy", "0113 1", "
                                  CompanyDetails{"Acme", "1 Road", "Town", "County", "AB1 2CD"},
                                  "14/12/2026"};
 
+const QString Credit = QStringLiteral("Label software by www.tavrolet.example");
+
 QString lineCall(int x1, int y1, int x2, int y2)
 {
     return QStringLiteral("Line %1 %2 %3 %4 colour 0 width 1").arg(x1).arg(y1).arg(x2).arg(y2);
@@ -372,7 +374,7 @@ void TestCourier::emptyListSheet()
         lineCall(500, 5674, 11000, 5675),
         printCall(7000, 5950, 10, "Total No kg's = 0"),
         printCall(7000, 6450, 10, "Total No Packages = 0"),
-        printCall(1000, 5950, 10, "Label software by www.tavrolet.example"),
+        printCall(1000, 5950, 10, Credit),
     };
     QCOMPARE(describe(d.pages.first()), expected);
     QFile file(work);
@@ -385,17 +387,16 @@ void TestCourier::pages_data()
     QTest::addColumn<int>("entries");
     QTest::addColumn<int>("pages");
     QTest::addColumn<QStringList>("lastPage");
-    const QString credit = "Label software by www.tavrolet.example";
     // Nine entries and the empty row fill page 1: the totals stand alone on page 2.
     QTest::newRow("nine") << 9 << 2
                           << QStringList{printCall(7000, 2250, 10, "Total No kg's = 18"),
                                          printCall(7000, 2750, 10, "Total No Packages = 9"),
-                                         printCall(1000, 2250, 10, credit)};
+                                         printCall(1000, 2250, 10, Credit)};
     // 24 entries and the empty row: 10 + 15 rows.
     QTest::newRow("twenty-four") << 24 << 3
                                  << QStringList{printCall(7000, 2250, 10, "Total No kg's = 48"),
                                                 printCall(7000, 2750, 10, "Total No Packages = 24"),
-                                                printCall(1000, 2250, 10, credit)};
+                                                printCall(1000, 2250, 10, Credit)};
 }
 
 void TestCourier::pages()
@@ -411,11 +412,9 @@ void TestCourier::pages()
     QCOMPARE(d.pages.size(), pages);
     QCOMPARE(::lastPage(d), lastPage);
     // Each full page ends with the credit below its last row's rule.
-    QCOMPARE(describe(d.pages[0]).last(),
-             printCall(1000, 12250, 10, lastPage.last().section('"', 1, 1)));
+    QCOMPARE(describe(d.pages[0]).last(), printCall(1000, 12250, 10, Credit));
     if (pages > 2)
-        QCOMPARE(describe(d.pages[1]).last(),
-                 printCall(1000, 12750, 10, lastPage.last().section('"', 1, 1)));
+        QCOMPARE(describe(d.pages[1]).last(), printCall(1000, 12750, 10, Credit));
     QVERIFY(describe(d.pages[0]).contains(printCall(700, 11300, 10, entries < 10 ? "" : "10")));
 }
 
