@@ -15,6 +15,8 @@
 #include "settings/form2.h"
 #include "shell/mdi_form1.h"
 #include "ui/message_service.h"
+#include "warnings/opt_warn.h"
+#include "warnings/warning_lab.h"
 
 namespace
 {
@@ -45,6 +47,10 @@ void defineScreens(Screens& screens)
                    [](Screens& s) { return new Customer(s); });
     screens.define(QStringLiteral("Form3"), Screens::Kind::Child,
                    [](Screens& s) { return new Form3(s); });
+    screens.define(QStringLiteral("WarningLab"), Screens::Kind::Window,
+                   [](Screens& s) { return new WarningLab(s); });
+    screens.define(QStringLiteral("OptWarn"), Screens::Kind::Dialog,
+                   [](Screens& s) { return new OptWarn(s); });
 }
 
 Application::Application(const Seams& seams) : m_lock(seams.instanceLockPath), m_screens(seams)
