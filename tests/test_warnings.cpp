@@ -3,12 +3,14 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include "printing/pdf_surface.h"
 #include "printing/qt_printer_facility.h"
 #include "printing/recording_surface.h"
 #include "shell/mdi_form1.h"
@@ -24,6 +26,8 @@
 #include "warnings/warning_lab.h"
 #include "warnings/warning_texts.h"
 
+using pdftools::inkBox;
+using pdftools::Word;
 using screentools::child;
 using screentools::click;
 
@@ -59,19 +63,6 @@ bool allCentred(const QTextDocument& doc)
             return false;
     }
     return true;
-}
-
-// Bounding box, in pixels, of everything not white.
-QRect inkBox(const QImage& page)
-{
-    QRect box;
-    for (int y = 0; y < page.height(); ++y) {
-        for (int x = 0; x < page.width(); ++x) {
-            if (qGray(page.pixel(x, y)) < 160)
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    return box;
 }
 
 QList<RecordedCall> callsOf(const RecordedPage& page, const QString& op)
@@ -119,6 +110,7 @@ private slots:
     void emptyEditorPrintsOnePage();
     void longTextBreaksIntoPagesOfOneRectangle();
     void characterTooTallForThePageEndsTheDocument();
+    void pagesOfAPdfHoldTheirLines();
     void freshScreen();
     void noPrinterInstalled();
     void tallerPageGivesTallerWindow();
@@ -277,6 +269,39 @@ void TestWarnings::characterTooTallForThePageEndsTheDocument()
     QCOMPARE(messages.shown().size(), 1);
     QCOMPARE(messages.shown().first().icon, MessageService::Icon::Exclamation);
     QVERIFY(messages.shown().first().text.contains("too tall"));
+}
+
+void TestWarnings::pagesOfAPdfHoldTheirLines()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("warning.pdf"));
+    PdfSurface printer(pdf, offsetDevice());
+    ScriptedMessages messages;
+    QTextDocument editor;
+    editor.setDefaultFont(QFont(QStringLiteral("Arial"), 36));
+    QStringList lines;
+    for (int i = 1; i <= 30; ++i)
+        lines << QStringLiteral("Fragile%1").arg(i);
+    editor.setPlainText(lines.join(QLatin1Char('\n')));
+    PrintRichText(editor, printer, messages, 720, 720, 720, 50);
+
+    const int pages = pdftools::pages(pdf);
+    QVERIFY(pages >= 2);
+    // In order, every line once, the first line of each page half an inch from the paper's
+    // top and left edges, in type of 36 points.
+    int next = 1;
+    for (int page = 1; page <= pages; ++page) {
+        const QList<Word> words = pdftools::words(pdf, page);
+        QVERIFY(!words.isEmpty());
+        QVERIFY(qAbs(words.first().box.left() - 36) < 1.5);
+        for (const Word& w : words) {
+            QCOMPARE(w.text, QStringLiteral("Fragile%1").arg(next++));
+            QVERIFY(w.box.bottom() <= 842 - 2.5);
+        }
+        QVERIFY(qAbs(words.first().box.top() - 36) < 12);
+        QVERIFY(qAbs(words.first().box.height() - 36) < 10);
+    }
+    QCOMPARE(next, 31);
 }
 
 void TestWarnings::freshScreen()

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
 #include <QMdiArea>
@@ -191,7 +192,11 @@ void WarningLab::clearClicked()
 
 void WarningLab::fontClicked()
 {
-    QFontDialog dialog(m_editor->currentFont(), this);
+    QFont current = m_editor->currentFont();
+    // "Arial" stands in through a substitute, which the dialog's list shows by its own name.
+    if (!QFontDatabase::hasFamily(current.family()))
+        current.setFamily(QFont::substitute(current.family()));
+    QFontDialog dialog(current, this);
     dialog.setObjectName(QStringLiteral("CommonDialog1"));
     dialog.setWindowTitle(QStringLiteral("Font"));
     // Cancel leaves the text as it was.
