@@ -610,13 +610,7 @@ void TestPrinting::endToEndThroughCups()
     QCOMPARE(printers.DeviceName(), Queue);
     PrintSurface& s = printers.surface();
     const QStringList before = cupspdf::files();
-    const auto removeNewFiles = qScopeGuard([&before] {
-        const QStringList now = cupspdf::files();
-        for (const QString& f : now) {
-            if (!before.contains(f))
-                QFile::remove(f);
-        }
-    });
+    const auto removeNewFiles = qScopeGuard([&before] { cupspdf::removeNew(before); });
 
     // Abandoned: must never reach the queue.
     s.setCurrentX(1000);

@@ -65,6 +65,16 @@ bool allCentred(const QTextDocument& doc)
     return true;
 }
 
+// Numbered lines in Arial of the size given.
+void fillLines(QTextDocument& editor, int points, int count, const QString& pattern)
+{
+    editor.setDefaultFont(QFont(QStringLiteral("Arial"), points));
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << pattern.arg(i);
+    editor.setPlainText(lines.join(QLatin1Char('\n')));
+}
+
 QList<RecordedCall> callsOf(const RecordedPage& page, const QString& op)
 {
     QList<RecordedCall> out;
@@ -206,11 +216,7 @@ void TestWarnings::longTextBreaksIntoPagesOfOneRectangle()
     printer.setCopies(2);
     ScriptedMessages messages;
     QTextDocument editor;
-    editor.setDefaultFont(QFont(QStringLiteral("Arial"), 24));
-    QStringList lines;
-    for (int i = 1; i <= 120; ++i)
-        lines << QStringLiteral("Line %1 of a long warning").arg(i);
-    editor.setPlainText(lines.join(QLatin1Char('\n')));
+    fillLines(editor, 24, 120, QStringLiteral("Line %1 of a long warning"));
     PrintRichText(editor, printer, messages, 720, 720, 720, 50);
 
     const QList<RecordedDocument> printed = printer.printed();
@@ -278,11 +284,7 @@ void TestWarnings::pagesOfAPdfHoldTheirLines()
     PdfSurface printer(pdf, offsetDevice());
     ScriptedMessages messages;
     QTextDocument editor;
-    editor.setDefaultFont(QFont(QStringLiteral("Arial"), 36));
-    QStringList lines;
-    for (int i = 1; i <= 30; ++i)
-        lines << QStringLiteral("Fragile%1").arg(i);
-    editor.setPlainText(lines.join(QLatin1Char('\n')));
+    fillLines(editor, 36, 30, QStringLiteral("Fragile%1"));
     PrintRichText(editor, printer, messages, 720, 720, 720, 50);
 
     const int pages = pdftools::pages(pdf);
@@ -565,13 +567,7 @@ void TestWarnings::threeCopiesThroughCups()
     auto* lab = desk.screens().ifOpen<WarningLab>();
     QVERIFY(lab);
     const QStringList before = cupspdf::files();
-    const auto removeNewFiles = qScopeGuard([&before] {
-        const QStringList now = cupspdf::files();
-        for (const QString& f : now) {
-            if (!before.contains(f))
-                QFile::remove(f);
-        }
-    });
+    const auto removeNewFiles = qScopeGuard([&before] { cupspdf::removeNew(before); });
     // Creating the screen opened and abandoned a job: nothing reached the queue.
     screentools::type(lab, "Combo1", "3");
     click(lab, "Command1");

@@ -172,4 +172,13 @@ QStringList waitForNew(const QStringList& before, int count)
     return {};
 }
 
+void removeNew(const QStringList& before)
+{
+    const QStringList now = files();
+    for (const QString& f : now) {
+        if (!before.contains(f))
+            QFile::remove(f);
+    }
+}
+
 } // namespace cupspdf

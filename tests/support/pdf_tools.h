@@ -44,6 +44,8 @@ QStringList files();
 // Waits up to a minute for cups-pdf to finish files that were not there before; empty after
 // the timeout.
 QStringList waitForNew(const QStringList& before, int count);
+// Removes the files that were not there before.
+void removeNew(const QStringList& before);
 
 } // namespace cupspdf
 
