@@ -39,7 +39,7 @@ class PaperLayout
 {
 public:
     PaperLayout(const QTextDocument& editor, double width)
-        : m_doc(editor.clone()), m_device(1, 1, QImage::Format_RGB32)
+        : m_device(1, 1, QImage::Format_RGB32), m_doc(editor.clone())
     {
         const int dotsPerMetre = qRound(twips::PerInch / 0.0254);
         m_device.setDotsPerMeterX(dotsPerMetre);
@@ -92,8 +92,8 @@ private:
         double height;
     };
 
+    QImage m_device; // outlives the layout that measures on it
     std::unique_ptr<QTextDocument> m_doc;
-    QImage m_device;
     QList<Line> m_lines;
 };
 
