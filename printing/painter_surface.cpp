@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPen>
+#include <QTextDocument>
 
 #include "ui/colour_number.h"
 #include "ui/job_failure.h"
@@ -249,6 +251,22 @@ void PainterSurface::Print(const QString& text)
     m_y += metrics.lineSpacing();
 }
 
+void PainterSurface::DrawDocumentPart(const QTextDocument& document, const QRectF& part,
+                                      const QPointF& at, int from, int to)
+{
+    ensurePage();
+    prepare();
+    m_painter.save();
+    m_painter.translate(at - part.topLeft());
+    m_painter.setClipRect(part);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = part;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    document.documentLayout()->draw(&m_painter, context);
+    m_painter.restore();
+    drawnDocumentPart(document, part, at, from, to);
+}
+
 double PainterSurface::TextWidth(const QString& text) const
 {
     return QFontMetricsF(font()).horizontalAdvance(text);
@@ -348,3 +366,8 @@ int PainterSurface::PhysicalOffsetY() const
 void PainterSurface::drawnShape(Shape, double, double, double, double, int, bool) {}
 
 void PainterSurface::drawnText(const QString&) {}
+
+void PainterSurface::drawnDocumentPart(const QTextDocument&, const QRectF&, const QPointF&, int,
+                                       int)
+{
+}

@@ -57,6 +57,8 @@ public:
     void Print(const QString& text) override;
     double TextWidth(const QString& text) const override;
     double TextHeight(const QString& text) const override;
+    void DrawDocumentPart(const QTextDocument& document, const QRectF& part, const QPointF& at,
+                          int from, int to) override;
 
     void NewPage() override;
     void EndDoc() override;
@@ -100,6 +102,8 @@ protected:
     virtual void drawnShape(Shape shape, double x1, double y1, double x2, double y2, int colour,
                             bool colourGiven);
     virtual void drawnText(const QString& text);
+    virtual void drawnDocumentPart(const QTextDocument& document, const QRectF& part,
+                                   const QPointF& at, int from, int to);
 
 private:
     QPageLayout currentLayout() const;

@@ -5,6 +5,9 @@
 #include <QString>
 
 class QPainter;
+class QRectF;
+class QPointF;
+class QTextDocument;
 
 // The page every printed layout draws on. Positions are twips (1440 to the inch) from the
 // top-left corner of the printable area, x to the right, y downwards; colours are colour
@@ -97,6 +100,13 @@ public:
     virtual void Print(const QString& text) = 0;
     virtual double TextWidth(const QString& text) const = 0;
     virtual double TextHeight(const QString& text) const = 0; // lines * line height
+
+    // Draws the part of a rich-text document that lies in `part` (document units), clipped
+    // to it, with its top-left corner at `at`. The document must be laid out for a 1440 dots
+    // per inch device, so that one document unit is a twip. `from` and `to` are the
+    // characters the part holds, for the record; CurrentX/Y do not move.
+    virtual void DrawDocumentPart(const QTextDocument& document, const QRectF& part,
+                                  const QPointF& at, int from, int to) = 0;
 
     // A NewPage directly before EndDoc adds no blank page. Both put CurrentX/Y back to 0.
     virtual void NewPage() = 0;

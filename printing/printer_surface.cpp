@@ -105,6 +105,10 @@ void PrinterSurface::submit()
     QStringList args{QStringLiteral("-d"), m_queue,
                      QStringLiteral("-t"), applicationTitle(),
                      QStringLiteral("-n"), QString::number(Copies())};
+    // Whole documents one after another; a queue that cannot make copies itself then gets
+    // them from the filters, where otherwise only one would come out.
+    if (Copies() > 1)
+        args << QStringLiteral("-o") << QStringLiteral("collate=true");
     const QString media = documentLayout().pageSize().key();
     if (!media.isEmpty())
         args << QStringLiteral("-o") << QStringLiteral("media=") + media;

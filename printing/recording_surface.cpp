@@ -1,6 +1,9 @@
 #include "printing/recording_surface.h"
 
 #include <QStringList>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 
 namespace
 {
@@ -17,6 +20,11 @@ QString RecordedCall::toString() const
     QStringList parts{op};
     for (double c : coords)
         parts << number(c);
+    if (op == QLatin1String("DocumentPart")) {
+        // Its fonts and colours are the document's own.
+        parts << QLatin1Char('"') + text + QLatin1Char('"');
+        return parts.join(QLatin1Char(' '));
+    }
     if (op == QLatin1String("Print")) {
         parts << QLatin1Char('"') + text + QLatin1Char('"') << fontName << number(fontSize);
         if (fontBold)
@@ -100,5 +108,17 @@ void RecordingSurface::drawnText(const QString& text)
     RecordedCall c = call(QStringLiteral("Print"));
     c.coords = {CurrentX(), CurrentY()};
     c.text = text;
+    m_documents.last().pages.last().append(c);
+}
+
+void RecordingSurface::drawnDocumentPart(const QTextDocument& document, const QRectF& part,
+                                         const QPointF& at, int from, int to)
+{
+    RecordedCall c = call(QStringLiteral("DocumentPart"));
+    c.coords = {at.x(), at.y(), at.x() + part.width(), at.y() + part.height()};
+    QTextCursor range(const_cast<QTextDocument*>(&document));
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    c.text = range.selection().toPlainText();
     m_documents.last().pages.last().append(c);
 }

@@ -10,9 +10,10 @@
 
 // One drawing call as the layout made it, with the state it was drawn in.
 struct RecordedCall {
-    QString op;           // "Line", "Box", "FilledBox" or "Print"
-    QList<double> coords; // x1, y1, x2, y2; for "Print" the top-left corner of the text
-    QString text;         // what "Print" printed
+    QString op;           // "Line", "Box", "FilledBox", "Print" or "DocumentPart"
+    QList<double> coords; // x1, y1, x2, y2; for "Print" the top-left corner of the text;
+                          // for "DocumentPart" the rectangle drawn into, on the page
+    QString text;         // what "Print" printed; the plain text of a document part
     int colour = 0;       // the colour drawn in: the one given, else ForeColor
     bool colourGiven = false;
     QString fontName;
@@ -58,6 +59,8 @@ protected:
     void drawnShape(Shape shape, double x1, double y1, double x2, double y2, int colour,
                     bool colourGiven) override;
     void drawnText(const QString& text) override;
+    void drawnDocumentPart(const QTextDocument& document, const QRectF& part, const QPointF& at,
+                           int from, int to) override;
 
 private:
     RecordedCall call(const QString& op) const;

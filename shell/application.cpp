@@ -18,6 +18,8 @@
 #include "settings/timer_form.h"
 #include "shell/mdi_form1.h"
 #include "ui/message_service.h"
+#include "warnings/opt_warn.h"
+#include "warnings/warning_lab.h"
 
 namespace
 {
@@ -54,6 +56,10 @@ void defineScreens(Screens& screens)
                    [](Screens& s) { return new PrintFaxList(s); });
     screens.define(QStringLiteral("selectprinter"), Screens::Kind::Dialog,
                    [](Screens& s) { return new selectprinter(s); });
+    screens.define(QStringLiteral("WarningLab"), Screens::Kind::Window,
+                   [](Screens& s) { return new WarningLab(s); });
+    screens.define(QStringLiteral("OptWarn"), Screens::Kind::Dialog,
+                   [](Screens& s) { return new OptWarn(s); });
 }
 
 Application::Application(const Seams& seams) : m_lock(seams.instanceLockPath), m_screens(seams)

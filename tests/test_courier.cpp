@@ -541,12 +541,7 @@ void TestCourier::sheetThroughCups()
     QtPrinterFacility printers;
     QVERIFY(printers.setCurrent(cupspdf::Queue));
     const QStringList before = cupspdf::files();
-    const auto removeNewFiles = qScopeGuard([&before] {
-        for (const QString& f : cupspdf::files()) {
-            if (!before.contains(f))
-                QFile::remove(f);
-        }
-    });
+    const auto removeNewFiles = qScopeGuard([&before] { cupspdf::removeNew(before); });
     QTemporaryDir dir;
     PrintSurface& s = printers.surface();
     QList<Entry> list = entries(11);

@@ -42,9 +42,11 @@ constexpr int Green = 65280;
 constexpr int Blue = 16711680;
 constexpr int White = 16777215;
 using cupspdf::Queue;
+using pdftools::inkBox;
 using pdftools::near;
 using pdftools::renderPage;
 using pdftools::run;
+using pdftools::Word;
 
 // Unprintable edges in points, all different so that a swapped one shows.
 SurfaceDevice testDevice()
@@ -54,48 +56,12 @@ SurfaceDevice testDevice()
     return d;
 }
 
-struct Word {
-    QString text;
-    QRectF box; // points from the paper's top-left corner
-};
-
-QList<Word> pdfWords(const QString& pdf)
-{
-    bool ok = false;
-    const QString html = QString::fromUtf8(
-        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}, &ok));
-    static const QRegularExpression word(QStringLiteral(
-        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">"
-        "([^<]*)</word>"));
-    QList<Word> words;
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        words.append(Word{m.captured(5),
-                          QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                 QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
-    }
-    return words;
-}
-
 // The pixel under a point given in twips from the printable area.
 QRgb pixelAt(const QImage& page, const PrintSurface& s, double x, double y)
 {
     const int px = int((s.ScaleX(s.PhysicalOffsetX()) + x) / 20);
     const int py = int((s.ScaleY(s.PhysicalOffsetY()) + y) / 20);
     return page.pixel(px, py);
-}
-
-// Bounding box, in pixels, of everything not white.
-QRect inkBox(const QImage& page)
-{
-    QRect box;
-    for (int y = 0; y < page.height(); ++y) {
-        for (int x = 0; x < page.width(); ++x) {
-            if (qGray(page.pixel(x, y)) < 160)
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    return box;
 }
 
 } // namespace
@@ -280,7 +246,7 @@ void TestPrinting::textLandsAtCurrentXY()
 
     // The line's box, in points from the paper's corner.
     const QRectF line((origin + at) / 20, QSizeF(width, height) / 20);
-    const QList<Word> words = pdfWords(pdf.filePath());
+    const QList<Word> words = pdftools::words(pdf.filePath());
     QCOMPARE(words.size(), 1);
     QCOMPARE(words.first().text, text);
     const QRectF box = words.first().box;
@@ -644,13 +610,7 @@ void TestPrinting::endToEndThroughCups()
     QCOMPARE(printers.DeviceName(), Queue);
     PrintSurface& s = printers.surface();
     const QStringList before = cupspdf::files();
-    const auto removeNewFiles = qScopeGuard([&before] {
-        const QStringList now = cupspdf::files();
-        for (const QString& f : now) {
-            if (!before.contains(f))
-                QFile::remove(f);
-        }
-    });
+    const auto removeNewFiles = qScopeGuard([&before] { cupspdf::removeNew(before); });
 
     // Abandoned: must never reach the queue.
     s.setCurrentX(1000);

@@ -30,12 +30,20 @@ QWidget* Screens::obtain(const QString& name)
     if (def->kind == Kind::Dialog && !screen->parentWidget() && m_mdiArea)
         screen->setParent(m_mdiArea->window(), screen->windowFlags());
     m_open.insert(name, screen);
-    if (def->kind == Kind::Child && m_mdiArea) {
+    if (def->kind != Kind::Dialog && m_mdiArea) {
         QMdiSubWindow* frame = m_mdiArea->addSubWindow(screen);
         frame->setAttribute(Qt::WA_DeleteOnClose);
         frame->setObjectName(name + QStringLiteral("Frame"));
         frame->setWindowTitle(screen->windowTitle());
         frame->setWindowIcon(screen->windowIcon());
+        if (def->kind == Kind::Window) {
+            // A maximised screen would otherwise pull this one into its state whenever it
+            // is activated; the other screens maximise themselves as they open.
+            m_mdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+            frame->move(0, 0);
+            frame->showNormal();
+            return screen;
+        }
         // Screens place their controls themselves and have no size of their own: in its
         // normal state a screen fills the client area.
         frame->setGeometry(QRect(QPoint(0, 0), m_mdiArea->viewport()->size()));

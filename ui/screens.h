@@ -22,6 +22,7 @@ public:
     enum class Kind {
         Child,  // a window inside the main window; shows itself maximised when created
         Dialog, // modal when opened; created hidden when another screen only reads it
+        Window, // a window inside the main window that sizes itself and is not maximised
     };
     using Factory = std::function<QWidget*(Screens&)>;
 

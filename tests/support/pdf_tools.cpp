@@ -16,7 +16,8 @@
 
 #include "ui/colour_number.h"
 
-namespace pdftools {
+namespace pdftools
+{
 
 QByteArray run(const QString& program, const QStringList& args, bool* ok)
 {
@@ -67,6 +68,39 @@ QImage renderPage(const QString& pdf, int page, int dpi)
               : QImage();
 }
 
+QList<Word> words(const QString& pdf, int page)
+{
+    QStringList args{QStringLiteral("-bbox")};
+    if (page > 0)
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+             << QString::number(page);
+    args << pdf << QStringLiteral("-");
+    const QString html = QString::fromUtf8(run(QStringLiteral("pdftotext"), args));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">"
+        "([^<]*)</word>"));
+    QList<Word> out;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        out.append(Word{m.captured(5),
+                        QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                               QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return out;
+}
+
+QRect inkBox(const QImage& page)
+{
+    QRect box;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < 160)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
 bool near(QRgb pixel, int colour, int tolerance)
 {
     const QColor want = colourFromNumber(colour);
@@ -77,7 +111,8 @@ bool near(QRgb pixel, int colour, int tolerance)
 
 } // namespace pdftools
 
-namespace cupspdf {
+namespace cupspdf
+{
 
 bool queueExists()
 {
@@ -128,13 +163,22 @@ QStringList waitForNew(const QStringList& before, int count)
                 fresh << f;
         }
         // A file cups-pdf is still writing has no readable page count yet.
-        if (fresh.size() >= count &&
-            std::all_of(fresh.begin(), fresh.end(),
-                        [](const QString& f) { return pdftools::pages(f) > 0; }))
+        if (fresh.size() >= count && std::all_of(fresh.begin(), fresh.end(), [](const QString& f) {
+                return pdftools::pages(f) > 0;
+            }))
             return fresh;
         QTest::qWait(500);
     }
     return {};
+}
+
+void removeNew(const QStringList& before)
+{
+    const QStringList now = files();
+    for (const QString& f : now) {
+        if (!before.contains(f))
+            QFile::remove(f);
+    }
 }
 
 } // namespace cupspdf

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QDialog>
+
+class Screens;
+
+// The chooser of the nine ready-made warnings: a click puts that warning in the
+// warning-label editor and closes the chooser.
+class OptWarn : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit OptWarn(Screens& screens);
+};
