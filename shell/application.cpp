@@ -1,5 +1,6 @@
 #include "shell/application.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -10,8 +11,11 @@
 #include "dispatch/flex.h"
 #include "dispatch/quick.h"
 #include "printing/print_opt.h"
+#include "printing/qt_printer_facility.h"
 #include "settings/form2.h"
 #include "shell/mdi_form1.h"
+#include "ui/clock.h"
+#include "ui/maker.h"
 #include "ui/message_service.h"
 
 namespace
@@ -86,4 +90,23 @@ std::unique_ptr<Application> Application::start(const Seams& seams)
         app->m_main->setGeometry(screen->availableGeometry());
     app->m_main->showMaximized();
     return app;
+}
+
+int Application::run(MessageService& messages)
+{
+    QApplication::setApplicationName(applicationTitle());
+    SystemClock clock;
+    QtPrinterFacility printers;
+    Seams seams;
+    seams.dataFolder = QCoreApplication::applicationDirPath();
+    seams.messages = &messages;
+    seams.clock = &clock;
+    seams.printers = &printers;
+    seams.locale = QLocale::system();
+    seams.instanceLockPath = defaultInstanceLockPath();
+
+    const auto app = start(seams);
+    if (!app)
+        return 0;
+    return QApplication::exec();
 }

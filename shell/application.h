@@ -16,6 +16,10 @@ public:
     // the company details are loaded and saved back, one clock tick runs, and the main
     // window is shown maximized. Nothing is returned when another instance holds the lock.
     static std::unique_ptr<Application> start(const Seams& seams);
+    // The program itself: the desktop's clock, printers and locale, the data beside the
+    // program and the given message boxes; start-up, then the event loop until the main
+    // window closes. Needs the QApplication made first.
+    static int run(MessageService& messages);
     ~Application();
 
     Screens& screens() { return m_screens; }

@@ -237,7 +237,8 @@ void TestShell::tickPlacesTheLorry()
 
 void TestShell::secondProcessIsRefused()
 {
-    // Real processes of the program, each run from a copy in a folder of its own.
+    // Real processes of the program, each run from a copy in a folder of its own, which logs
+    // its messages to messages.log beside it.
     QTemporaryDir home;
     QTemporaryDir runtime;
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -249,7 +250,6 @@ void TestShell::secondProcessIsRefused()
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_RUNTIME_DIR", runtime.path());
-        env.insert("TAVROLET_MESSAGE_LOG", QDir(dir).filePath("messages.log"));
         p.setProcessEnvironment(env);
         p.start(program, {});
         QVERIFY(p.waitForStarted());
