@@ -89,6 +89,7 @@ std::unique_ptr<Application> Application::start(const Seams& seams)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         app->m_main->setGeometry(screen->availableGeometry());
     app->m_main->showMaximized();
+    app->m_main->startClock();
     return app;
 }
 

@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 #include "shell/form1.h"
 #include "shell/mdi_form1.h"
@@ -23,6 +24,50 @@ QString alreadyRunning()
         "Tavrolet is already running!  You can only run one copy of tavrolet at a time.");
 }
 
+// The main window being started, other than the one given: start-up boxes show before
+// Application::start returns it.
+MDIForm1* startingMainWindow(const QWidget* other = nullptr)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* main = qobject_cast<MDIForm1*>(w); main && main != other)
+            return main;
+    }
+    return nullptr;
+}
+
+// What a start-up box sees after waiting longer than the tick's interval: the caption
+// ("Tavrolet" until the first tick writes the date into it) and whether Timer1 runs.
+struct InsideTheBox {
+    QString caption;
+    bool clockRunning = true;
+
+    void look(const QWidget* other = nullptr)
+    {
+        MDIForm1* main = startingMainWindow(other);
+        QVERIFY(main);
+        QTest::qWait(1500);
+        caption = main->windowTitle();
+        clockRunning = main->findChild<QTimer*>("Timer1")->isActive();
+    }
+};
+
+// The lorry and the three time pictures stand where the tick would put them now.
+void verifyStripPlaced(MDIForm1* main, const QTime& now)
+{
+    const QWidget* strip = main->statusStrip();
+    const StripLayout layout =
+        strip::layout(twips::fromPixels(strip->width()), now.msecsSinceStartOfDay() / 1000.0);
+    const int top = twips::toPixels(layout.picturesTop);
+    QCOMPARE(strip->findChild<QLabel*>("Lorry")->pos(),
+             QPoint(twips::toPixels(layout.lorryLeft), 0));
+    QCOMPARE(strip->findChild<QLabel*>("Image2")->pos(),
+             QPoint(twips::toPixels(layout.image2Left), top));
+    QCOMPARE(strip->findChild<QLabel*>("Image3")->pos(),
+             QPoint(twips::toPixels(layout.image3Left), top));
+    QCOMPARE(strip->findChild<QLabel*>("Image4")->pos(),
+             QPoint(twips::toPixels(layout.image4Left), top));
+}
+
 } // namespace
 
 class TestShell : public QObject
@@ -40,6 +85,9 @@ private slots:
     void captionFromTheClock_data();
     void captionFromTheClock();
     void tickPlacesTheLorry();
+    void stripPlacedOnShowAndResize();
+    void clockStartsWhenStartUpEnds();
+    void refusedInstanceRunsNoTick();
     void secondProcessIsRefused();
 };
 
@@ -233,6 +281,66 @@ void TestShell::tickPlacesTheLorry()
     QCOMPARE(main->statusStrip()->findChild<QLabel*>("Lorry")->x(), twips::toPixels(6420));
     QCOMPARE(main->statusStrip()->findChild<QLabel*>("Image4")->x(), twips::toPixels(15360 - 920));
     QCOMPARE(main->windowTitle(), QStringLiteral("Tavrolet.   Date : 14/12/2026    Time : 12:00"));
+}
+
+void TestShell::stripPlacedOnShowAndResize()
+{
+    TestDesk desk;
+    desk.clock.set(QDateTime(QDate(2026, 12, 14), QTime(12, 0)));
+    desk.start();
+    MDIForm1* main = desk.app->mainWindow();
+    // The start-up tick ran before the window had its size; showing it lays the strip out.
+    verifyStripPlaced(main, QTime(12, 0));
+    if (QTest::currentTestFailed())
+        return;
+
+    // A resize lays it out at once, before any tick.
+    main->showNormal();
+    main->resize(1024, 700);
+    QCOMPARE(main->statusStrip()->width(), 1024);
+    verifyStripPlaced(main, QTime(12, 0));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(main->statusStrip()->findChild<QLabel*>("Image4")->x(), twips::toPixels(15360 - 920));
+    main->resize(700, 600);
+    verifyStripPlaced(main, QTime(12, 0));
+    if (QTest::currentTestFailed())
+        return;
+}
+
+void TestShell::clockStartsWhenStartUpEnds()
+{
+    TestDesk desk;
+    desk.clock.set(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    InsideTheBox box;
+    desk.messages.onNext([&] { box.look(); });
+    desk.start();
+    QCOMPARE(desk.messages.texts(), QStringList{"Re-Enter Company Details"});
+    QCOMPARE(box.caption, QStringLiteral("Tavrolet"));
+    QVERIFY(!box.clockRunning);
+
+    // Once the window is shown, the clock runs.
+    MDIForm1* main = desk.app->mainWindow();
+    QCOMPARE(main->windowTitle(), QStringLiteral("Tavrolet.   Date : 14/12/2026    Time : 09:00"));
+    desk.clock.set(QDateTime(QDate(2026, 12, 14), QTime(9, 1)));
+    QTRY_COMPARE(main->windowTitle(),
+                 QStringLiteral("Tavrolet.   Date : 14/12/2026    Time : 09:01"));
+}
+
+void TestShell::refusedInstanceRunsNoTick()
+{
+    TestDesk first;
+    first.start();
+    TestDesk second;
+    Seams seams = second.seams();
+    seams.instanceLockPath = first.file("tavrolet.lock");
+    InsideTheBox box;
+    second.messages.onNext([&] { box.look(first.app->mainWindow()); });
+    QVERIFY(!Application::start(seams));
+    QCOMPARE(second.messages.texts(), QStringList{alreadyRunning()});
+    QCOMPARE(box.caption, QStringLiteral("Tavrolet"));
+    QVERIFY(!box.clockRunning);
+    QCOMPARE(startingMainWindow(first.app->mainWindow()), nullptr);
 }
 
 void TestShell::secondProcessIsRefused()
