@@ -45,11 +45,7 @@ void defineScreens(Screens& screens)
                    [](Screens& s) { return new LabelDesign(s); });
 }
 
-Application::Application(const Seams& seams) : m_lock(seams.instanceLockPath), m_screens(seams)
-{
-    // Only a lock whose process has gone counts as stale, however old it is.
-    m_lock.setStaleLockTime(0);
-}
+Application::Application(const Seams& seams) : m_lock(seams.instanceLockPath), m_screens(seams) {}
 
 Application::~Application()
 {
@@ -73,7 +69,7 @@ std::unique_ptr<Application> Application::start(const Seams& seams)
     app->m_main = new MDIForm1(app->m_screens);
     defineScreens(app->m_screens);
 
-    if (!app->m_lock.tryLock(0)) {
+    if (!app->m_lock.tryLock()) {
         app->m_screens.messages().show(
             QStringLiteral("Tavrolet is already running!  You can only run one copy of "
                            "tavrolet at a time."),

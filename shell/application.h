@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include <QLockFile>
-
+#include "shell/instance_lock.h"
 #include "ui/screens.h"
 
 class MDIForm1;
@@ -31,7 +30,7 @@ public:
 private:
     explicit Application(const Seams& seams);
 
-    QLockFile m_lock;
+    InstanceLock m_lock;
     Screens m_screens;
     MDIForm1* m_main = nullptr;
 };
