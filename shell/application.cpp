@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
@@ -15,21 +14,9 @@
 #include "settings/form2.h"
 #include "shell/mdi_form1.h"
 #include "ui/clock.h"
+#include "ui/font_substitutes.h"
 #include "ui/maker.h"
 #include "ui/message_service.h"
-
-namespace
-{
-
-void registerFontSubstitutes()
-{
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Times New Roman"),
-                              QStringLiteral("Liberation Serif"));
-}
-
-} // namespace
 
 void defineScreens(Screens& screens)
 {

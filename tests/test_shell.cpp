@@ -2,7 +2,9 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProcess>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
 
@@ -11,6 +13,7 @@
 #include "shell/picture_button.h"
 #include "shell/status_strip.h"
 #include "test_desk.h"
+#include "ui/artwork.h"
 #include "ui/twips.h"
 
 namespace
@@ -89,6 +92,7 @@ private slots:
     void clockStartsWhenStartUpEnds();
     void refusedInstanceRunsNoTick();
     void secondProcessIsRefused();
+    void artworkDrawnAheadMatchesTheSvg();
 };
 
 void TestShell::startsWithoutAddressFile()
@@ -392,6 +396,39 @@ void TestShell::secondProcessIsRefused()
     QVERIFY(!log("third").contains(alreadyRunning()));
     third.kill();
     third.waitForFinished(10000);
+}
+
+// The build draws each picture ahead; what start-up shows is what the SVG draws.
+void TestShell::artworkDrawnAheadMatchesTheSvg()
+{
+    Q_INIT_RESOURCE(tavrolet);
+    const QStringList svgs = QDir(":/").entryList({"*.svg"});
+    QVERIFY(svgs.size() >= 13);
+    for (const QString& name : svgs) {
+        const QString path = ":/" + name;
+        QVERIFY2(QFile::exists(path + ".argb"), qPrintable(name));
+        QSvgRenderer renderer(path);
+        QImage expected(renderer.defaultSize(), QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        QPainter painter(&expected);
+        renderer.render(&painter);
+        painter.end();
+        const QImage shown = artwork(path, renderer.defaultSize(), Qt::white)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), expected.size());
+        int worst = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = shown.pixel(x, y);
+                const QRgb b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        // Drawn on transparent and laid on white rounds a little differently.
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("%1 differs by %2").arg(name).arg(worst)));
+    }
 }
 
 QTEST_MAIN(TestShell)
