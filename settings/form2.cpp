@@ -61,10 +61,20 @@ Form2::Form2(Screens& screens) : m_screens(screens)
     connect(save, &QPushButton::clicked, this, &Form2::saveClicked);
 
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    adjustSize();
-    centreOnScreen(this);
 
     LoadCompanyDetails();
+}
+
+// Sized and centred when it is first shown, not when it is made: start-up makes it hidden,
+// and measuring its texts then would load their fonts for nothing.
+void Form2::showEvent(QShowEvent* event)
+{
+    if (!m_placed) {
+        adjustSize();
+        centreOnScreen(this);
+        m_placed = true;
+    }
+    QDialog::showEvent(event);
 }
 
 void Form2::LoadCompanyDetails()

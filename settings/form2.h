@@ -22,12 +22,16 @@ public:
     // Reads Address.txt into the five text boxes; on a failure they are left as they are.
     void LoadCompanyDetails();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void saveClicked();
 
     Screens& m_screens;
     QLineEdit* m_text[CompanyDetails::FieldCount] = {};
     bool m_loaded = false;
+    bool m_placed = false;
 };
 
 // Makes sure the details are loaded, then writes them to Address.txt; any failure shows

@@ -1,6 +1,8 @@
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "dialog_hook.h"
@@ -45,6 +47,7 @@ private slots:
     void closingWithoutSaveKeepsFile();
     void saveThatCannotWriteTellsTheUser();
     void dialogOpensEmptyWhenFileHasGone();
+    void dialogShowsWholeInTheMiddle();
 };
 
 void TestSettings::readsFirstFiveFields_data()
@@ -189,6 +192,29 @@ void TestSettings::dialogOpensEmptyWhenFileHasGone()
     });
     desk.screens().execDialog("Form2");
     QCOMPARE(shown, QStringList({"", "", "", "", ""}));
+}
+
+// Made hidden at start-up, sized and centred only when it shows.
+void TestSettings::dialogShowsWholeInTheMiddle()
+{
+    TestDesk desk;
+    desk.write("Address.txt", SavedLine);
+    desk.start();
+    QVERIFY(desk.screens().isOpen("Form2"));
+    QSize size;
+    QSize wanted;
+    QPoint corner;
+    whenDialogShows([&](QDialog* dialog) {
+        size = dialog->size();
+        wanted = dialog->sizeHint();
+        corner = dialog->frameGeometry().topLeft();
+        dialog->close();
+    });
+    desk.screens().execDialog("Form2");
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(size, wanted);
+    QCOMPARE(corner,
+             QPoint((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2));
 }
 
 QTEST_MAIN(TestSettings)
