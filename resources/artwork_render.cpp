@@ -1,6 +1,6 @@
 // Run by the build: draws each SVG of the artwork at its own size, with the program's font
-// substitutes, into <folder>/<name>.svg.argb: the premultiplied ARGB pixels, row by row, as
-// QImage keeps them, so that the program takes finished pictures without decoding any.
+// substitutes, into <folder>/<name>.svg.argb, the picture as ui/drawn_artwork.h reads it:
+// the program takes finished pictures without decoding any.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +11,7 @@
 
 #include <cstdio>
 
+#include "ui/drawn_artwork.h"
 #include "ui/font_substitutes.h"
 
 int main(int argc, char** argv)
@@ -35,9 +36,7 @@ int main(int argc, char** argv)
         renderer.render(&painter);
         painter.end();
         QFile out(folder.filePath(QFileInfo(svg).fileName() + QStringLiteral(".argb")));
-        const qint64 bytes = picture.sizeInBytes();
-        if (!out.open(QIODevice::WriteOnly) ||
-            out.write(reinterpret_cast<const char*>(picture.constBits()), bytes) != bytes) {
+        if (!out.open(QIODevice::WriteOnly) || !drawnartwork::write(out, picture)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(out.fileName()));
             return 1;
         }

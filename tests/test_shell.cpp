@@ -14,6 +14,7 @@
 #include "shell/status_strip.h"
 #include "test_desk.h"
 #include "ui/artwork.h"
+#include "ui/drawn_artwork.h"
 #include "ui/twips.h"
 
 namespace
@@ -406,8 +407,10 @@ void TestShell::artworkDrawnAheadMatchesTheSvg()
     QVERIFY(svgs.size() >= 13);
     for (const QString& name : svgs) {
         const QString path = ":/" + name;
-        QVERIFY2(QFile::exists(path + ".argb"), qPrintable(name));
         QSvgRenderer renderer(path);
+        const QImage drawn = drawnartwork::fromResource(path);
+        QVERIFY2(!drawn.isNull(), qPrintable(name));
+        QCOMPARE(drawn.size(), renderer.defaultSize());
         QImage expected(renderer.defaultSize(), QImage::Format_RGB32);
         expected.fill(Qt::white);
         QPainter painter(&expected);

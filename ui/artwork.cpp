@@ -1,25 +1,23 @@
 #include "ui/artwork.h"
 
-#include <QImage>
 #include <QPainter>
-#include <QResource>
-#include <QSvgRenderer>
+
+#include "ui/drawn_artwork.h"
 
 QPixmap artwork(const QString& path, QSize size, QColor background)
 {
+    // The build has drawn the artwork at its own size. Where the background would not show,
+    // the picture is used as it lies in the program, without a copy.
+    QImage drawn = drawnartwork::fromResource(path);
+    if (drawn.size() == size && (drawn.format() == QImage::Format_RGB32 || background.alpha() == 0))
+        return QPixmap::fromImage(std::move(drawn));
+
     QPixmap picture(size);
     picture.fill(background);
-    QPainter painter(&picture);
-    // The build draws the artwork ahead at its own size, as raw pixels (":/x.svg" as
-    // ":/x.svg.argb"), so start-up neither parses SVG nor loads the fonts of the captions.
-    // Only another size is drawn here.
-    const QByteArray pixels = QResource(path + QStringLiteral(".argb")).uncompressedData();
-    if (pixels.size() == qsizetype(size.width()) * size.height() * 4) {
-        painter.drawImage(0, 0,
-                          QImage(reinterpret_cast<const uchar*>(pixels.constData()), size.width(),
-                                 size.height(), QImage::Format_ARGB32_Premultiplied));
-    } else {
-        QSvgRenderer(path).render(&painter);
+    if (!drawn.isNull()) {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(QPoint(), size), drawn);
     }
     return picture;
 }
