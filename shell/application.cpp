@@ -14,6 +14,7 @@
 #include "settings/form2.h"
 #include "shell/mdi_form1.h"
 #include "ui/clock.h"
+#include "ui/deferred_icon_style.h"
 #include "ui/font_substitutes.h"
 #include "ui/maker.h"
 #include "ui/message_service.h"
@@ -51,6 +52,7 @@ std::unique_ptr<Application> Application::start(const Seams& seams)
 {
     Q_INIT_RESOURCE(tavrolet);
     registerFontSubstitutes();
+    DeferredIconStyle::install();
 
     std::unique_ptr<Application> app(new Application(seams));
     app->m_main = new MDIForm1(app->m_screens);

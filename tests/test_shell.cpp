@@ -14,6 +14,7 @@
 #include "shell/status_strip.h"
 #include "test_desk.h"
 #include "ui/artwork.h"
+#include "ui/deferred_icon_style.h"
 #include "ui/drawn_artwork.h"
 #include "ui/twips.h"
 
@@ -94,6 +95,7 @@ private slots:
     void refusedInstanceRunsNoTick();
     void secondProcessIsRefused();
     void artworkDrawnAheadMatchesTheSvg();
+    void overflowIconIsTheStylesOwn();
 };
 
 void TestShell::startsWithoutAddressFile()
@@ -431,6 +433,22 @@ void TestShell::artworkDrawnAheadMatchesTheSvg()
         }
         // Drawn on transparent and laid on white rounds a little differently.
         QVERIFY2(worst <= 2, qPrintable(QStringLiteral("%1 differs by %2").arg(name).arg(worst)));
+    }
+}
+
+// The menu bar's overflow icon, looked up late, is still the one the style draws.
+void TestShell::overflowIconIsTheStylesOwn()
+{
+    TestDesk desk;
+    desk.start();
+    auto* style = qobject_cast<DeferredIconStyle*>(QApplication::style());
+    QVERIFY(style);
+    for (auto which : {QStyle::SP_ToolBarHorizontalExtensionButton,
+                       QStyle::SP_ToolBarVerticalExtensionButton, QStyle::SP_DialogOkButton}) {
+        const QIcon icon = style->standardIcon(which);
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.pixmap(16).toImage(),
+                 style->baseStyle()->standardIcon(which).pixmap(16).toImage());
     }
 }
 
