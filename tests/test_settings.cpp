@@ -42,6 +42,7 @@ private slots:
     void readsFirstFiveFields_data();
     void readsFirstFiveFields();
     void writesOneLineAndKeepsOldFileOnFailure();
+    void fileHoldingTheDetailsIsNotWrittenAgain();
     void saveWarnsOverSeventyCharacters_data();
     void saveWarnsOverSeventyCharacters();
     void closingWithoutSaveKeepsFile();
@@ -99,6 +100,24 @@ void TestSettings::writesOneLineAndKeepsOldFileOnFailure()
         FileSizeLimit limit(64);
         QVERIFY_THROWS_EXCEPTION(JobFailure, addressfile::write(path, longer));
     }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), SavedLine);
+}
+
+void TestSettings::fileHoldingTheDetailsIsNotWrittenAgain()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Address.txt");
+    const CompanyDetails details{"Acme", "1 Road", "Town", "County", "AB1 2CD"};
+    addressfile::write(path, details);
+    {
+        // No write can succeed here, and none is tried.
+        FileSizeLimit limit(1);
+        addressfile::write(path, details);
+        QVERIFY_THROWS_EXCEPTION(JobFailure,
+                                 addressfile::write(path, CompanyDetails{"Beta", "", "", "", ""}));
+    }
+    QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), SavedLine);
 }
