@@ -16,6 +16,8 @@ MessageService::Answer QtMessageService::show(const QString& text, const QString
                     buttons == Buttons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel
                                                  : QMessageBox::Ok,
                     QApplication::activeWindow());
+    // Message texts are the program's own, but never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
