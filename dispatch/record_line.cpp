@@ -46,9 +46,15 @@ void append(const QString& path, const DispatchRecord& record)
     // the flush.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         throw JobFailure(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
-    write(file, record);
-    if (!file.flush())
-        throw JobFailure(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    // A line written in part would take the next line's first fields; cut it off again, so
+    // that only whole lines remain.
+    const qint64 oldSize = file.size();
+    const QByteArray line = encode(record.fields());
+    if (file.write(line) != line.size() || !file.flush()) {
+        const QString error = file.errorString();
+        file.resize(oldSize);
+        throw JobFailure(QStringLiteral("Cannot write %1: %2").arg(path, error));
+    }
     file.close();
 }
 

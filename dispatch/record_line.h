@@ -25,7 +25,8 @@ inline void write(QIODevice& device, const DispatchRecord& record)
     write(device, record.fields());
 }
 
-// Opens the file for appending (creating it), writes one line, flushes and closes.
+// Opens the file for appending (creating it), writes one line, flushes and closes. A write
+// that fails is a job failure and leaves the file as it was.
 void append(const QString& path, const DispatchRecord& record);
 
 } // namespace recordline

@@ -36,12 +36,20 @@ CompanyDetails read(const QString& path)
 
 void write(const QString& path, const CompanyDetails& details)
 {
+    // Start-up writes the details straight back; a file that holds them already is left as it
+    // is, which spares a sync to disk at every start.
+    const QByteArray line = recordline::encode(details.fields());
+    if (QFile old(path);
+        old.open(QIODevice::ReadOnly) && old.size() == line.size() && old.readAll() == line)
+        return;
+
     QSaveFile file(path);
     // Unbuffered, so a short write (a full disk) shows in write() instead of passing
     // unnoticed through the final flush.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw JobFailure(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
-    recordline::write(file, details.fields());
+    if (file.write(line) != line.size())
+        throw JobFailure(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     if (!file.commit())
         throw JobFailure(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
 }

@@ -62,17 +62,20 @@ Form2::Form2(Screens& screens) : m_screens(screens)
     connect(save, &QPushButton::clicked, this, &Form2::saveClicked);
 
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    adjustSize();
 
     LoadCompanyDetails();
 }
 
+// Sized and centred when it is first shown, not when it is made: start-up makes it hidden,
+// and measuring its texts then would load their fonts for nothing.
 void Form2::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
-    // The registry gives the dialog its owner only after construction: centre on its screen now.
-    if (!event->spontaneous())
+    if (!m_placed) {
+        adjustSize();
         centreOnScreen(this);
+        m_placed = true;
+    }
+    QDialog::showEvent(event);
 }
 
 void Form2::LoadCompanyDetails()

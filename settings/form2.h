@@ -31,6 +31,7 @@ private:
     Screens& m_screens;
     QLineEdit* m_text[CompanyDetails::FieldCount] = {};
     bool m_loaded = false;
+    bool m_placed = false;
 };
 
 // Makes sure the details are loaded, then writes them to Address.txt; any failure shows

@@ -1,7 +1,7 @@
 #include "shell/application.h"
 
+#include <QApplication>
 #include <QDir>
-#include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
@@ -14,25 +14,17 @@
 #include "dispatch/quick.h"
 #include "history/form3.h"
 #include "printing/print_opt.h"
+#include "printing/qt_printer_facility.h"
 #include "settings/form2.h"
 #include "settings/timer_form.h"
 #include "shell/mdi_form1.h"
+#include "ui/clock.h"
+#include "ui/deferred_icon_style.h"
+#include "ui/font_substitutes.h"
+#include "ui/maker.h"
 #include "ui/message_service.h"
 #include "warnings/opt_warn.h"
 #include "warnings/warning_lab.h"
-
-namespace
-{
-
-void registerFontSubstitutes()
-{
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Times New Roman"),
-                              QStringLiteral("Liberation Serif"));
-}
-
-} // namespace
 
 void defineScreens(Screens& screens)
 {
@@ -62,11 +54,7 @@ void defineScreens(Screens& screens)
                    [](Screens& s) { return new OptWarn(s); });
 }
 
-Application::Application(const Seams& seams) : m_lock(seams.instanceLockPath), m_screens(seams)
-{
-    // Only a lock whose process has gone counts as stale, however old it is.
-    m_lock.setStaleLockTime(0);
-}
+Application::Application(const Seams& seams) : m_lock(seams.instanceLockPath), m_screens(seams) {}
 
 Application::~Application()
 {
@@ -85,12 +73,13 @@ std::unique_ptr<Application> Application::start(const Seams& seams)
 {
     Q_INIT_RESOURCE(tavrolet);
     registerFontSubstitutes();
+    DeferredIconStyle::install();
 
     std::unique_ptr<Application> app(new Application(seams));
     app->m_main = new MDIForm1(app->m_screens);
     defineScreens(app->m_screens);
 
-    if (!app->m_lock.tryLock(0)) {
+    if (!app->m_lock.tryLock()) {
         app->m_screens.messages().show(
             QStringLiteral("Tavrolet is already running!  You can only run one copy of "
                            "tavrolet at a time."),
@@ -118,5 +107,25 @@ std::unique_ptr<Application> Application::start(const Seams& seams)
     app->m_main->showMaximized();
     app->m_main->setAlarmCheck(
         [&screens, day = QDate()]() mutable { CheckCollectionAlarm(screens, day); });
+    app->m_main->startClock();
     return app;
+}
+
+int Application::run(MessageService& messages)
+{
+    QApplication::setApplicationName(applicationTitle());
+    SystemClock clock;
+    QtPrinterFacility printers;
+    Seams seams;
+    seams.dataFolder = QCoreApplication::applicationDirPath();
+    seams.messages = &messages;
+    seams.clock = &clock;
+    seams.printers = &printers;
+    seams.locale = QLocale::system();
+    seams.instanceLockPath = defaultInstanceLockPath();
+
+    const auto app = start(seams);
+    if (!app)
+        return 0;
+    return QApplication::exec();
 }

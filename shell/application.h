@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include <QLockFile>
-
+#include "shell/instance_lock.h"
 #include "ui/screens.h"
 
 class MDIForm1;
@@ -16,6 +15,10 @@ public:
     // the company details are loaded and saved back, one clock tick runs, and the main
     // window is shown maximized. Nothing is returned when another instance holds the lock.
     static std::unique_ptr<Application> start(const Seams& seams);
+    // The program itself: the desktop's clock, printers and locale, the data beside the
+    // program and the given message boxes; start-up, then the event loop until the main
+    // window closes. Needs the QApplication made first.
+    static int run(MessageService& messages);
     ~Application();
 
     Screens& screens() { return m_screens; }
@@ -27,7 +30,7 @@ public:
 private:
     explicit Application(const Seams& seams);
 
-    QLockFile m_lock;
+    InstanceLock m_lock;
     Screens m_screens;
     MDIForm1* m_main = nullptr;
 };

@@ -87,11 +87,18 @@ MDIForm1::MDIForm1(Screens& screens) : m_screens(screens)
     buildMenus();
     buildButtonBar();
     buildStatusStrip();
+    // Laid out on every resize as well as by the tick, so that the pictures do not stand
+    // squeezed at the left until the next tick.
+    m_picture2->installEventFilter(this);
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &MDIForm1::ClockTick);
+}
+
+void MDIForm1::startClock()
+{
     m_timer->start();
 }
 
@@ -208,6 +215,8 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_mdiArea->viewport() && event->type() == QEvent::Resize)
         centreBanner();
+    else if (watched == m_picture2 && event->type() == QEvent::Resize)
+        layOutStrip(m_screens.seams().clock->now());
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -224,19 +233,23 @@ void MDIForm1::centreBanner()
                    (client->height() - m_banner->height()) / 2);
 }
 
+void MDIForm1::layOutStrip(const QDateTime& now)
+{
+    const int width = twips::fromPixels(m_picture2->width());
+    const StripLayout layout = strip::layout(width, now.time().msecsSinceStartOfDay() / 1000.0);
+    m_lorry->move(twips::toPixels(layout.lorryLeft), 0);
+    const int top = twips::toPixels(layout.picturesTop);
+    m_image2->move(twips::toPixels(layout.image2Left), top);
+    m_image3->move(twips::toPixels(layout.image3Left), top);
+    m_image4->move(twips::toPixels(layout.image4Left), top);
+}
+
 void MDIForm1::ClockTick()
 {
     try {
         paintColours(m_picture2, 16777215);
-        const int width = twips::fromPixels(m_picture2->width());
         const QDateTime now = m_screens.seams().clock->now();
-        const double seconds = now.time().msecsSinceStartOfDay() / 1000.0;
-        const StripLayout layout = strip::layout(width, seconds);
-        m_lorry->move(twips::toPixels(layout.lorryLeft), 0);
-        const int top = twips::toPixels(layout.picturesTop);
-        m_image2->move(twips::toPixels(layout.image2Left), top);
-        m_image3->move(twips::toPixels(layout.image3Left), top);
-        m_image4->move(twips::toPixels(layout.image4Left), top);
+        layOutStrip(now);
         if (m_alarmCheck)
             m_alarmCheck();
         // Read again: the alarm dialog may have held this tick while later ones ran.

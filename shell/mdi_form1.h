@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 
+#include <QDateTime>
 #include <QMainWindow>
 
 class Form1;
@@ -27,6 +28,8 @@ public:
     // Moves the lorry, checks the collection alarm and writes the caption; a step that fails
     // ends only this tick.
     void ClockTick();
+    // Starts Timer1, the last step of start-up: no tick runs inside the start-up boxes.
+    void startClock();
 
     // Run inside the tick; the courier settings put the collection alarm here.
     void setAlarmCheck(std::function<void()> check) { m_alarmCheck = std::move(check); }
@@ -43,6 +46,7 @@ private:
     void describeButton(int index);
     void buttonClicked(int index);
     void centreBanner();
+    void layOutStrip(const QDateTime& now);
     void openTimerDialog(bool reloadAfter);
 
     Screens& m_screens;

@@ -149,11 +149,21 @@ void TestDispatch::appendToUnwritableFileFails()
     QTemporaryDir dir;
     QVERIFY_THROWS_EXCEPTION(JobFailure, recordline::append(dir.path(), sample()));
 
-    // A disk that fills up part-way through the line.
+    // A disk that fills up part-way through the line: the part written is cut off again, so
+    // the next line starts a record of its own.
     const QString path = dir.filePath("history.txt");
     recordline::append(path, sample());
-    FileSizeLimit limit(QFileInfo(path).size() + 10);
-    QVERIFY_THROWS_EXCEPTION(JobFailure, recordline::append(path, sample()));
+    const qint64 whole = QFileInfo(path).size();
+    {
+        FileSizeLimit limit(whole + 10);
+        QVERIFY_THROWS_EXCEPTION(JobFailure, recordline::append(path, sample()));
+    }
+    QCOMPARE(QFileInfo(path).size(), whole);
+    recordline::append(path, DispatchRecord{});
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(readAll(file.readAll(), 17),
+             (QList<QStringList>{sample().fields(), DispatchRecord{}.fields()}));
 }
 
 int runLabelJobTests(int argc, char** argv);

@@ -118,6 +118,8 @@ private slots:
     void typedMarkupShowsAsText();
     void childScreensOpenMaximised_data();
     void childScreensOpenMaximised();
+    void wordsAreNotNumbers_data();
+    void wordsAreNotNumbers();
 };
 
 void TestDispatchScreens::columnWidths_data()
@@ -740,6 +742,44 @@ void TestDispatchScreens::childScreensOpenMaximised()
     QVERIFY(frame->isMaximized());
     frame->showNormal();
     QCOMPARE(frame->size(), desk.screens().mdiArea()->viewport()->size());
+}
+
+void TestDispatchScreens::wordsAreNotNumbers_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    const QString count = QStringLiteral("No Packages can only accept numbers.");
+    const QString weight = QStringLiteral("Enter a number in Gross Weight or leave blank.");
+    QTest::newRow("inf packages") << "NoItems"
+                                  << "inf" << count;
+    QTest::newRow("-inf packages") << "NoItems"
+                                   << "-inf" << count;
+    QTest::newRow("nan packages") << "NoItems"
+                                  << "nan" << count;
+    QTest::newRow("nan kgs") << "grossWeight"
+                             << "nan" << weight;
+    QTest::newRow("inf kgs") << "grossWeight"
+                             << "INF" << weight;
+}
+
+// QLocale reads these words as numbers; typed as a count or a weight they are refused.
+void TestDispatchScreens::wordsAreNotNumbers()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    TestDesk desk;
+    desk.start();
+    desk.messages.clear();
+    desk.screens().openMaximized("Quick");
+    auto* quick = desk.screens().ifOpen<Quick>();
+    fillAll(quick, "Acme");
+    type(quick, box, text);
+    click(quick, "FlexButton");
+    QCOMPARE(desk.messages.texts(), QStringList{message});
+    QCOMPARE(child<QLineEdit>(quick, box)->text(), QString());
+    QVERIFY(desk.screens().ifOpen<Flex>()->grid()->textMatrix(1, 0).isEmpty());
 }
 
 int runDispatchScreenTests(int argc, char** argv)

@@ -90,19 +90,25 @@ void TestLabelJob::packageCounts_data()
     QTest::newRow("3.5 to even") << "3.5" << 4;
     QTest::newRow("1,000 reads as 1") << "1,000" << 1;
     QTest::newRow("letters") << "two" << 0;
+    QTest::newRow("inf is a word") << "inf" << 0;
+    QTest::newRow("too small for a double is 0") << "1e-400" << 0;
+    QTest::newRow("signed, capital E, too small") << "+5E-2000" << 0;
 }
 
+// Each count, then a row of one package: the job goes on past the count.
 void TestLabelJob::packageCounts()
 {
     QFETCH(QString, items);
     QFETCH(int, lines);
     reset();
     FlexGridModel grid;
-    fill(grid, {{"1", items, 255}});
+    fill(grid, {{"1", items, 255}, {"2", "1", 255}});
     labeljob::runListJob(grid, job(), history());
-    QCOMPARE(readRecords(job()).size(), lines);
+    const auto printed = readRecords(job());
+    QCOMPARE(printed.size(), lines + 1);
+    QCOMPARE(printed.last().No, QStringLiteral("2"));
     const auto h = readRecords(history());
-    QCOMPARE(h.size(), 1);
+    QCOMPARE(h.size(), 2);
     QCOMPARE(h.first().Items, items);
 }
 

@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -47,6 +48,7 @@ private slots:
     void readsFirstFiveFields_data();
     void readsFirstFiveFields();
     void writesOneLineAndKeepsOldFileOnFailure();
+    void fileHoldingTheDetailsIsNotWrittenAgain();
     void saveWarnsOverSeventyCharacters_data();
     void saveWarnsOverSeventyCharacters();
     void closingWithoutSaveKeepsFile();
@@ -111,6 +113,24 @@ void TestSettings::writesOneLineAndKeepsOldFileOnFailure()
         FileSizeLimit limit(64);
         QVERIFY_THROWS_EXCEPTION(JobFailure, addressfile::write(path, longer));
     }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), SavedLine);
+}
+
+void TestSettings::fileHoldingTheDetailsIsNotWrittenAgain()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Address.txt");
+    const CompanyDetails details{"Acme", "1 Road", "Town", "County", "AB1 2CD"};
+    addressfile::write(path, details);
+    {
+        // No write can succeed here, and none is tried.
+        FileSizeLimit limit(1);
+        addressfile::write(path, details);
+        QVERIFY_THROWS_EXCEPTION(JobFailure,
+                                 addressfile::write(path, CompanyDetails{"Beta", "", "", "", ""}));
+    }
+    QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), SavedLine);
 }
@@ -206,22 +226,30 @@ void TestSettings::dialogOpensEmptyWhenFileHasGone()
     QCOMPARE(shown, QStringList({"", "", "", "", ""}));
 }
 
-// Run on two screens as well: the dialog goes to the main window's screen, not the primary one.
+// Made hidden at start-up, sized and centred only when it shows. Run on two screens as well:
+// the dialog goes to the main window's screen, not the primary one.
 void TestSettings::centredOnTheScreenOfTheMainWindow()
 {
     TestDesk desk;
+    desk.write("Address.txt", SavedLine);
     desk.start();
+    QVERIFY(desk.screens().isOpen("Form2"));
     QScreen* screen = mainWindowOnLastScreen(desk);
     QVERIFY(screen);
     QRect frame;
+    QSize size;
+    QSize wanted;
     QScreen* shownOn = nullptr;
     whenDialogShows([&](QDialog* dialog) {
         frame = dialog->frameGeometry();
+        size = dialog->size();
+        wanted = dialog->sizeHint();
         shownOn = dialog->screen();
         dialog->close();
     });
     desk.screens().execDialog("Form2");
     QCOMPARE(shownOn, screen);
+    QCOMPARE(size, wanted);
     const QString fault = centringFault(frame, screen);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }

@@ -2,14 +2,20 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProcess>
+#include <QSvgRenderer>
 #include <QTest>
+#include <QTimer>
 
 #include "shell/form1.h"
 #include "shell/mdi_form1.h"
 #include "shell/picture_button.h"
 #include "shell/status_strip.h"
 #include "test_desk.h"
+#include "ui/artwork.h"
+#include "ui/deferred_icon_style.h"
+#include "ui/drawn_artwork.h"
 #include "ui/twips.h"
 
 namespace
@@ -21,6 +27,50 @@ QString alreadyRunning()
 {
     return QStringLiteral(
         "Tavrolet is already running!  You can only run one copy of tavrolet at a time.");
+}
+
+// The main window being started, other than the one given: start-up boxes show before
+// Application::start returns it.
+MDIForm1* startingMainWindow(const QWidget* other = nullptr)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* main = qobject_cast<MDIForm1*>(w); main && main != other)
+            return main;
+    }
+    return nullptr;
+}
+
+// What a start-up box sees after waiting longer than the tick's interval: the caption
+// ("Tavrolet" until the first tick writes the date into it) and whether Timer1 runs.
+struct InsideTheBox {
+    QString caption;
+    bool clockRunning = true;
+
+    void look(const QWidget* other = nullptr)
+    {
+        MDIForm1* main = startingMainWindow(other);
+        QVERIFY(main);
+        QTest::qWait(1500);
+        caption = main->windowTitle();
+        clockRunning = main->findChild<QTimer*>("Timer1")->isActive();
+    }
+};
+
+// The lorry and the three time pictures stand where the tick would put them now.
+void verifyStripPlaced(MDIForm1* main, const QTime& now)
+{
+    const QWidget* strip = main->statusStrip();
+    const StripLayout layout =
+        strip::layout(twips::fromPixels(strip->width()), now.msecsSinceStartOfDay() / 1000.0);
+    const int top = twips::toPixels(layout.picturesTop);
+    QCOMPARE(strip->findChild<QLabel*>("Lorry")->pos(),
+             QPoint(twips::toPixels(layout.lorryLeft), 0));
+    QCOMPARE(strip->findChild<QLabel*>("Image2")->pos(),
+             QPoint(twips::toPixels(layout.image2Left), top));
+    QCOMPARE(strip->findChild<QLabel*>("Image3")->pos(),
+             QPoint(twips::toPixels(layout.image3Left), top));
+    QCOMPARE(strip->findChild<QLabel*>("Image4")->pos(),
+             QPoint(twips::toPixels(layout.image4Left), top));
 }
 
 } // namespace
@@ -40,7 +90,12 @@ private slots:
     void captionFromTheClock_data();
     void captionFromTheClock();
     void tickPlacesTheLorry();
+    void stripPlacedOnShowAndResize();
+    void clockStartsWhenStartUpEnds();
+    void refusedInstanceRunsNoTick();
     void secondProcessIsRefused();
+    void artworkDrawnAheadMatchesTheSvg();
+    void overflowIconIsTheStylesOwn();
 };
 
 void TestShell::startsWithoutAddressFile()
@@ -235,9 +290,70 @@ void TestShell::tickPlacesTheLorry()
     QCOMPARE(main->windowTitle(), QStringLiteral("Tavrolet.   Date : 14/12/2026    Time : 12:00"));
 }
 
+void TestShell::stripPlacedOnShowAndResize()
+{
+    TestDesk desk;
+    desk.clock.set(QDateTime(QDate(2026, 12, 14), QTime(12, 0)));
+    desk.start();
+    MDIForm1* main = desk.app->mainWindow();
+    // The start-up tick ran before the window had its size; showing it lays the strip out.
+    verifyStripPlaced(main, QTime(12, 0));
+    if (QTest::currentTestFailed())
+        return;
+
+    // A resize lays it out at once, before any tick.
+    main->showNormal();
+    main->resize(1024, 700);
+    QCOMPARE(main->statusStrip()->width(), 1024);
+    verifyStripPlaced(main, QTime(12, 0));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(main->statusStrip()->findChild<QLabel*>("Image4")->x(), twips::toPixels(15360 - 920));
+    main->resize(700, 600);
+    verifyStripPlaced(main, QTime(12, 0));
+    if (QTest::currentTestFailed())
+        return;
+}
+
+void TestShell::clockStartsWhenStartUpEnds()
+{
+    TestDesk desk;
+    desk.clock.set(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    InsideTheBox box;
+    desk.messages.onNext([&] { box.look(); });
+    desk.start();
+    QCOMPARE(desk.messages.texts(), QStringList{"Re-Enter Company Details"});
+    QCOMPARE(box.caption, QStringLiteral("Tavrolet"));
+    QVERIFY(!box.clockRunning);
+
+    // Once the window is shown, the clock runs.
+    MDIForm1* main = desk.app->mainWindow();
+    QCOMPARE(main->windowTitle(), QStringLiteral("Tavrolet.   Date : 14/12/2026    Time : 09:00"));
+    desk.clock.set(QDateTime(QDate(2026, 12, 14), QTime(9, 1)));
+    QTRY_COMPARE(main->windowTitle(),
+                 QStringLiteral("Tavrolet.   Date : 14/12/2026    Time : 09:01"));
+}
+
+void TestShell::refusedInstanceRunsNoTick()
+{
+    TestDesk first;
+    first.start();
+    TestDesk second;
+    Seams seams = second.seams();
+    seams.instanceLockPath = first.file("tavrolet.lock");
+    InsideTheBox box;
+    second.messages.onNext([&] { box.look(first.app->mainWindow()); });
+    QVERIFY(!Application::start(seams));
+    QCOMPARE(second.messages.texts(), QStringList{alreadyRunning()});
+    QCOMPARE(box.caption, QStringLiteral("Tavrolet"));
+    QVERIFY(!box.clockRunning);
+    QCOMPARE(startingMainWindow(first.app->mainWindow()), nullptr);
+}
+
 void TestShell::secondProcessIsRefused()
 {
-    // Real processes of the program, each run from a copy in a folder of its own.
+    // Real processes of the program, each run from a copy in a folder of its own, which logs
+    // its messages to messages.log beside it.
     QTemporaryDir home;
     QTemporaryDir runtime;
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -249,7 +365,6 @@ void TestShell::secondProcessIsRefused()
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_RUNTIME_DIR", runtime.path());
-        env.insert("TAVROLET_MESSAGE_LOG", QDir(dir).filePath("messages.log"));
         p.setProcessEnvironment(env);
         p.start(program, {});
         QVERIFY(p.waitForStarted());
@@ -284,6 +399,57 @@ void TestShell::secondProcessIsRefused()
     QVERIFY(!log("third").contains(alreadyRunning()));
     third.kill();
     third.waitForFinished(10000);
+}
+
+// The build draws each picture ahead; what start-up shows is what the SVG draws.
+void TestShell::artworkDrawnAheadMatchesTheSvg()
+{
+    Q_INIT_RESOURCE(tavrolet);
+    const QStringList svgs = QDir(":/").entryList({"*.svg"});
+    QVERIFY(svgs.size() >= 13);
+    for (const QString& name : svgs) {
+        const QString path = ":/" + name;
+        QSvgRenderer renderer(path);
+        const QImage drawn = drawnartwork::fromResource(path);
+        QVERIFY2(!drawn.isNull(), qPrintable(name));
+        QCOMPARE(drawn.size(), renderer.defaultSize());
+        QImage expected(renderer.defaultSize(), QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        QPainter painter(&expected);
+        renderer.render(&painter);
+        painter.end();
+        const QImage shown = artwork(path, renderer.defaultSize(), Qt::white)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), expected.size());
+        int worst = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = shown.pixel(x, y);
+                const QRgb b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        // Drawn on transparent and laid on white rounds a little differently.
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("%1 differs by %2").arg(name).arg(worst)));
+    }
+}
+
+// The menu bar's overflow icon, looked up late, is still the one the style draws.
+void TestShell::overflowIconIsTheStylesOwn()
+{
+    TestDesk desk;
+    desk.start();
+    auto* style = qobject_cast<DeferredIconStyle*>(QApplication::style());
+    QVERIFY(style);
+    for (auto which : {QStyle::SP_ToolBarHorizontalExtensionButton,
+                       QStyle::SP_ToolBarVerticalExtensionButton, QStyle::SP_DialogOkButton}) {
+        const QIcon icon = style->standardIcon(which);
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.pixmap(16).toImage(),
+                 style->baseStyle()->standardIcon(which).pixmap(16).toImage());
+    }
 }
 
 QTEST_MAIN(TestShell)

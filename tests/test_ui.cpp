@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <QTest>
 
 #include "ui/code_page.h"
@@ -69,6 +71,18 @@ void TestUi::leadingNumber_data()
     QTest::newRow("exponent without digits") << "7e" << 7.0;
     QTest::newRow("plus sign") << "+4" << 4.0;
     QTest::newRow("sign alone") << "-" << 0.0;
+    QTest::newRow("underflow is 0") << "1e-400" << 0.0;
+    QTest::newRow("signed underflow is 0") << "+5E-2000" << 0.0;
+    QTest::newRow("negative underflow is 0") << "-2.5e-999" << 0.0;
+    QTest::newRow("leading zeros underflow") << "0.0001e-320" << 0.0;
+    QTest::newRow("huge exponent underflow") << "1e-99999999999999999999999" << 0.0;
+    QTest::newRow("subnormal kept") << "1e-310" << 1e-310;
+    QTest::newRow("overflow is infinite") << "1e400" << HUGE_VAL;
+    QTest::newRow("negative overflow") << "-1e400" << -HUGE_VAL;
+    QTest::newRow("overflow by digits") << "1" + QString(400, u'0') << HUGE_VAL;
+    QTest::newRow("fraction with exponent overflows") << "0.001e312" << HUGE_VAL;
+    QTest::newRow("zero with huge exponent") << "0e99999" << 0.0;
+    QTest::newRow("inf is a word") << "inf" << 0.0;
 }
 
 void TestUi::leadingNumber()
@@ -106,6 +120,20 @@ void TestUi::localeNumber_data()
                                       << "10kg" << false << 0.0;
     QTest::newRow("comma decimal locale") << "de_DE"
                                           << "2,5" << true << 2.5;
+    QTest::newRow("space groups where the locale groups so") << "fr_FR"
+                                                             << "1 000" << true << 1000.0;
+    QTest::newRow("space does not group in en_GB") << "en_GB"
+                                                   << "1 000" << false << 0.0;
+    QTest::newRow("locale digits and minus") << "fa_IR"
+                                             << "\u2212\u06F1\u06F2" << true << -12.0;
+    QTest::newRow("ASCII minus in any locale") << "fa_IR"
+                                               << "-12" << true << -12.0;
+    QTest::newRow("capital exponent with sign") << "en_GB"
+                                                << "1E+3" << true << 1000.0;
+    for (const char* word : {"inf", "-inf", "+inf", "INF", "nan", "NaN", "-nan", " inf "}) {
+        QTest::addRow("%s is not a number", word) << "en_GB" << word << false << 0.0;
+        QTest::addRow("%s is not a number in de_DE", word) << "de_DE" << word << false << 0.0;
+    }
 }
 
 void TestUi::localeNumber()

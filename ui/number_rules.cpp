@@ -1,5 +1,6 @@
 #include "ui/number_rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -45,10 +46,22 @@ double leadingNumber(QStringView text)
         number.append(s[i++]);
     bool digits = false;
     bool point = false;
+    // The decimal order of the first significant digit, should the value fall out of range.
+    qint64 order = 0;
+    bool significant = false;
     while (i < n) {
         const char c = s[i];
         if (c >= '0' && c <= '9') {
             digits = true;
+            if (c != '0' && !significant) {
+                significant = true;
+                if (point)
+                    --order;
+            } else if (significant && !point) {
+                ++order;
+            } else if (!significant && point) {
+                --order;
+            }
         } else if (c == '.' && !point) {
             point = true;
         } else {
@@ -63,26 +76,61 @@ double leadingNumber(QStringView text)
     if (i < n && (s[i] == 'e' || s[i] == 'E')) {
         qsizetype j = i + 1;
         QByteArray exponent("e");
-        if (j < n && (s[j] == '+' || s[j] == '-'))
+        bool negative = false;
+        if (j < n && (s[j] == '+' || s[j] == '-')) {
+            negative = s[j] == '-';
             exponent.append(s[j++]);
+        }
         const qsizetype firstDigit = j;
-        while (j < n && s[j] >= '0' && s[j] <= '9')
+        qint64 power = 0;
+        while (j < n && s[j] >= '0' && s[j] <= '9') {
+            // Held short of overflow: far beyond a double's range either way.
+            power = std::min<qint64>(power * 10 + (s[j] - '0'), qint64(1) << 40);
             exponent.append(s[j++]);
-        if (j > firstDigit)
+        }
+        if (j > firstDigit) {
             number.append(exponent);
+            order += negative ? -power : power;
+        }
     }
     bool ok = false;
     const double value = number.toDouble(&ok);
     if (ok)
         return value;
-    // Only an exponent too large for a double gets here.
+    // Out of a double's range: a number too small for it reads as 0; only one too large is
+    // infinite.
+    if (!significant || order < 0)
+        return 0.0;
     return number.startsWith('-') ? -HUGE_VAL : HUGE_VAL;
 }
+
+namespace
+{
+
+// QLocale also reads "inf" and "nan", which no one types as a count or a weight. A number is
+// digits, the locale's signs, separators and exponent, and the ASCII signs and exponent that
+// QLocale reads in every locale; where the locale groups digits with a space, any space.
+bool onlyNumberCharacters(const QString& text, const QLocale& locale)
+{
+    const QString exponent = locale.exponential();
+    const QString allowed = QStringLiteral("+-eE") + locale.positiveSign() + locale.negativeSign() +
+                            locale.groupSeparator() + locale.decimalPoint() + exponent.toLower() +
+                            exponent.toUpper();
+    const QString group = locale.groupSeparator();
+    const bool spaceGroups = group.size() == 1 && group.front().isSpace();
+    for (const QChar c : text) {
+        if (!c.isDigit() && !allowed.contains(c) && !(spaceGroups && c.isSpace()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 std::optional<double> localeNumber(const QString& text, const QLocale& locale)
 {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
+    if (trimmed.isEmpty() || !onlyNumberCharacters(trimmed, locale))
         return std::nullopt;
     bool ok = false;
     double value = locale.toDouble(trimmed, &ok);

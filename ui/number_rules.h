@@ -20,10 +20,12 @@ qint16 toInt16OrFail(double value);
 // The number at the start of a text, read without regard to the locale: blanks (space,
 // tab, line feed, carriage return) anywhere are ignored, then an optional sign, digits with
 // at most one period and an optional exponent; reading stops at the first other character.
-// A text that does not start with a number gives 0 ("---" gives 0).
+// A text that does not start with a number gives 0 ("---" gives 0). A number too small for a
+// double gives 0, one too large an infinity.
 double leadingNumber(QStringView text);
 
-// The text as a number by the locale's rules; empty text is not a number.
+// The text as a number by the locale's rules: digits with the locale's signs, separators
+// and exponent. Empty text, "inf" and "nan" are not numbers.
 std::optional<double> localeNumber(const QString& text, const QLocale& locale);
 
 // localeNumber then toInt16; a failure of either is a job failure.

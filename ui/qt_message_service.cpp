@@ -1,7 +1,6 @@
 #include "ui/qt_message_service.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMessageBox>
 
 MessageService::Answer QtMessageService::show(const QString& text, const QString& title, Icon icon,
@@ -17,17 +16,8 @@ MessageService::Answer QtMessageService::show(const QString& text, const QString
                     buttons == Buttons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel
                                                  : QMessageBox::Ok,
                     QApplication::activeWindow());
+    // Message texts are the program's own, but never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
-}
-
-MessageService::Answer LoggingMessageService::show(const QString& text, const QString& title, Icon,
-                                                   Buttons)
-{
-    QFile log(m_path);
-    if (log.open(QIODevice::Append)) {
-        log.write((title + u'|' + text + u'\n').toUtf8());
-        log.close();
-    }
-    return Answer::Ok;
 }

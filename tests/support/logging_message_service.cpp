@@ -1,0 +1,14 @@
+#include "logging_message_service.h"
+
+#include <QFile>
+
+MessageService::Answer LoggingMessageService::show(const QString& text, const QString& title, Icon,
+                                                   Buttons)
+{
+    QFile log(m_path);
+    if (log.open(QIODevice::Append)) {
+        log.write((title + u'|' + text + u'\n').toUtf8());
+        log.close();
+    }
+    return Answer::Ok;
+}
