@@ -150,7 +150,7 @@ void offerAccessImport(const QString& path, MessageService& messages)
         return;
     const access_import::Result result = access_import::importCustomers(path);
     if (result.imported)
-        messages.show(QStringLiteral("%1 customers imported. The Access file is kept as %2.")
+        messages.show(QStringLiteral("Customers imported: %1. The Access file is kept as %2.")
                           .arg(result.count)
                           .arg(QFileInfo(result.keptAs).fileName()),
                       title, MessageService::Icon::Information);

@@ -148,20 +148,23 @@ void TestAccessImport::replacesKeepingTheOriginal()
     const QString path = dir.filePath("db1.mdb");
     const QByteArray original = fakeJet();
     writeFile(path, original);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                            QFile::WriteGroup | QFile::ReadOther));
     const Rows rows = {
         {"Zoë Ltd", "1 Rue de l'Église", "", "Łódź", "", "90-001", "Kraków office", "☎ 42"},
         {"東京商事", "", "", "", "", "", "", ""},
-        {"", "", "", "", "", "", "", ""}, // an empty row is not stored, as on the screen
+        {"", "", "", "", "", "", "", ""}, // kept: the rows stay as numbered in Access
         {"Last", "a", "b", "c", "d", "e", "f", "g"},
     };
 
     const access_import::Result result = access_import::replaceWith(path, records(rows));
     QVERIFY2(result.imported, qPrintable(result.error));
-    QCOMPARE(result.count, 3);
+    QCOMPARE(result.count, 4);
     QCOMPARE(result.keptAs, dir.filePath("db1-access.mdb"));
     QCOMPARE(readFile(result.keptAs), original);
-    QCOMPARE(stored(path), (Rows{rows[0], rows[1], rows[3]}));
+    QCOMPARE(stored(path), rows);
     QCOMPARE(files(dir), (QStringList{"db1-access.mdb", "db1.mdb"}));
+    QCOMPARE(QFile::permissions(path), QFile::permissions(result.keptAs));
     QVERIFY(!access_import::isAccessFile(path));
 }
 
