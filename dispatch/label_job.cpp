@@ -81,4 +81,13 @@ void runSingleLabelJob(const DispatchRecord& record, const QLocale& locale, cons
     recordline::append(historyPath, record);
 }
 
+void runReprintJob(const std::vector<DispatchRecord>& records, const QString& jobPath)
+{
+    QFile job(jobPath);
+    openJobFile(job);
+    for (const DispatchRecord& record : records)
+        writeCopies(job, record, packageCount(record.Items));
+    job.close();
+}
+
 } // namespace labeljob

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QLocale>
 #include <QString>
 
@@ -30,5 +32,9 @@ void runListJob(const FlexGridModel& grid, const QString& jobPath, const QString
 // One consignment, whose Items is read by the locale's number rules.
 void runSingleLabelJob(const DispatchRecord& record, const QLocale& locale, const QString& jobPath,
                        const QString& historyPath);
+
+// Consignments printed before, again: one line per package, counted as in the list job.
+// Nothing goes to the history, as no new consignment is sent.
+void runReprintJob(const std::vector<DispatchRecord>& records, const QString& jobPath);
 
 } // namespace labeljob

@@ -8,8 +8,11 @@
 #include <QPushButton>
 
 #include "history/history_columns.h"
+#include "history/history_reprint.h"
 #include "history/history_search.h"
 #include "history/pick_combo.h"
+#include "ui/job_failure.h"
+#include "ui/message_service.h"
 #include "ui/msflexgrid.h"
 #include "ui/screen_layout.h"
 #include "ui/screens.h"
@@ -40,6 +43,7 @@ constexpr Input Inputs[] = {{"Combo1", "Deliverd to:", 120, 3000},
                             {"Text2", "Date: ", 7900, 1300}};
 constexpr int ButtonWidth = 1200;
 constexpr int ButtonHeight = 375;
+constexpr int ReprintWidth = 1500;
 
 // Labels of the details panel: grid column shown, caption beside it, and place.
 struct DetailBox {
@@ -76,6 +80,9 @@ Form3::Form3(Screens& screens) : m_screens(screens)
     const int windowWidth = mainWindowWidthTwips(screens);
 
     m_grid = new MSFlexGrid(this);
+    // Rows are picked for a reprint with the mouse: click, Ctrl+click and Shift+click.
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setTopTwips(GridTop);
     m_grid->setHeightTwips(GridHeight);
     connect(m_grid, &MSFlexGrid::EnterCell, this, &Form3::showDetails);
@@ -113,17 +120,23 @@ Form3::Form3(Screens& screens) : m_screens(screens)
     clearButton->setObjectName(QStringLiteral("ClearButton"));
     clearButton->setGeometry(
         twips::rect(buttonLeft, CaptionTop + ButtonHeight + 50, ButtonWidth, ButtonHeight));
-    for (QPushButton* b : {searchButton, clearButton})
+    // Beside "Clear.", under the result line.
+    const int countLeft = buttonLeft + ButtonWidth + Gap;
+    auto* reprintButton = new QPushButton(QStringLiteral("Reprint labels"), searchBox);
+    reprintButton->setObjectName(QStringLiteral("Reprint"));
+    reprintButton->setGeometry(
+        twips::rect(countLeft, CaptionTop + ButtonHeight + 50, ReprintWidth, ButtonHeight));
+    for (QPushButton* b : {searchButton, clearButton, reprintButton})
         b->setAutoDefault(false);
     connect(searchButton, &QPushButton::clicked, this, &Form3::search);
     connect(clearButton, &QPushButton::clicked, this, &Form3::clearSearch);
+    connect(reprintButton, &QPushButton::clicked, this, &Form3::reprint);
 
     m_searchBx = new QLabel(searchBox);
     m_searchBx->setObjectName(QStringLiteral("SearchBx"));
     m_searchBx->setWordWrap(true);
-    const int countLeft = buttonLeft + ButtonWidth + Gap;
-    m_searchBx->setGeometry(twips::rect(countLeft, CaptionTop, SearchBoxWidth - countLeft - 120,
-                                        SearchBoxHeight - 2 * CaptionTop));
+    m_searchBx->setGeometry(
+        twips::rect(countLeft, CaptionTop, SearchBoxWidth - countLeft - 120, ButtonHeight + 50));
 
     auto* details =
         new QGroupBox(QStringLiteral("Click the above grid to see details below."), this);
@@ -183,12 +196,12 @@ void Form3::search()
         SetTheGrid();
         // Hidden while it fills, so that it is drawn once, at the end.
         m_grid->hide();
-        const historysearch::Matches matches =
+        m_found =
             historysearch::search(m_screens.seams().dataFile(QStringLiteral("history.txt")),
                                   {m_combo1->currentText(), m_combo2->currentText(),
                                    m_text1->text(), m_combo4->currentText(), m_text2->text()});
-        historycolumns::fill(*m_grid->gridModel(), matches);
-        found = matches.size();
+        historycolumns::fill(*m_grid->gridModel(), m_found);
+        found = m_found.size();
         m_grid->show();
     }
     m_searchBx->setText(QString::number(found) + QStringLiteral(" results have been found."));
@@ -198,6 +211,7 @@ void Form3::search()
 void Form3::clearSearch()
 {
     m_grid->clear();
+    m_found = {};
     SetTheGrid();
     for (QComboBox* c : {static_cast<QComboBox*>(m_combo1), static_cast<QComboBox*>(m_combo2),
                          static_cast<QComboBox*>(m_combo4)}) {
@@ -207,6 +221,24 @@ void Form3::clearSearch()
     m_text1->clear();
     m_text2->clear();
     emptyDetails();
+}
+
+void Form3::reprint()
+{
+    const std::vector<qsizetype> chosen =
+        historyreprint::matchesInRows(m_found, m_grid->selectedRows());
+    if (chosen.empty()) {
+        m_screens.messages().show(QStringLiteral("Please HIGHLIGHT the consignments to reprint."),
+                                  QStringLiteral("Re-Select..."), MessageService::Icon::None);
+        return;
+    }
+    try {
+        historyreprint::writeJob(m_found, chosen,
+                                 m_screens.seams().dataFile(QStringLiteral("printlabels.txt")));
+    } catch (const JobFailure&) {
+        return;
+    }
+    m_screens.execDialog(QStringLiteral("PrintOpt"));
 }
 
 void Form3::showDetails()

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include "history/history_search.h"
+
 class MSFlexGrid;
 class PickCombo;
 class QLabel;
@@ -12,7 +14,8 @@ class Screens;
 
 // The history screen: looks past consignments up in history.txt. It opens with pick lists
 // built from the file and an empty grid; a search lists every consignment that matches any
-// one of five inputs, and clicking a row shows its details below.
+// one of five inputs, and clicking a row shows its details below. The rows selected can be
+// printed as labels again.
 class Form3 : public QWidget
 {
     Q_OBJECT
@@ -26,6 +29,7 @@ public:
 private:
     void search();
     void clearSearch();
+    void reprint();
     void showDetails();
     void emptyDetails();
 
@@ -38,5 +42,6 @@ private:
     QLineEdit* m_text1 = nullptr;  // items
     QLineEdit* m_text2 = nullptr;  // date
     QLabel* m_searchBx = nullptr;
+    historysearch::Matches m_found;         // what the grid lists, for reprints
     std::array<QLabel*, 16> m_details = {}; // Label2(0) to Label2(15); there is no 13
 };

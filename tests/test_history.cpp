@@ -7,16 +7,22 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRadioButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
+#include "dialog_hook.h"
 #include "dispatch/flex.h"
+#include "dispatch/label_job.h"
 #include "dispatch/record_line.h"
 #include "history/form3.h"
 #include "history/history_columns.h"
 #include "history/history_scanner.h"
 #include "history/history_search.h"
+#include "pdf_tools.h"
+#include "printing/qt_printer_facility.h"
 #include "screen_tools.h"
 #include "shell/mdi_form1.h"
 #include "shell/picture_button.h"
@@ -112,11 +118,11 @@ QStringList column(const MSFlexGrid* grid, int col)
     return out;
 }
 
-void clickRow(MSFlexGrid* grid, int row)
+void clickRow(MSFlexGrid* grid, int row, Qt::KeyboardModifiers keys = {})
 {
     const QModelIndex at = grid->model()->index(row - 1, 1);
     grid->scrollTo(at);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, keys, grid->visualRect(at).center());
 }
 
 struct HistoryDesk : TestDesk {
@@ -160,6 +166,9 @@ private slots:
     void missingOrUnreadableHistory_data();
     void missingOrUnreadableHistory();
     void printLabelsClosesIt();
+    void reprintSelectedRows_data();
+    void reprintSelectedRows();
+    void reprintThroughTheQueue();
 };
 
 void TestHistory::scannerAgreesWithReader_data()
@@ -336,6 +345,14 @@ void TestHistory::opensAsDescribed()
     QVERIFY(std::abs(search->x() - after(dateCaption->x() + dateCaption->width(), 150)) <= 1);
     QVERIFY(std::abs(clear->y() - after(search->y() + search->height(), 50)) <= 1);
     QCOMPARE(clear->x(), search->x());
+    // "Reprint labels" beside "Clear.", clear of every other control in the box.
+    auto* reprint = child<QPushButton>(searchBox, "Reprint");
+    QCOMPARE(reprint->text(), QStringLiteral("Reprint labels"));
+    QCOMPARE(reprint->y(), clear->y());
+    QVERIFY(reprint->x() > clear->x() + clear->width());
+    for (const QWidget* w : searchBox->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        QVERIFY2(w == reprint || !w->geometry().intersects(reprint->geometry()),
+                 qPrintable(w->objectName()));
     QCOMPARE(child<QLabel>(searchBox, "SearchBx")->text(), QStringLiteral(" "));
 
     auto* details = child<QGroupBox>(form, "details");
@@ -554,7 +571,10 @@ void TestHistory::rowCountAndResultLine()
     QCOMPARE(form->grid()->rows(), rows);
     QCOMPARE(column(form->grid(), 0).size(), matches);
     QVERIFY(form->grid()->textMatrix(matches + 1, 0).isEmpty());
-    QCOMPARE(child<QLabel>(form, "SearchBx")->text(), line);
+    auto* searchBx = child<QLabel>(form, "SearchBx");
+    QCOMPARE(searchBx->text(), line);
+    // Shown whole in the room "Reprint labels" leaves it.
+    QVERIFY(searchBx->heightForWidth(searchBx->width()) <= searchBx->height());
 }
 
 void TestHistory::clearKeepsThePickLists()
@@ -625,6 +645,107 @@ void TestHistory::printLabelsClosesIt()
     desk.screens().openMaximized("Flex");
     click(desk.screens().ifOpen<Flex>(), "PrintLabels");
     QVERIFY(!desk.screens().isOpen("Form3"));
+}
+
+using Clicks = QList<QPair<int, Qt::KeyboardModifiers>>;
+
+void TestHistory::reprintSelectedRows_data()
+{
+    // Rows 1 to 5 list Fixture 0, 1, 2, 4 and 6, holding 2, 1, 3, 5 and 4 packages.
+    QTest::addColumn<Clicks>("clicks");
+    QTest::addColumn<bool>("clearFirst");
+    QTest::addColumn<QList<int>>("printed"); // Fixture records, in job order
+    const Qt::KeyboardModifiers none;
+    QTest::newRow("one row") << Clicks{{2, none}} << false << QList<int>{1};
+    // Beta Co has no invoice number, the second Acme Ltd no colour: both stay empty.
+    QTest::newRow("Ctrl+click, in grid order")
+        << Clicks{{3, none}, {2, Qt::ControlModifier}} << false << QList<int>{1, 2};
+    QTest::newRow("Shift+click a range, no date")
+        << Clicks{{4, none}, {2, Qt::ShiftModifier}} << false << QList<int>{1, 2, 4};
+    QTest::newRow("Ctrl+click takes a row out")
+        << Clicks{{1, none}, {5, Qt::ControlModifier}, {1, Qt::ControlModifier}} << false
+        << QList<int>{6};
+    QTest::newRow("only rows past the results") << Clicks{{7, none}} << false << QList<int>{};
+    QTest::newRow("after Clear.") << Clicks{{2, none}} << true << QList<int>{};
+}
+
+// The selected consignments go to the label job file as the label job writes them, with the
+// fields shown as "------" empty again; the history stays byte for byte as it was.
+void TestHistory::reprintSelectedRows()
+{
+    QFETCH(Clicks, clicks);
+    QFETCH(bool, clearFirst);
+    QFETCH(QList<int>, printed);
+    HistoryDesk desk;
+    Form3* form = desk.open(Fixture);
+    int printOpts = 0;
+    desk.screens().define("PrintOpt", Screens::Kind::Dialog, [&printOpts](Screens&) {
+        ++printOpts;
+        auto* d = new QDialog;
+        QTimer::singleShot(0, d, &QDialog::reject);
+        return d;
+    });
+    type(form, "Combo1", "Acme Ltd");
+    type(form, "Combo2", "LS2 2BB");
+    click(form, "Command1");
+    for (const auto& [row, keys] : clicks)
+        clickRow(form->grid(), row, keys);
+    if (clearFirst)
+        click(form, "ClearButton");
+    const QByteArray history = desk.read("history.txt");
+    desk.messages.clear();
+
+    click(form, "Reprint");
+    QCOMPARE(desk.read("history.txt"), history);
+    if (printed.isEmpty()) {
+        QCOMPARE(desk.messages.texts(),
+                 QStringList{"Please HIGHLIGHT the consignments to reprint."});
+        QCOMPARE(printOpts, 0);
+        QVERIFY(!QFile::exists(desk.file("printlabels.txt")));
+        return;
+    }
+    QByteArray job;
+    for (const int f : printed) {
+        for (int n = labeljob::packageCount(Fixture[f][8]); n > 0; --n)
+            job += lines({Fixture[f]});
+    }
+    QCOMPARE(desk.read("printlabels.txt"), job);
+    QVERIFY(desk.messages.texts().isEmpty());
+    QCOMPARE(printOpts, 1);
+}
+
+// One reprint on the real cups-pdf queue, in the label stock chosen on the dispatch list:
+// a 4 x 5 label a page, so three pages for one and two packages.
+void TestHistory::reprintThroughTheQueue()
+{
+    REQUIRE_CUPS_QUEUE();
+    QtPrinterFacility realPrinters;
+    HistoryDesk desk;
+    desk.realPrinters = &realPrinters;
+    Form3* form = desk.open(Fixture);
+    desk.screens().openMaximized("Flex");
+    child<QRadioButton>(desk.screens().ifOpen<Flex>(), "Option1(1)")->click();
+    desk.screens().openMaximized("Form3");
+    type(form, "Combo4", "C100");
+    type(form, "Text1", "1");
+    click(form, "Command1");
+    QCOMPARE(column(form->grid(), 10), (QStringList{"C100", "C101", "C103", "C107"}));
+    clickRow(form->grid(), 1);
+    clickRow(form->grid(), 2, Qt::ControlModifier);
+    const QByteArray history = desk.read("history.txt");
+
+    const QStringList before = cupspdf::files();
+    const auto removeNewFiles = qScopeGuard([&before] { cupspdf::removeNew(before); });
+    whenDialogShows([](QDialog* d) {
+        auto* combo = d->findChild<QComboBox*>("Combo1");
+        combo->setCurrentIndex(combo->findText(cupspdf::Queue));
+        QTest::mouseClick(d->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    });
+    click(form, "Reprint");
+    const QStringList out = cupspdf::waitForNew(before, 1);
+    QCOMPARE(out.size(), 1);
+    QCOMPARE(pdftools::pages(out.first()), 3);
+    QCOMPARE(desk.read("history.txt"), history);
 }
 
 QTEST_MAIN(TestHistory)

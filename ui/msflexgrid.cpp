@@ -113,6 +113,20 @@ void MSFlexGrid::clear()
     m_userRow = m_userCol = -1;
 }
 
+std::vector<int> MSFlexGrid::selectedRows() const
+{
+    // By ranges: a selection down a long list holds a cell index per row and column.
+    std::vector<int> rows;
+    const QItemSelection selection = selectionModel()->selection();
+    for (const QItemSelectionRange& range : selection) {
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            rows.push_back(r + 1);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
 int MSFlexGrid::cellBackColor() const
 {
     const int colour = m_model->backColour(m_row, m_col);

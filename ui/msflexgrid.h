@@ -41,6 +41,8 @@ public:
     int row() const { return m_row; }
     int col() const { return m_col; }
     int rowSel() const { return m_row; } // one cell is selected at a time: the current one
+    // Every row holding a selected cell, in order, for a grid made to select more than one.
+    std::vector<int> selectedRows() const;
 
     QString text() const { return m_model->text(m_row, m_col); }
     void setText(const QString& text) { m_model->setText(m_row, m_col, text); }
