@@ -26,6 +26,18 @@
 #include "ui/screens.h"
 #include "ui/typed_combo.h"
 
+namespace
+{
+
+// The label stock chosen on the dispatch list.
+int chosenStock(Screens& screens)
+{
+    auto* flex = screens.obtain<Flex>();
+    return flex ? flex->labelStock() : 0;
+}
+
+} // namespace
+
 void printLabelStock(int stock, PrintSurface& surface, const QString& jobPath,
                      const CompanyDetails& sender)
 {
@@ -126,8 +138,7 @@ void PrintOpt::printClicked()
         reject();
         return;
     }
-    auto* flex = m_screens.obtain<Flex>();
-    const int stock = flex ? flex->labelStock() : 0;
+    const int stock = chosenStock(m_screens);
     Screens& screens = m_screens;
     QWidget* owner = parentWidget();
     // The layout closes this dialog as it starts; nothing of the dialog is touched after.
@@ -147,8 +158,7 @@ void PrintOpt::printClicked()
 
 void PrintOpt::previewClicked()
 {
-    auto* flex = m_screens.obtain<Flex>();
-    const int stock = flex ? flex->labelStock() : 0;
+    const int stock = chosenStock(m_screens);
     SurfaceDevice device = labelStockDevice(stock);
     const QString jobPath = m_screens.seams().dataFile(QStringLiteral("printlabels.txt"));
     const CompanyDetails sender = currentCompanyDetails(m_screens);
@@ -181,8 +191,7 @@ void PrintOpt::savePdfClicked()
     const QString path = choosePdfFile(this, m_screens, m_choosePdfFile);
     if (path.isEmpty())
         return;
-    auto* flex = m_screens.obtain<Flex>();
-    const int stock = flex ? flex->labelStock() : 0;
+    const int stock = chosenStock(m_screens);
     Screens& screens = m_screens;
     QWidget* owner = parentWidget();
     // As with printing, the dialog has done its part once the job starts.

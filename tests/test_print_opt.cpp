@@ -44,6 +44,16 @@ QByteArray job(int labels)
     return out;
 }
 
+// A job file of that many labels in the folder.
+QString writeJob(const QTemporaryDir& dir, int labels)
+{
+    const QString path = dir.filePath("printlabels.txt");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(job(labels)) < 0)
+        qFatal("cannot write the job file");
+    return path;
+}
+
 // Opens the printer choice and lets the hook drive it.
 void runPrintOpt(TestDesk& desk, std::function<void(QDialog*)> drive)
 {
@@ -479,11 +489,7 @@ void TestPrintOpt::saveAsPdfFailingLeavesNoFile()
 void TestPrintOpt::cancelledLongJobEndsTheDocument()
 {
     QTemporaryDir dir;
-    const QString jobPath = dir.filePath("printlabels.txt");
-    QFile file(jobPath);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(job(10000));
-    file.close();
+    const QString jobPath = writeJob(dir, 10000);
     QCOMPARE(labelJobPages(0, jobPath), 2500);
     QCOMPARE(labelJobPages(1, jobPath), 10000);
 
@@ -505,11 +511,7 @@ void TestPrintOpt::cancelledLongJobEndsTheDocument()
 void TestPrintOpt::cancelFromTheProgressDialog()
 {
     QTemporaryDir dir;
-    const QString jobPath = dir.filePath("printlabels.txt");
-    QFile file(jobPath);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(job(10000));
-    file.close();
+    const QString jobPath = writeJob(dir, 10000);
     const QString pdf = dir.filePath("labels.pdf");
     QString shownLabel;
     DialogWatcher watcher("JobProgress", [&](QDialog* d) {
