@@ -8,6 +8,7 @@
 
 #include "courier/dispatch_sheet.h"
 #include "dispatch/flex.h"
+#include "printing/job_progress.h"
 #include "printing/printer_choice.h"
 #include "printing/printer_facility.h"
 #include "settings/form2.h"
@@ -41,8 +42,10 @@ selectprinter::selectprinter(Screens& screens) : m_screens(screens)
     print->setObjectName(QStringLiteral("Print"));
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("Cancel"));
+    auto* savePdf = new QPushButton(QStringLiteral("Save as PDF..."), this);
+    savePdf->setObjectName(QStringLiteral("SaveAsPdf"));
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {print, cancel}) {
+    for (QPushButton* b : {print, savePdf, cancel}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
@@ -54,6 +57,7 @@ selectprinter::selectprinter(Screens& screens) : m_screens(screens)
 
     connect(print, &QPushButton::clicked, this, &selectprinter::printClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(savePdf, &QPushButton::clicked, this, &selectprinter::savePdfClicked);
 
     listPrinters(m_combo1, m_screens);
     choosePrinter(m_combo1, m_screens);
@@ -71,11 +75,44 @@ void selectprinter::printClicked()
 {
     choosePrinter(m_combo1, m_screens);
     Screens& screens = m_screens;
+    QWidget* owner = parentWidget();
     accept();
-    PrintDispatchSheet(screens);
+    PrintDispatchSheet(screens, owner);
 }
 
-void PrintDispatchSheet(Screens& screens)
+void selectprinter::savePdfClicked()
+{
+    const QString path = choosePdfFile(this, m_screens, m_choosePdfFile);
+    if (path.isEmpty())
+        return;
+    Screens& screens = m_screens;
+    QWidget* owner = parentWidget();
+    accept();
+    SaveDispatchSheet(screens, path, owner);
+}
+
+namespace
+{
+
+constexpr int LastRow = 1000;
+
+// Pages the sheet takes for the grid: ten rows on the first page, fifteen on each after,
+// the rows running up to and including the first without a number.
+int sheetPages(const FlexGridModel& grid)
+{
+    int rows = 0;
+    for (int row = 1; row <= LastRow && row < grid.rows(); ++row) {
+        ++rows;
+        if (grid.text(row, 0).isEmpty())
+            break;
+    }
+    return rows < 10 ? 1 : 2 + (rows - 10) / 15;
+}
+
+using SheetJob = std::function<void(PrintSurface&)>;
+
+// Gathers the sheet from the screens that hold it and hands run the job and its pages.
+void withSheet(Screens& screens, const std::function<void(int pages, const SheetJob&)>& run)
 {
     DispatchSheetHeader header;
     if (auto* timer = screens.obtain<TimerForm>())
@@ -84,12 +121,35 @@ void PrintDispatchSheet(Screens& screens)
     header.date =
         screens.seams().locale.toString(screens.seams().clock->now().date(), QLocale::ShortFormat);
     auto* flex = screens.obtain<Flex>();
-    if (!flex || !screens.seams().printers)
+    if (!flex)
         return;
-    try {
-        PrintDispatchSheet(screens.seams().printers->surface(), header, *flex->grid()->gridModel(),
-                           screens.seams().dataFile(QStringLiteral("printFaxList.txt")));
-    } catch (const JobFailure&) {
-        // No current printer to give a surface: nothing to print on.
-    }
+    const FlexGridModel& grid = *flex->grid()->gridModel();
+    const QString workPath = screens.seams().dataFile(QStringLiteral("printFaxList.txt"));
+    run(sheetPages(grid),
+        [&](PrintSurface& surface) { PrintDispatchSheet(surface, header, grid, workPath); });
+}
+
+} // namespace
+
+void PrintDispatchSheet(Screens& screens, QWidget* owner)
+{
+    withSheet(screens, [&](int pages, const SheetJob& job) {
+        if (!screens.seams().printers)
+            return;
+        try {
+            runWithProgress(owner, QStringLiteral("Printing the dispatch list..."), pages,
+                            screens.seams().printers->surface(), job);
+        } catch (const JobFailure&) {
+            // No current printer to give a surface: nothing to print on.
+        }
+    });
+}
+
+void SaveDispatchSheet(Screens& screens, const QString& path, QWidget* owner)
+{
+    // The sheet asks for Letter, which a file always takes.
+    withSheet(screens, [&](int pages, const SheetJob& job) {
+        savePdf(owner, screens, path, SurfaceDevice{},
+                QStringLiteral("Saving the dispatch list..."), pages, job);
+    });
 }

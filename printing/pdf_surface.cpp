@@ -1,6 +1,5 @@
 #include "printing/pdf_surface.h"
 
-#include <QFileInfo>
 #include <QPdfWriter>
 #include <QSaveFile>
 
@@ -52,11 +51,14 @@ void PdfSurface::closeDocument(bool print)
         file->cancelWriting();
         return;
     }
-    // A short write (a full disk) can pass the final flush unreported; the size tells.
+    // A short write (a full disk) can pass the final flush unreported; the size tells, and
+    // must tell before the file takes the place of the old one.
     const qint64 written = file->pos();
+    if (!file->flush() || file->size() != written) {
+        file->cancelWriting();
+        throw JobFailure(QStringLiteral("Cannot write %1: the disk is full").arg(m_filePath));
+    }
     if (!file->commit())
         throw JobFailure(
             QStringLiteral("Cannot write %1: %2").arg(m_filePath, file->errorString()));
-    if (QFileInfo(m_filePath).size() != written)
-        throw JobFailure(QStringLiteral("Cannot write %1: the disk is full").arg(m_filePath));
 }

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "dispatch/flex.h"
+#include "printing/job_progress.h"
 #include "printing/preview_surface.h"
 #include "printing/print_a4_four.h"
 #include "printing/print_a4_single.h"
@@ -24,6 +25,18 @@
 #include "ui/screen_layout.h"
 #include "ui/screens.h"
 #include "ui/typed_combo.h"
+
+namespace
+{
+
+// The label stock chosen on the dispatch list.
+int chosenStock(Screens& screens)
+{
+    auto* flex = screens.obtain<Flex>();
+    return flex ? flex->labelStock() : 0;
+}
+
+} // namespace
 
 void printLabelStock(int stock, PrintSurface& surface, const QString& jobPath,
                      const CompanyDetails& sender)
@@ -71,7 +84,10 @@ PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
     // Beyond the choice itself: a look at the pages before any label stock is used.
     auto* preview = new QPushButton(QStringLiteral("Preview"), this);
     preview->setObjectName(QStringLiteral("Preview"));
-    for (QPushButton* b : {print, cancel, preview})
+    // The same job into a file, at the stock's own paper size.
+    auto* savePdf = new QPushButton(QStringLiteral("Save as PDF..."), this);
+    savePdf->setObjectName(QStringLiteral("SaveAsPdf"));
+    for (QPushButton* b : {print, cancel, preview, savePdf})
         b->setAutoDefault(false);
     m_label1 = new QLabel(this);
     m_label1->setObjectName(QStringLiteral("Label1"));
@@ -83,6 +99,7 @@ PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(print);
     buttons->addWidget(preview);
+    buttons->addWidget(savePdf);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -90,6 +107,7 @@ PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
     connect(print, &QPushButton::clicked, this, &PrintOpt::printClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(preview, &QPushButton::clicked, this, &PrintOpt::previewClicked);
+    connect(savePdf, &QPushButton::clicked, this, &PrintOpt::savePdfClicked);
 
     ShowAvailablePrinters();
 }
@@ -120,15 +138,18 @@ void PrintOpt::printClicked()
         reject();
         return;
     }
-    auto* flex = m_screens.obtain<Flex>();
-    const int stock = flex ? flex->labelStock() : 0;
+    const int stock = chosenStock(m_screens);
     Screens& screens = m_screens;
+    QWidget* owner = parentWidget();
     // The layout closes this dialog as it starts; nothing of the dialog is touched after.
     accept();
     try {
-        printLabelStock(stock, screens.seams().printers->surface(),
-                        screens.seams().dataFile(QStringLiteral("printlabels.txt")),
-                        currentCompanyDetails(screens));
+        PrintSurface& surface = screens.seams().printers->surface();
+        const QString jobPath = screens.seams().dataFile(QStringLiteral("printlabels.txt"));
+        const CompanyDetails sender = currentCompanyDetails(screens);
+        runWithProgress(owner, QStringLiteral("Printing labels..."), labelJobPages(stock, jobPath),
+                        surface,
+                        [&](PrintSurface& s) { printLabelStock(stock, s, jobPath, sender); });
     } catch (const JobFailure&) {
         // The layouts end their own documents; a printer that cannot even give a surface
         // ends the job as silently.
@@ -137,13 +158,8 @@ void PrintOpt::printClicked()
 
 void PrintOpt::previewClicked()
 {
-    auto* flex = m_screens.obtain<Flex>();
-    const int stock = flex ? flex->labelStock() : 0;
-    SurfaceDevice device;
-    if (stock == 1)
-        device.paper = QPageSize(QSizeF(4, 5), QPageSize::Inch, QStringLiteral("4 x 5 in"));
-    else if (stock == 3)
-        device.paper = QPageSize(QSizeF(4, 6), QPageSize::Inch, QStringLiteral("4 x 6 in"));
+    const int stock = chosenStock(m_screens);
+    SurfaceDevice device = labelStockDevice(stock);
     const QString jobPath = m_screens.seams().dataFile(QStringLiteral("printlabels.txt"));
     const CompanyDetails sender = currentCompanyDetails(m_screens);
 
@@ -168,4 +184,21 @@ void PrintOpt::previewClicked()
         }
     });
     preview.exec();
+}
+
+void PrintOpt::savePdfClicked()
+{
+    const QString path = choosePdfFile(this, m_screens, m_choosePdfFile);
+    if (path.isEmpty())
+        return;
+    const int stock = chosenStock(m_screens);
+    Screens& screens = m_screens;
+    QWidget* owner = parentWidget();
+    // As with printing, the dialog has done its part once the job starts.
+    accept();
+    const QString jobPath = screens.seams().dataFile(QStringLiteral("printlabels.txt"));
+    const CompanyDetails sender = currentCompanyDetails(screens);
+    savePdf(owner, screens, path, labelStockDevice(stock), QStringLiteral("Saving labels..."),
+            labelJobPages(stock, jobPath),
+            [&](PrintSurface& s) { printLabelStock(stock, s, jobPath, sender); });
 }

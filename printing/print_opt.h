@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "printing/save_pdf.h"
+
 class QComboBox;
 class QLabel;
 class Screens;
@@ -17,6 +19,8 @@ public:
     void ShowAvailablePrinters();
     // Makes the selected printer current; the outcome goes to the hidden Label1.
     void SetPrinter();
+    // Where "Save as PDF..." asks for the file name; the file dialog unless replaced.
+    void setPdfFileChooser(PdfFileChooser chooser) { m_choosePdfFile = std::move(chooser); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -24,10 +28,12 @@ protected:
 private:
     void printClicked();
     void previewClicked();
+    void savePdfClicked();
 
     Screens& m_screens;
     QComboBox* m_combo1 = nullptr;
     QLabel* m_label1 = nullptr;
+    PdfFileChooser m_choosePdfFile = askPdfFileName;
 };
 
 // Runs the label layout of the given stock (0 A4 four, 1 4 x 5 thermal, 2 A4 / Letter single,

@@ -9,6 +9,7 @@
 
 #include "courier/dispatch_sheet.h"
 #include "courier/print_fax_list.h"
+#include "courier/select_printer.h"
 #include "dialog_hook.h"
 #include "dispatch/flex.h"
 #include "dispatch/record_line.h"
@@ -182,6 +183,7 @@ private slots:
     void endsEarly_data();
     void endsEarly();
     void selectPrinterDifferences();
+    void sheetSavedAsPdf();
     void sheetThroughCups();
 };
 
@@ -532,6 +534,28 @@ void TestCourier::selectPrinterDifferences()
     QCOMPARE(desk.messages.shown().first().title, QStringLiteral("Set Printer"));
     QCOMPARE(desk.printers.printed().size(), 1);
     QCOMPARE(desk.printers.made.last().printerIndex, 0);
+}
+
+// "Save as PDF..." writes the sheet on Letter into the file named, and prints nothing.
+void TestCourier::sheetSavedAsPdf()
+{
+    TestDesk desk;
+    desk.start();
+    desk.screens().openMaximized("Flex");
+    auto* flex = desk.screens().obtain<Flex>();
+    QTemporaryDir out;
+    const QString pdf = out.filePath("sheet.pdf");
+    whenDialogShows("selectprinter", [&](QDialog* d) {
+        qobject_cast<selectprinter*>(d)->setPdfFileChooser(
+            [&](QWidget*, const QString&) { return pdf; });
+        click(d, "SaveAsPdf");
+    });
+    QTest::mouseClick(child<QPushButton>(flex, "PrintFaxButton"), Qt::LeftButton);
+    QVERIFY(!desk.screens().isOpen("selectprinter"));
+    QCOMPARE(pdftools::pages(pdf), 1);
+    QCOMPARE(pdftools::pageSize(pdf), QStringLiteral("612 x 792"));
+    QVERIFY(pdftools::text(pdf).contains("Total No Packages = 0"));
+    QVERIFY(desk.printers.printed().isEmpty());
 }
 
 // One sheet through the real queue: two pages, the red consignment line, the totals.

@@ -3,8 +3,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -16,9 +18,12 @@
 #include "dispatch/flex.h"
 #include "dispatch/quick.h"
 #include "dispatch/record_line.h"
+#include "file_size_limit.h"
 #include "pdf_tools.h"
+#include "printing/job_progress.h"
 #include "printing/pdf_surface.h"
 #include "printing/print_opt.h"
+#include "printing/progress_surface.h"
 #include "printing/qt_printer_facility.h"
 #include "printing/recording_surface.h"
 #include "screen_placement.h"
@@ -39,6 +44,16 @@ QByteArray job(int labels)
     return out;
 }
 
+// A job file of that many labels in the folder.
+QString writeJob(const QTemporaryDir& dir, int labels)
+{
+    const QString path = dir.filePath("printlabels.txt");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(job(labels)) < 0)
+        qFatal("cannot write the job file");
+    return path;
+}
+
 // Opens the printer choice and lets the hook drive it.
 void runPrintOpt(TestDesk& desk, std::function<void(QDialog*)> drive)
 {
@@ -49,6 +64,33 @@ void runPrintOpt(TestDesk& desk, std::function<void(QDialog*)> drive)
 void press(QDialog* dialog, const char* button)
 {
     QTest::mouseClick(dialog->findChild<QPushButton*>(button), Qt::LeftButton);
+}
+
+void chooseStock(TestDesk& desk, int stock)
+{
+    desk.screens().openMaximized("Flex");
+    desk.screens()
+        .ifOpen<Flex>()
+        ->findChild<QRadioButton*>(QStringLiteral("Option1(%1)").arg(stock))
+        ->click();
+}
+
+// "Save as PDF..." with the file name the user would type; the folder the file dialog would
+// start in goes to startedIn.
+void saveAsPdf(TestDesk& desk, const QString& typed, QString* startedIn = nullptr)
+{
+    runPrintOpt(desk, [=](QDialog* d) {
+        qobject_cast<PrintOpt*>(d)->setPdfFileChooser([=](QWidget*, const QString& folder) {
+            if (startedIn)
+                *startedIn = folder;
+            return typed;
+        });
+        QPointer<QDialog> dialog(d);
+        press(d, "SaveAsPdf");
+        // A cancelled file dialog leaves the printer choice open.
+        if (dialog && dialog->isVisible())
+            dialog->reject();
+    });
 }
 
 } // namespace
@@ -68,6 +110,11 @@ private slots:
     void singleLabelOnThePaperThePrinterTakes();
     void cancelPrintsNothing();
     void previewShowsTheLayout();
+    void saveAsPdfAtTheStockSize_data();
+    void saveAsPdfAtTheStockSize();
+    void saveAsPdfFailingLeavesNoFile();
+    void cancelledLongJobEndsTheDocument();
+    void cancelFromTheProgressDialog();
     void wholeRoadThroughTheQueue_data();
     void wholeRoadThroughTheQueue();
 };
@@ -371,6 +418,119 @@ void TestPrintOpt::wholeRoadThroughTheQueue()
             red += pdftools::near(page.pixel(x, y), 255, 40);
     }
     QCOMPARE(red > 500, coloured);
+}
+
+void TestPrintOpt::saveAsPdfAtTheStockSize_data()
+{
+    QTest::addColumn<int>("stock");
+    QTest::addColumn<QString>("size"); // points, as the labels are printed: landscape
+    QTest::addColumn<int>("pages");
+    QTest::newRow("A4 four") << 0 << "842 x 595" << 2;
+    QTest::newRow("4 x 5 thermal") << 1 << "360 x 288" << 5;
+    // A file takes any paper, so the single label goes on Letter as on such a printer.
+    QTest::newRow("A4 single") << 2 << "792 x 612" << 5;
+    QTest::newRow("4 x 6 thermal") << 3 << "432 x 288" << 5;
+}
+
+// The job goes into the named file at the stock's size, nothing to the printer; the next
+// file dialog starts in the folder of that file.
+void TestPrintOpt::saveAsPdfAtTheStockSize()
+{
+    QFETCH(int, stock);
+    QFETCH(QString, size);
+    QFETCH(int, pages);
+    TestDesk desk;
+    desk.start();
+    desk.write("printlabels.txt", job(5));
+    chooseStock(desk, stock);
+    QTemporaryDir out;
+    QString startedIn;
+    saveAsPdf(desk, out.filePath("labels"), &startedIn);
+    QVERIFY(!desk.screens().isOpen("PrintOpt"));
+    const QString pdf = out.filePath("labels.pdf");
+    QCOMPARE(pdftools::pages(pdf), pages);
+    QCOMPARE(pdftools::pageSize(pdf), size);
+    QVERIFY(pdftools::text(pdf).contains("Acme Ltd"));
+    QVERIFY(desk.printers.printed().isEmpty());
+
+    saveAsPdf(desk, QString(), &startedIn);
+    QCOMPARE(startedIn, QFileInfo(out.path()).absoluteFilePath());
+    QVERIFY(desk.printers.printed().isEmpty());
+}
+
+// A file that cannot be written whole leaves the old one as it was, and the user is told.
+void TestPrintOpt::saveAsPdfFailingLeavesNoFile()
+{
+    TestDesk desk;
+    desk.start();
+    desk.write("printlabels.txt", job(3));
+    QTemporaryDir out;
+    const QString pdf = out.filePath("labels.pdf");
+    {
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    desk.messages.clear();
+    {
+        const FileSizeLimit limit(300);
+        saveAsPdf(desk, pdf);
+    }
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"labels.pdf"});
+    QFile kept(pdf);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("old"));
+    QCOMPARE(desk.messages.texts().size(), 1);
+    QVERIFY(desk.messages.texts().first().startsWith("The PDF file could not be written"));
+    QVERIFY(desk.printers.printed().isEmpty());
+}
+
+// A cancel from the progress ends the document with the pages done, printed, not thrown away.
+void TestPrintOpt::cancelledLongJobEndsTheDocument()
+{
+    QTemporaryDir dir;
+    const QString jobPath = writeJob(dir, 10000);
+    QCOMPARE(labelJobPages(0, jobPath), 2500);
+    QCOMPARE(labelJobPages(1, jobPath), 10000);
+
+    RecordingSurface recording;
+    QList<int> told;
+    ProgressSurface progress(recording, [&](int done) {
+        told.append(done);
+        return done < 3;
+    });
+    printLabelStock(0, progress, jobPath, {});
+    QCOMPARE(told, (QList<int>{1, 2, 3}));
+    QCOMPARE(recording.printed().size(), 1);
+    QCOMPARE(recording.printed().first().pages.size(), 3);
+    QVERIFY(!recording.DocumentOpen());
+}
+
+// The progress dialog of a long job, cancelled as the user would: the PDF ends valid with the
+// pages done before the cancel.
+void TestPrintOpt::cancelFromTheProgressDialog()
+{
+    QTemporaryDir dir;
+    const QString jobPath = writeJob(dir, 10000);
+    const QString pdf = dir.filePath("labels.pdf");
+    QString shownLabel;
+    DialogWatcher watcher("JobProgress", [&](QDialog* d) {
+        shownLabel = d->findChild<QProgressBar*>("ProgressBar")->text();
+        QTest::mouseClick(d->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+    });
+    {
+        PdfSurface surface(pdf, labelStockDevice(1));
+        // Shown from the first page on, rather than after a second.
+        runWithProgress(
+            nullptr, "Saving labels...", labelJobPages(1, jobPath), surface,
+            [&](PrintSurface& s) { printLabelStock(1, s, jobPath, {}); }, 0);
+    }
+    QCOMPARE(watcher.shown(), 1);
+    QVERIFY(shownLabel.startsWith("Page "));
+    QVERIFY(shownLabel.endsWith(" of 10000"));
+    const int pages = pdftools::pages(pdf);
+    QVERIFY(pages >= 1);
+    QVERIFY(pages < 10000);
 }
 
 QTEST_MAIN(TestPrintOpt)

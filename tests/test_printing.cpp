@@ -513,6 +513,7 @@ void TestPrinting::pdfThatCannotBeWrittenFails()
         FileSizeLimit limit(256);
         QVERIFY_THROWS_EXCEPTION(JobFailure, full.EndDoc());
     }
+    QVERIFY(!QFile::exists(path));
 }
 
 void TestPrinting::facilityStartsOnDefault_data()
