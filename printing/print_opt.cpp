@@ -17,6 +17,7 @@
 #include "printing/print_thermal_4x6.h"
 #include "printing/printer_choice.h"
 #include "printing/printer_facility.h"
+#include "printing/start_label_choice.h"
 #include "settings/form2.h"
 #include "ui/job_failure.h"
 #include "ui/maker.h"
@@ -26,11 +27,11 @@
 #include "ui/typed_combo.h"
 
 void printLabelStock(int stock, PrintSurface& surface, const QString& jobPath,
-                     const CompanyDetails& sender)
+                     const CompanyDetails& sender, int startLabel)
 {
     switch (stock) {
     case 0:
-        PrintA4Four(surface, jobPath, sender);
+        PrintA4FourFrom(surface, jobPath, sender, startLabel);
         break;
     case 1:
         PrintThermal4x5(surface, jobPath, sender);
@@ -76,10 +77,19 @@ PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
     m_label1 = new QLabel(this);
     m_label1->setObjectName(QStringLiteral("Label1"));
     m_label1->hide();
+    auto* startPrompt = new QLabel(QStringLiteral("Start at label"), this);
+    startPrompt->setObjectName(QStringLiteral("StartLabelPrompt"));
+    m_startLabel = makeStartLabelChoice(this);
+    startPrompt->setBuddy(m_startLabel);
 
     layout->addWidget(heading);
     layout->addWidget(prompt);
     layout->addWidget(m_combo1);
+    auto* extras = new QHBoxLayout;
+    extras->addWidget(startPrompt);
+    extras->addWidget(m_startLabel);
+    extras->addStretch();
+    layout->addLayout(extras);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(print);
     buttons->addWidget(preview);
@@ -97,6 +107,7 @@ PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
 void PrintOpt::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    offerStartLabel(m_startLabel, stock());
     // Only now is the size final (the printer names widen the list) and the owner known.
     if (!event->spontaneous())
         centreOnScreen(this);
@@ -113,6 +124,12 @@ void PrintOpt::SetPrinter()
                                                          : QStringLiteral("false"));
 }
 
+int PrintOpt::stock() const
+{
+    auto* flex = m_screens.obtain<Flex>();
+    return flex ? flex->labelStock() : 0;
+}
+
 void PrintOpt::printClicked()
 {
     SetPrinter();
@@ -120,15 +137,15 @@ void PrintOpt::printClicked()
         reject();
         return;
     }
-    auto* flex = m_screens.obtain<Flex>();
-    const int stock = flex ? flex->labelStock() : 0;
+    const int stock = this->stock();
+    const int start = startLabel(m_startLabel, stock);
     Screens& screens = m_screens;
     // The layout closes this dialog as it starts; nothing of the dialog is touched after.
     accept();
     try {
         printLabelStock(stock, screens.seams().printers->surface(),
                         screens.seams().dataFile(QStringLiteral("printlabels.txt")),
-                        currentCompanyDetails(screens));
+                        currentCompanyDetails(screens), start);
     } catch (const JobFailure&) {
         // The layouts end their own documents; a printer that cannot even give a surface
         // ends the job as silently.
@@ -137,8 +154,8 @@ void PrintOpt::printClicked()
 
 void PrintOpt::previewClicked()
 {
-    auto* flex = m_screens.obtain<Flex>();
-    const int stock = flex ? flex->labelStock() : 0;
+    const int stock = this->stock();
+    const int start = startLabel(m_startLabel, stock);
     SurfaceDevice device;
     if (stock == 1)
         device.paper = QPageSize(QSizeF(4, 5), QPageSize::Inch, QStringLiteral("4 x 5 in"));
@@ -163,7 +180,7 @@ void PrintOpt::previewClicked()
         device.resolution = target->resolution();
         PreviewSurface surface(*target, device);
         try {
-            printLabelStock(stock, surface, jobPath, sender);
+            printLabelStock(stock, surface, jobPath, sender, start);
         } catch (const JobFailure&) {
         }
     });

@@ -66,6 +66,8 @@ private slots:
     void stockOnTheListChoosesTheLayout();
     void singleLabelOnThePaperThePrinterTakes_data();
     void singleLabelOnThePaperThePrinterTakes();
+    void startLabelOnAPartUsedSheet_data();
+    void startLabelOnAPartUsedSheet();
     void cancelPrintsNothing();
     void previewShowsTheLayout();
     void wholeRoadThroughTheQueue_data();
@@ -255,6 +257,62 @@ void TestPrintOpt::singleLabelOnThePaperThePrinterTakes()
     printLabelStock(2, plain, desk.file("printlabels.txt"), currentCompanyDetails(desk.screens()));
     QCOMPARE(plain.printed().first().paperSize, int(PrintSurface::PaperLetter));
     QCOMPARE(printed.first().pages, plain.printed().first().pages);
+}
+
+void TestPrintOpt::startLabelOnAPartUsedSheet_data()
+{
+    QTest::addColumn<int>("stock");
+    QTest::addColumn<int>("downs");    // Down presses on "Start at label"
+    QTest::addColumn<bool>("offered"); // the choice can be made at all
+    QTest::addColumn<QList<int>>("perPage");
+    // Five labels.
+    QTest::newRow("A4 four from label 3") << 0 << 2 << true << QList<int>{2, 3};
+    QTest::newRow("A4 four from label 1") << 0 << 0 << true << QList<int>{4, 1};
+    QTest::newRow("thermal: not offered") << 1 << 2 << false << QList<int>{1, 1, 1, 1, 1};
+}
+
+// Picked with the keyboard, as a user does; the sheet's empty positions come first.
+void TestPrintOpt::startLabelOnAPartUsedSheet()
+{
+    QFETCH(int, stock);
+    QFETCH(int, downs);
+    QFETCH(bool, offered);
+    QFETCH(QList<int>, perPage);
+    TestDesk desk;
+    desk.start();
+    desk.write("printlabels.txt", job(5));
+    desk.screens().openMaximized("Flex");
+    desk.screens()
+        .ifOpen<Flex>()
+        ->findChild<QRadioButton*>(QStringLiteral("Option1(%1)").arg(stock))
+        ->click();
+    bool enabled = false;
+    runPrintOpt(desk, [&](QDialog* d) {
+        auto* start = d->findChild<QComboBox*>("StartLabel");
+        QVERIFY(!start->isEditable());
+        enabled = start->isEnabled();
+        QCOMPARE(start->currentIndex(), 0);
+        start->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(start, Qt::Key_Down);
+        press(d, "Command1");
+    });
+    QCOMPARE(enabled, offered);
+    const auto printed = desk.printers.printed();
+    QCOMPARE(printed.size(), 1);
+    QList<int> counts;
+    for (const RecordedPage& page : printed.first().pages) {
+        int labels = 0;
+        for (const RecordedCall& c : page)
+            labels += c.op == QLatin1String("Print") && c.text == QLatin1String("Acme Ltd");
+        counts << labels;
+    }
+    QCOMPARE(counts, perPage);
+    if (stock == 0 && downs == 2) {
+        // The third position's frame is the first thing on the sheet.
+        const RecordedCall first = printed.first().pages.first().first();
+        QCOMPARE(first.coords, (QList<double>{500, 6500, 7500, 10500}));
+    }
 }
 
 void TestPrintOpt::cancelPrintsNothing()
