@@ -15,6 +15,7 @@
 #include "printing/print_a4_single.h"
 #include "printing/print_thermal_4x5.h"
 #include "printing/print_thermal_4x6.h"
+#include "printing/printer_adjust.h"
 #include "printing/printer_choice.h"
 #include "printing/printer_facility.h"
 #include "printing/start_label_choice.h"
@@ -81,6 +82,10 @@ PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
     startPrompt->setObjectName(QStringLiteral("StartLabelPrompt"));
     m_startLabel = makeStartLabelChoice(this);
     startPrompt->setBuddy(m_startLabel);
+    // Beyond the choice itself: where this printer's output lands on the paper.
+    auto* adjust = new QPushButton(QStringLiteral("Adjust..."), this);
+    adjust->setObjectName(QStringLiteral("Adjust"));
+    adjust->setAutoDefault(false);
 
     layout->addWidget(heading);
     layout->addWidget(prompt);
@@ -89,6 +94,7 @@ PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
     extras->addWidget(startPrompt);
     extras->addWidget(m_startLabel);
     extras->addStretch();
+    extras->addWidget(adjust);
     layout->addLayout(extras);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(print);
@@ -100,6 +106,8 @@ PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
     connect(print, &QPushButton::clicked, this, &PrintOpt::printClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(preview, &QPushButton::clicked, this, &PrintOpt::previewClicked);
+    connect(adjust, &QPushButton::clicked, this,
+            [this] { adjustSelectedPrinter(m_combo1, stock(), m_screens, this); });
 
     ShowAvailablePrinters();
 }

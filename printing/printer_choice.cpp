@@ -57,3 +57,9 @@ bool choosePrinter(const QComboBox* combo, Screens& screens)
                                 QStringLiteral("Set Printer"), MessageService::Icon::Exclamation);
     return chosen;
 }
+
+QString selectedPrinter(const QComboBox* combo)
+{
+    const int entry = selectedEntry(combo);
+    return entry >= 0 ? combo->itemText(entry) : QString();
+}
