@@ -38,12 +38,6 @@ QDoubleSpinBox* millimetres(const char* name, double value, const QLocale& local
     return box;
 }
 
-void noPrinter(Screens& screens)
-{
-    screens.messages().show(QStringLiteral("No Printer Selected!"), QStringLiteral("Set Printer"),
-                            MessageService::Icon::Exclamation);
-}
-
 } // namespace
 
 PrinterAdjust::PrinterAdjust(Screens& screens, const QString& printer, int stock, QWidget* parent)
@@ -107,7 +101,7 @@ void PrinterAdjust::printTestPage()
     } catch (const JobFailure&) {
     }
     if (!chosen) {
-        noPrinter(m_screens);
+        sayNoPrinterSelected(m_screens);
         return;
     }
     const PrinterOffset o = offset();
@@ -142,7 +136,7 @@ void adjustSelectedPrinter(const QComboBox* printers, int stock, Screens& screen
 {
     const QString printer = selectedPrinter(printers);
     if (printer.isEmpty()) {
-        noPrinter(screens);
+        sayNoPrinterSelected(screens);
         return;
     }
     PrinterAdjust dialog(screens, printer, stock, parent);

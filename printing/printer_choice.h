@@ -17,3 +17,6 @@ bool choosePrinter(const QComboBox* combo, Screens& screens);
 
 // The name of the selected entry; empty when none is selected (see choosePrinter).
 QString selectedPrinter(const QComboBox* combo);
+
+// Tells the user that no printer could be chosen.
+void sayNoPrinterSelected(Screens& screens);

@@ -55,6 +55,7 @@ void PrinterFacility::setCurrent(int index)
     m_current = m_printers.at(index);
     m_currentIndex = index;
     m_shifted.reset();
+    m_offsetRead = false;
     m_surface.reset();
 }
 
@@ -84,10 +85,10 @@ QString PrinterFacility::DriverName()
 
 PrintSurface& PrinterFacility::surface()
 {
-    const bool made = !m_surface;
     PrintSurface& plain = unshiftedSurface();
-    if (made && !m_offsetsFile.isEmpty()) {
-        // Read as the surface is made: each choice of printer sees the offsets as they are now.
+    if (!m_offsetRead && !m_offsetsFile.isEmpty()) {
+        m_offsetRead = true;
+        // Read once for each choice of printer: it sees the offsets as they are then.
         const std::optional<PrinterOffset> offset =
             PrinterOffsets(m_offsetsFile).of(m_current->DeviceName);
         if (offset && *offset != PrinterOffset{})

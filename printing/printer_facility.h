@@ -65,4 +65,5 @@ private:
     std::shared_ptr<PrintSurface> m_surface;
     QString m_offsetsFile;
     std::unique_ptr<ShiftedSurface> m_shifted; // over m_surface
+    bool m_offsetRead = false;
 };

@@ -1,5 +1,6 @@
 #include "printing/printer_offsets.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QList>

@@ -10,6 +10,13 @@ ShiftedSurface::ShiftedSurface(PrintSurface& inner, double dx, double dy)
     m_inner.setCurrentY(m_inner.CurrentY() + m_dy);
 }
 
+// The surface beneath is left with its position in its own terms again.
+ShiftedSurface::~ShiftedSurface()
+{
+    m_inner.setCurrentX(m_inner.CurrentX() - m_dx);
+    m_inner.setCurrentY(m_inner.CurrentY() - m_dy);
+}
+
 void ShiftedSurface::drawShape(Shape shape, double x1, double y1, double x2, double y2,
                                std::optional<int> colour)
 {

@@ -10,6 +10,7 @@ class ShiftedSurface : public PrintSurface
 public:
     // dx to the right, dy downwards, in twips.
     ShiftedSurface(PrintSurface& inner, double dx, double dy);
+    ~ShiftedSurface() override;
 
     int PaperSize() const override { return m_inner.PaperSize(); }
     void setPaperSize(int code) override { m_inner.setPaperSize(code); }
