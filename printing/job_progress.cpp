@@ -12,7 +12,7 @@
 #include "ui/job_failure.h"
 #include "ui/maker.h"
 
-int labelJobPages(int stock, const QString& jobPath)
+int labelJobPages(int stock, const QString& jobPath, int startLabel)
 {
     QFile file(jobPath);
     if (!file.open(QIODevice::ReadOnly))
@@ -27,8 +27,11 @@ int labelJobPages(int stock, const QString& jobPath)
     } catch (const JobFailure&) {
         // The job itself ends at the same record; the count is only for the progress.
     }
-    const int perPage = stock == 0 ? 4 : 1;
-    return (labels + perPage - 1) / perPage;
+    if (stock != 0 || labels == 0)
+        return labels;
+    // A part-used sheet's empty positions count as labels on the first page.
+    labels += startLabel - 1;
+    return (labels + 3) / 4;
 }
 
 void runWithProgress(QWidget* parent, const QString& label, int totalPages, PrintSurface& surface,

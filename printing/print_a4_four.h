@@ -10,3 +10,7 @@ class PrintSurface;
 // two-by-two grid, each label framed in its record's colour. Any failure ends the job
 // quietly, printing the labels drawn so far.
 void PrintA4Four(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender);
+// The same on a part-used first sheet: the job starts at startLabel (1 top left, 2 top right,
+// 3 bottom left, 4 bottom right) and the earlier positions stay empty; later sheets are full.
+void PrintA4FourFrom(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender,
+                     int startLabel);

@@ -56,20 +56,20 @@ void drawLabel(PrintSurface& s, const DispatchRecord& r, const CompanyDetails& s
         printAt(s, 1000, 7300, 16, QStringLiteral("Att: ") + r.Att);
 }
 
+} // namespace
+
 // Letter, whatever the name says: the frame fits either paper. A printer that takes A4 and not
 // Letter would hold the job waiting for Letter, so it gets A4, drawn the same.
-int paperFor(const PrintSurface& s)
+int singleLabelPaper(const PrintSurface& s)
 {
     if (!s.offersPaper(PrintSurface::PaperLetter) && s.offersPaper(PrintSurface::PaperA4))
         return PrintSurface::PaperA4;
     return PrintSurface::PaperLetter;
 }
 
-} // namespace
-
 void PrintA4Single(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender)
 {
-    const LabelPageSetUp setUp{paperFor(surface), PrintSurface::Landscape,
+    const LabelPageSetUp setUp{singleLabelPaper(surface), PrintSurface::Landscape,
                                PrintSurface::QualityHigh};
     printLabelDocument(surface, jobPath, setUp, [&](RecordLineReader& reader) {
         while (!reader.atEnd()) {

@@ -16,8 +16,10 @@
 #include "printing/print_a4_single.h"
 #include "printing/print_thermal_4x5.h"
 #include "printing/print_thermal_4x6.h"
+#include "printing/printer_adjust.h"
 #include "printing/printer_choice.h"
 #include "printing/printer_facility.h"
+#include "printing/start_label_choice.h"
 #include "settings/form2.h"
 #include "ui/job_failure.h"
 #include "ui/maker.h"
@@ -26,24 +28,12 @@
 #include "ui/screens.h"
 #include "ui/typed_combo.h"
 
-namespace
-{
-
-// The label stock chosen on the dispatch list.
-int chosenStock(Screens& screens)
-{
-    auto* flex = screens.obtain<Flex>();
-    return flex ? flex->labelStock() : 0;
-}
-
-} // namespace
-
 void printLabelStock(int stock, PrintSurface& surface, const QString& jobPath,
-                     const CompanyDetails& sender)
+                     const CompanyDetails& sender, int startLabel)
 {
     switch (stock) {
     case 0:
-        PrintA4Four(surface, jobPath, sender);
+        PrintA4FourFrom(surface, jobPath, sender, startLabel);
         break;
     case 1:
         PrintThermal4x5(surface, jobPath, sender);
@@ -92,10 +82,24 @@ PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
     m_label1 = new QLabel(this);
     m_label1->setObjectName(QStringLiteral("Label1"));
     m_label1->hide();
+    auto* startPrompt = new QLabel(QStringLiteral("Start at label"), this);
+    startPrompt->setObjectName(QStringLiteral("StartLabelPrompt"));
+    m_startLabel = makeStartLabelChoice(this);
+    startPrompt->setBuddy(m_startLabel);
+    // Beyond the choice itself: where this printer's output lands on the paper.
+    auto* adjust = new QPushButton(QStringLiteral("Adjust..."), this);
+    adjust->setObjectName(QStringLiteral("Adjust"));
+    adjust->setAutoDefault(false);
 
     layout->addWidget(heading);
     layout->addWidget(prompt);
     layout->addWidget(m_combo1);
+    auto* extras = new QHBoxLayout;
+    extras->addWidget(startPrompt);
+    extras->addWidget(m_startLabel);
+    extras->addStretch();
+    extras->addWidget(adjust);
+    layout->addLayout(extras);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(print);
     buttons->addWidget(preview);
@@ -108,6 +112,8 @@ PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(preview, &QPushButton::clicked, this, &PrintOpt::previewClicked);
     connect(savePdf, &QPushButton::clicked, this, &PrintOpt::savePdfClicked);
+    connect(adjust, &QPushButton::clicked, this,
+            [this] { adjustSelectedPrinter(m_combo1, stock(), m_screens, this); });
 
     ShowAvailablePrinters();
 }
@@ -115,6 +121,7 @@ PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
 void PrintOpt::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    offerStartLabel(m_startLabel, stock());
     // Only now is the size final (the printer names widen the list) and the owner known.
     if (!event->spontaneous())
         centreOnScreen(this);
@@ -131,6 +138,12 @@ void PrintOpt::SetPrinter()
                                                          : QStringLiteral("false"));
 }
 
+int PrintOpt::stock() const
+{
+    auto* flex = m_screens.obtain<Flex>();
+    return flex ? flex->labelStock() : 0;
+}
+
 void PrintOpt::printClicked()
 {
     SetPrinter();
@@ -138,7 +151,8 @@ void PrintOpt::printClicked()
         reject();
         return;
     }
-    const int stock = chosenStock(m_screens);
+    const int stock = this->stock();
+    const int start = startLabel(m_startLabel, stock);
     Screens& screens = m_screens;
     QWidget* owner = parentWidget();
     // The layout closes this dialog as it starts; nothing of the dialog is touched after.
@@ -147,9 +161,9 @@ void PrintOpt::printClicked()
         PrintSurface& surface = screens.seams().printers->surface();
         const QString jobPath = screens.seams().dataFile(QStringLiteral("printlabels.txt"));
         const CompanyDetails sender = currentCompanyDetails(screens);
-        runWithProgress(owner, QStringLiteral("Printing labels..."), labelJobPages(stock, jobPath),
-                        surface,
-                        [&](PrintSurface& s) { printLabelStock(stock, s, jobPath, sender); });
+        runWithProgress(
+            owner, QStringLiteral("Printing labels..."), labelJobPages(stock, jobPath, start),
+            surface, [&](PrintSurface& s) { printLabelStock(stock, s, jobPath, sender, start); });
     } catch (const JobFailure&) {
         // The layouts end their own documents; a printer that cannot even give a surface
         // ends the job as silently.
@@ -158,7 +172,8 @@ void PrintOpt::printClicked()
 
 void PrintOpt::previewClicked()
 {
-    const int stock = chosenStock(m_screens);
+    const int stock = this->stock();
+    const int start = startLabel(m_startLabel, stock);
     SurfaceDevice device = labelStockDevice(stock);
     const QString jobPath = m_screens.seams().dataFile(QStringLiteral("printlabels.txt"));
     const CompanyDetails sender = currentCompanyDetails(m_screens);
@@ -179,7 +194,7 @@ void PrintOpt::previewClicked()
         device.resolution = target->resolution();
         PreviewSurface surface(*target, device);
         try {
-            printLabelStock(stock, surface, jobPath, sender);
+            printLabelStock(stock, surface, jobPath, sender, start);
         } catch (const JobFailure&) {
         }
     });
@@ -191,7 +206,8 @@ void PrintOpt::savePdfClicked()
     const QString path = choosePdfFile(this, m_screens, m_choosePdfFile);
     if (path.isEmpty())
         return;
-    const int stock = chosenStock(m_screens);
+    const int stock = this->stock();
+    const int start = startLabel(m_startLabel, stock);
     Screens& screens = m_screens;
     QWidget* owner = parentWidget();
     // As with printing, the dialog has done its part once the job starts.
@@ -199,6 +215,6 @@ void PrintOpt::savePdfClicked()
     const QString jobPath = screens.seams().dataFile(QStringLiteral("printlabels.txt"));
     const CompanyDetails sender = currentCompanyDetails(screens);
     savePdf(owner, screens, path, labelStockDevice(stock), QStringLiteral("Saving labels..."),
-            labelJobPages(stock, jobPath),
-            [&](PrintSurface& s) { printLabelStock(stock, s, jobPath, sender); });
+            labelJobPages(stock, jobPath, start),
+            [&](PrintSurface& s) { printLabelStock(stock, s, jobPath, sender, start); });
 }

@@ -29,16 +29,18 @@ private:
     void printClicked();
     void previewClicked();
     void savePdfClicked();
+    int stock() const;
 
     Screens& m_screens;
     QComboBox* m_combo1 = nullptr;
     QLabel* m_label1 = nullptr;
     PdfFileChooser m_choosePdfFile = askPdfFileName;
+    QComboBox* m_startLabel = nullptr;
 };
 
 // Runs the label layout of the given stock (0 A4 four, 1 4 x 5 thermal, 2 A4 / Letter single,
-// 3 4 x 6 thermal) over the job file on the surface.
+// 3 4 x 6 thermal) over the job file on the surface; an A4 four job starts at startLabel.
 class PrintSurface;
 struct CompanyDetails;
 void printLabelStock(int stock, PrintSurface& surface, const QString& jobPath,
-                     const CompanyDetails& sender);
+                     const CompanyDetails& sender, int startLabel = 1);

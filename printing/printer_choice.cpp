@@ -53,7 +53,18 @@ bool choosePrinter(const QComboBox* combo, Screens& screens)
         }
     }
     if (!chosen)
-        screens.messages().show(QStringLiteral("No Printer Selected!"),
-                                QStringLiteral("Set Printer"), MessageService::Icon::Exclamation);
+        sayNoPrinterSelected(screens);
     return chosen;
+}
+
+void sayNoPrinterSelected(Screens& screens)
+{
+    screens.messages().show(QStringLiteral("No Printer Selected!"), QStringLiteral("Set Printer"),
+                            MessageService::Icon::Exclamation);
+}
+
+QString selectedPrinter(const QComboBox* combo)
+{
+    const int entry = selectedEntry(combo);
+    return entry >= 0 ? combo->itemText(entry) : QString();
 }

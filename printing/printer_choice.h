@@ -1,6 +1,7 @@
 #pragma once
 
 class QComboBox;
+class QString;
 class Screens;
 
 // The listing and selecting steps both printer choices share.
@@ -13,3 +14,9 @@ void listPrinters(QComboBox* combo, Screens& screens);
 // empty or the user typed over it) or no printer has that name, says "No Printer Selected!",
 // leaves the current printer as it was and returns false.
 bool choosePrinter(const QComboBox* combo, Screens& screens);
+
+// The name of the selected entry; empty when none is selected (see choosePrinter).
+QString selectedPrinter(const QComboBox* combo);
+
+// Tells the user that no printer could be chosen.
+void sayNoPrinterSelected(Screens& screens);

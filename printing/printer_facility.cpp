@@ -1,8 +1,17 @@
 #include "printing/printer_facility.h"
 
+#include "printing/printer_offsets.h"
+#include "printing/shifted_surface.h"
 #include "ui/job_failure.h"
 
+PrinterFacility::PrinterFacility() = default;
+
 PrinterFacility::~PrinterFacility() = default;
+
+void PrinterFacility::setOffsetsFile(const QString& iniPath)
+{
+    m_offsetsFile = iniPath;
+}
 
 void PrinterFacility::ensureListed()
 {
@@ -45,6 +54,8 @@ void PrinterFacility::setCurrent(int index)
         throw JobFailure(QStringLiteral("There is no printer number %1").arg(index));
     m_current = m_printers.at(index);
     m_currentIndex = index;
+    m_shifted.reset();
+    m_offsetRead = false;
     m_surface.reset();
 }
 
@@ -73,6 +84,24 @@ QString PrinterFacility::DriverName()
 }
 
 PrintSurface& PrinterFacility::surface()
+{
+    PrintSurface& plain = unshiftedSurface();
+    if (!m_offsetRead && !m_offsetsFile.isEmpty()) {
+        m_offsetRead = true;
+        // Read once for each choice of printer: it sees the offsets as they are then.
+        const std::optional<PrinterOffset> offset =
+            PrinterOffsets(m_offsetsFile).of(m_current->DeviceName);
+        if (offset && *offset != PrinterOffset{})
+            m_shifted =
+                std::make_unique<ShiftedSurface>(plain, PrinterOffset::twips(offset->horizontal),
+                                                 PrinterOffset::twips(offset->vertical));
+    }
+    if (m_shifted)
+        return *m_shifted;
+    return plain;
+}
+
+PrintSurface& PrinterFacility::unshiftedSurface()
 {
     ensureListed();
     if (!m_current)

@@ -8,6 +8,8 @@
 
 #include "printing/print_surface.h"
 
+class ShiftedSurface;
+
 // The installed printers and the current one, on whose surface every printed layout draws.
 // The current printer starts as the system's default (or the first listed when the system
 // names none). Choosing a printer, even the same one again, gives a fresh surface, so the
@@ -21,7 +23,13 @@ public:
         bool operator==(const Printer&) const = default;
     };
 
+    PrinterFacility();
     virtual ~PrinterFacility();
+
+    // The INI file of the printers' offsets (see PrinterOffsets); a printer with an offset
+    // there has everything drawn on its surface moved by it. Without a file, or for a printer
+    // with no entry, the surface draws as told.
+    void setOffsetsFile(const QString& iniPath);
 
     // Lists afresh, in system order; throws JobFailure when the printers cannot be listed.
     QList<Printer> Printers();
@@ -37,6 +45,9 @@ public:
     QString DriverName();
     // The current printer's surface, made on first use; throws JobFailure with no printer.
     PrintSurface& surface();
+    // The same surface without the printer's offset, for a page that applies an offset of its
+    // own.
+    PrintSurface& unshiftedSurface();
 
 protected:
     virtual QList<Printer> listPrinters() = 0;
@@ -52,4 +63,7 @@ private:
     std::optional<Printer> m_current;
     int m_currentIndex = -1;
     std::shared_ptr<PrintSurface> m_surface;
+    QString m_offsetsFile;
+    std::unique_ptr<ShiftedSurface> m_shifted; // over m_surface
+    bool m_offsetRead = false;
 };

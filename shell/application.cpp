@@ -14,6 +14,7 @@
 #include "dispatch/quick.h"
 #include "history/form3.h"
 #include "printing/print_opt.h"
+#include "printing/printer_facility.h"
 #include "printing/qt_printer_facility.h"
 #include "settings/form2.h"
 #include "settings/timer_form.h"
@@ -76,6 +77,8 @@ std::unique_ptr<Application> Application::start(const Seams& seams)
     DeferredIconStyle::install();
 
     std::unique_ptr<Application> app(new Application(seams));
+    if (seams.printers)
+        seams.printers->setOffsetsFile(seams.dataFile(QStringLiteral("Printers.ini")));
     app->m_main = new MDIForm1(app->m_screens);
     defineScreens(app->m_screens);
 

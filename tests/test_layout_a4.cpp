@@ -280,6 +280,7 @@ void TestLayoutA4::fourSheets_data()
 {
     QTest::addColumn<QByteArray>("job");            // contents of the job file
     QTest::addColumn<bool>("missing");              // no job file at all
+    QTest::addColumn<int>("start");                 // the label the first sheet starts at
     QTest::addColumn<QList<QStringList>>("sheets"); // label corners on each printed sheet
 
     const QByteArray one = jobBytes({consignment()});
@@ -287,32 +288,40 @@ void TestLayoutA4::fourSheets_data()
     const QStringList full{"500,500", "8500,500", "500,6500", "8500,6500"};
     using Sheets = QList<QStringList>;
 
-    QTest::newRow("missing job file") << QByteArray() << true << Sheets{};
-    QTest::newRow("empty job file") << QByteArray() << false << Sheets{};
-    QTest::newRow("one record") << one << false << Sheets{{"500,500"}};
+    QTest::newRow("missing job file") << QByteArray() << true << 1 << Sheets{};
+    QTest::newRow("empty job file") << QByteArray() << false << 1 << Sheets{};
+    QTest::newRow("one record") << one << false << 1 << Sheets{{"500,500"}};
     QTest::newRow("five records: a full sheet and one with position 1 only")
-        << one.repeated(5) << false << Sheets{full, {"500,500"}};
+        << one.repeated(5) << false << 1 << Sheets{full, {"500,500"}};
     QTest::newRow("eight records: two sheets and no blank third")
-        << one.repeated(8) << false << Sheets{full, full};
+        << one.repeated(8) << false << 1 << Sheets{full, full};
     QTest::newRow("bad Colour stops before its label")
-        << one.repeated(2) + bad + one << false << Sheets{{"500,500", "8500,500"}};
+        << one.repeated(2) + bad + one << false << 1 << Sheets{{"500,500", "8500,500"}};
     QTest::newRow("bad Colour on the second sheet")
-        << one.repeated(5) + bad + one << false << Sheets{full, {"500,500"}};
+        << one.repeated(5) + bad + one << false << 1 << Sheets{full, {"500,500"}};
     QTest::newRow("file ending inside a record") << one.repeated(2) + "\"1\",\"Short\",\"Line\"\r\n"
-                                                 << false << Sheets{{"500,500", "8500,500"}};
+                                                 << false << 1 << Sheets{{"500,500", "8500,500"}};
+    // A part-used first sheet: the earlier positions stay empty there, and only there.
+    QTest::newRow("start at 3, seven records: positions 1 and 2 empty on the first sheet only")
+        << one.repeated(7) << false << 3 << Sheets{{"500,6500", "8500,6500"}, full, {"500,500"}};
+    QTest::newRow("start at 4, one record") << one << false << 4 << Sheets{{"8500,6500"}};
+    QTest::newRow("start at 2, three records fill the sheet")
+        << one.repeated(3) << false << 2 << Sheets{{"8500,500", "500,6500", "8500,6500"}};
+    QTest::newRow("start at 3, empty job file") << QByteArray() << false << 3 << Sheets{};
 }
 
 void TestLayoutA4::fourSheets()
 {
     QFETCH(QByteArray, job);
     QFETCH(bool, missing);
+    QFETCH(int, start);
     QFETCH(QList<QStringList>, sheets);
 
     QTemporaryDir dir;
     const QString path =
         missing ? dir.filePath(QStringLiteral("printlabels.txt")) : writeJob(dir, job);
     RecordingSurface s;
-    PrintA4Four(s, path, Sender);
+    PrintA4FourFrom(s, path, Sender, start);
 
     QVERIFY(!s.DocumentOpen());
     QCOMPARE(s.documents().size(), sheets.isEmpty() ? 0 : 1);

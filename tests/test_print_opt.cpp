@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include "printing/job_progress.h"
 #include "printing/pdf_surface.h"
 #include "printing/print_opt.h"
+#include "printing/printer_offsets.h"
 #include "printing/progress_surface.h"
 #include "printing/qt_printer_facility.h"
 #include "printing/recording_surface.h"
@@ -93,6 +95,32 @@ void saveAsPdf(TestDesk& desk, const QString& typed, QString* startedIn = nullpt
     });
 }
 
+void choose(QDialog* printOpt, const QString& printer)
+{
+    auto* combo = printOpt->findChild<QComboBox*>("Combo1");
+    combo->setCurrentIndex(combo->findText(printer));
+}
+
+// Types over the whole of a millimetre box, as a user does.
+void typeMillimetres(QDialog* adjust, const char* box, const QString& text)
+{
+    auto* spin = adjust->findChild<QDoubleSpinBox*>(box);
+    spin->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(spin, text);
+}
+
+// Where the first thing of the first page was drawn.
+QList<double> firstDrawn(const RecordedDocument& document)
+{
+    return document.pages.first().first().coords;
+}
+
+constexpr double mm(double v)
+{
+    return v * 1440 / 25.4;
+}
+
 } // namespace
 
 class TestPrintOpt : public QObject
@@ -108,6 +136,11 @@ private slots:
     void stockOnTheListChoosesTheLayout();
     void singleLabelOnThePaperThePrinterTakes_data();
     void singleLabelOnThePaperThePrinterTakes();
+    void startLabelOnAPartUsedSheet_data();
+    void startLabelOnAPartUsedSheet();
+    void adjustMovesThatPrinterOnly();
+    void testPageWithTheOffsetsShown();
+    void calibrationPageThroughTheQueue();
     void cancelPrintsNothing();
     void previewShowsTheLayout();
     void saveAsPdfAtTheStockSize_data();
@@ -302,6 +335,174 @@ void TestPrintOpt::singleLabelOnThePaperThePrinterTakes()
     printLabelStock(2, plain, desk.file("printlabels.txt"), currentCompanyDetails(desk.screens()));
     QCOMPARE(plain.printed().first().paperSize, int(PrintSurface::PaperLetter));
     QCOMPARE(printed.first().pages, plain.printed().first().pages);
+}
+
+void TestPrintOpt::startLabelOnAPartUsedSheet_data()
+{
+    QTest::addColumn<int>("stock");
+    QTest::addColumn<int>("downs");    // Down presses on "Start at label"
+    QTest::addColumn<bool>("offered"); // the choice can be made at all
+    QTest::addColumn<QList<int>>("perPage");
+    // Five labels.
+    QTest::newRow("A4 four from label 3") << 0 << 2 << true << QList<int>{2, 3};
+    QTest::newRow("A4 four from label 1") << 0 << 0 << true << QList<int>{4, 1};
+    QTest::newRow("thermal: not offered") << 1 << 2 << false << QList<int>{1, 1, 1, 1, 1};
+}
+
+// Picked with the keyboard, as a user does; the sheet's empty positions come first.
+void TestPrintOpt::startLabelOnAPartUsedSheet()
+{
+    QFETCH(int, stock);
+    QFETCH(int, downs);
+    QFETCH(bool, offered);
+    QFETCH(QList<int>, perPage);
+    TestDesk desk;
+    desk.start();
+    desk.write("printlabels.txt", job(5));
+    desk.screens().openMaximized("Flex");
+    desk.screens()
+        .ifOpen<Flex>()
+        ->findChild<QRadioButton*>(QStringLiteral("Option1(%1)").arg(stock))
+        ->click();
+    bool enabled = false;
+    runPrintOpt(desk, [&](QDialog* d) {
+        auto* start = d->findChild<QComboBox*>("StartLabel");
+        QVERIFY(!start->isEditable());
+        enabled = start->isEnabled();
+        QCOMPARE(start->currentIndex(), 0);
+        start->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(start, Qt::Key_Down);
+        press(d, "Command1");
+    });
+    QCOMPARE(enabled, offered);
+    const auto printed = desk.printers.printed();
+    QCOMPARE(printed.size(), 1);
+    QList<int> counts;
+    for (const RecordedPage& page : printed.first().pages) {
+        int labels = 0;
+        for (const RecordedCall& c : page)
+            labels += c.op == QLatin1String("Print") && c.text == QLatin1String("Acme Ltd");
+        counts << labels;
+    }
+    QCOMPARE(counts, perPage);
+    if (stock == 0 && downs == 2) {
+        // The third position's frame is the first thing on the sheet.
+        const RecordedCall first = printed.first().pages.first().first();
+        QCOMPARE(first.coords, (QList<double>{500, 6500, 7500, 10500}));
+    }
+}
+
+// Set in the dialog for one printer: its labels move by exactly that much, another printer's
+// do not, and the dialog shows the kept values when opened again.
+void TestPrintOpt::adjustMovesThatPrinterOnly()
+{
+    TestDesk desk;
+    desk.printers.deviceNames = {"Office", "Laser"};
+    desk.start();
+    desk.write("printlabels.txt", job(1));
+    QString shown;
+    runPrintOpt(desk, [&](QDialog* d) {
+        choose(d, "Laser");
+        whenDialogShows("PrinterAdjust", [&](QDialog* adjust) {
+            QCOMPARE(adjust->findChild<QLabel*>("PrinterName")->text(), QStringLiteral("Laser"));
+            typeMillimetres(adjust, "Horizontal", "2.0");
+            typeMillimetres(adjust, "Vertical", "-1.5");
+            press(adjust, "AdjustOK");
+        });
+        press(d, "Adjust");
+        press(d, "Command1");
+    });
+    runPrintOpt(desk, [&](QDialog* d) {
+        choose(d, "Office");
+        press(d, "Command1");
+    });
+    runPrintOpt(desk, [&](QDialog* d) {
+        choose(d, "Laser");
+        whenDialogShows("PrinterAdjust", [&](QDialog* adjust) {
+            shown = adjust->findChild<QDoubleSpinBox*>("Horizontal")->text() + " / " +
+                    adjust->findChild<QDoubleSpinBox*>("Vertical")->text();
+            press(adjust, "AdjustCancel");
+        });
+        press(d, "Adjust");
+        d->reject();
+    });
+
+    QCOMPARE(PrinterOffsets(desk.file("Printers.ini")).of("Laser"),
+             std::optional(PrinterOffset{2.0, -1.5}));
+    QVERIFY(!PrinterOffsets(desk.file("Printers.ini")).of("Office"));
+    QCOMPARE(shown, QStringLiteral("2.0 mm / -1.5 mm"));
+    const auto printed = desk.printers.printed();
+    QCOMPARE(printed.size(), 2);
+    const QList<double> laser = firstDrawn(printed[0]);
+    QCOMPARE(firstDrawn(printed[1]), (QList<double>{500, 500, 7500, 4500}));
+    const QList<double> moved{500 + mm(2), 500 - mm(1.5), 7500 + mm(2), 4500 - mm(1.5)};
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(qAbs(laser[i] - moved[i]) < 1e-6);
+}
+
+// The test page tries the offsets as typed, on the printer chosen; Cancel keeps nothing.
+void TestPrintOpt::testPageWithTheOffsetsShown()
+{
+    TestDesk desk;
+    desk.printers.deviceNames = {"Laser", "Office"};
+    desk.start();
+    runPrintOpt(desk, [&](QDialog* d) {
+        choose(d, "Office");
+        whenDialogShows("PrinterAdjust", [&](QDialog* adjust) {
+            typeMillimetres(adjust, "Horizontal", "1.0");
+            typeMillimetres(adjust, "Vertical", "-0.5");
+            press(adjust, "TestPage");
+            press(adjust, "AdjustCancel");
+        });
+        press(d, "Adjust");
+        d->reject();
+    });
+    QVERIFY(!PrinterOffsets(desk.file("Printers.ini")).of("Office"));
+    QCOMPARE(desk.printers.made.size(), 1);
+    QCOMPARE(desk.printers.made.first().printerIndex, 1);
+    const auto printed = desk.printers.printed();
+    QCOMPARE(printed.size(), 1);
+    QCOMPARE(printed.first().pages.size(), 1);
+    QCOMPARE(printed.first().paperSize, int(PrintSurface::PaperA4));
+    // The top-left corner mark, 10 mm in from the edges, moved.
+    const QList<double> corner = firstDrawn(printed.first());
+    const QList<double> moved{mm(11), mm(9.5), mm(21), mm(9.5)};
+    for (int i = 0; i < 4; ++i)
+        QVERIFY2(qAbs(corner[i] - moved[i]) < 1e-6, qPrintable(QString::number(corner[i])));
+}
+
+// One calibration page, through the real queue, comes out as one A4 page with its marks.
+void TestPrintOpt::calibrationPageThroughTheQueue()
+{
+    REQUIRE_CUPS_QUEUE();
+    QtPrinterFacility realPrinters;
+    TestDesk desk;
+    desk.realPrinters = &realPrinters;
+    desk.start();
+    const QStringList before = cupspdf::files();
+    runPrintOpt(desk, [&](QDialog* d) {
+        choose(d, cupspdf::Queue);
+        whenDialogShows("PrinterAdjust", [&](QDialog* adjust) {
+            typeMillimetres(adjust, "Horizontal", "2.0");
+            press(adjust, "TestPage");
+            press(adjust, "AdjustCancel");
+        });
+        press(d, "Adjust");
+        d->reject();
+    });
+    const QStringList out = cupspdf::waitForNew(before, 1);
+    QCOMPARE(out.size(), 1);
+    const auto cleanUp = qScopeGuard([&out] { QFile::remove(out.first()); });
+    QCOMPARE(pdftools::pages(out.first()), 1);
+    QCOMPARE(pdftools::pageSize(out.first()), QStringLiteral("595 x 842"));
+    const QImage page = pdftools::renderPage(out.first(), 1);
+    int dark = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x)
+            dark += pdftools::near(page.pixel(x, y), 0, 80);
+    }
+    QVERIFY2(dark > 200, qPrintable(QString::number(dark)));
 }
 
 void TestPrintOpt::cancelPrintsNothing()

@@ -11,10 +11,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "printing/calibration_page.h"
 #include "printing/pdf_surface.h"
+#include "printing/printer_offsets.h"
 #include "printing/printer_surface.h"
 #include "printing/qt_printer_facility.h"
 #include "printing/recording_surface.h"
+#include "printing/shifted_surface.h"
 #include "support/fake_printer_facility.h"
 #include "support/file_size_limit.h"
 #include "support/pdf_tools.h"
@@ -71,6 +74,10 @@ class TestPrinting : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void offsetsKeptPerPrinterName();
+    void offsetMovesEverythingOnThatPrinterOnly();
+    void calibrationPageAtKnownPositions_data();
+    void calibrationPageAtKnownPositions();
     void drawing_data();
     void drawing();
     void textLandsAtCurrentXY_data();
@@ -658,6 +665,158 @@ void TestPrinting::endToEndThroughCups()
 
     // The queue keeps its order, so the abandoned document would have come first.
     QCOMPARE(cupspdf::files().size(), before.size() + 2);
+}
+
+void TestPrinting::offsetsKeptPerPrinterName()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("Printers.ini"));
+    // Group and key separators, INI syntax, quotes, escapes and letters outside Latin-1.
+    const QString awkward =
+        QStringLiteral("Büro \"Etiketten\" / 2.OG [links]; a=b\\c %20 #1 ,x\t\u0416");
+    const QString plain = QStringLiteral("Laser");
+    {
+        PrinterOffsets offsets(ini);
+        QVERIFY(!offsets.of(awkward));
+        QVERIFY(offsets.store(plain, {1.0, 1.0}));
+        QVERIFY(offsets.store(awkward, {2.0, -1.5}));
+        QVERIFY(offsets.store(plain, {12.34, -0.06})); // replaces; kept in range, to a tenth
+    }
+    const PrinterOffsets again(ini);
+    QCOMPARE(again.of(awkward), std::optional(PrinterOffset{2.0, -1.5}));
+    QCOMPARE(again.of(plain), std::optional(PrinterOffset{10.0, -0.1}));
+    // Names are matched whole and exactly.
+    QVERIFY(!again.of(QStringLiteral("laser")));
+    QVERIFY(!again.of(QStringLiteral("Büro \"Etiketten\"")));
+    QVERIFY(!again.of(QString()));
+}
+
+// +2.0 mm across and -1.5 mm down on the printer with that entry; the other prints as drawn.
+void TestPrinting::offsetMovesEverythingOnThatPrinterOnly()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("Printers.ini"));
+    QVERIFY(PrinterOffsets(ini).store(QStringLiteral("Laser"), {2.0, -1.5}));
+    FakePrinterFacility printers({QStringLiteral("Office"), QStringLiteral("Laser")});
+    printers.setOffsetsFile(ini);
+
+    const auto draw = [](PrintSurface& s) {
+        s.Line(100, 200, 300, 400);
+        s.Box(500, 600, 700, 800, 255);
+        s.setCurrentX(1000);
+        s.setCurrentY(1100);
+        s.Print(QStringLiteral("First"));
+        s.Print(QStringLiteral("Next line, at the left edge"));
+        s.NewPage();
+        s.FilledBox(0, 0, 1440, 1440);
+        s.setCurrentY(s.CurrentY() + 100);
+        s.Print(QStringLiteral("Below the box"));
+        s.EndDoc();
+    };
+    QVERIFY(printers.setCurrent(QStringLiteral("Office")));
+    draw(printers.surface());
+    QVERIFY(printers.setCurrent(QStringLiteral("Laser")));
+    draw(printers.surface());
+    const QList<RecordedDocument> printed = printers.printed();
+    QCOMPARE(printed.size(), 2);
+
+    RecordingSurface plain;
+    draw(plain);
+    const RecordedDocument asDrawn = plain.printed().first();
+    QCOMPARE(printed[0].pages, asDrawn.pages);
+
+    const double dx = 2.0 * 1440 / 25.4;
+    const double dy = -1.5 * 1440 / 25.4;
+    QCOMPARE(printed[1].pages.size(), asDrawn.pages.size());
+    for (int p = 0; p < asDrawn.pages.size(); ++p) {
+        RecordedPage moved = asDrawn.pages[p];
+        for (RecordedCall& c : moved) {
+            for (int i = 0; i < c.coords.size(); ++i)
+                c.coords[i] += i % 2 == 0 ? dx : dy;
+        }
+        QCOMPARE(printed[1].pages[p].size(), moved.size());
+        for (int i = 0; i < moved.size(); ++i) {
+            const RecordedCall& got = printed[1].pages[p][i];
+            QCOMPARE(got.op, moved[i].op);
+            QCOMPARE(got.text, moved[i].text);
+            for (int k = 0; k < got.coords.size(); ++k)
+                QVERIFY2(qAbs(got.coords[k] - moved[i].coords[k]) < 1e-6,
+                         qPrintable(got.toString() + " / " + moved[i].toString()));
+        }
+    }
+}
+
+void TestPrinting::calibrationPageAtKnownPositions_data()
+{
+    QTest::addColumn<int>("stock");
+    QTest::addColumn<double>("margin"); // unprintable edge all round, points
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<double>("width"); // of the paper in landscape, millimetres
+    QTest::addColumn<double>("height");
+    QTest::newRow("A4 four") << 0 << 0.0 << int(PrintSurface::PaperA4) << 297.0 << 210.0;
+    QTest::newRow("A4 four, 18 pt edges")
+        << 0 << 18.0 << int(PrintSurface::PaperA4) << 297.0 << 210.0;
+    QTest::newRow("single label: Letter")
+        << 2 << 0.0 << int(PrintSurface::PaperLetter) << 279.4 << 215.9;
+    // The stock the printer holds: a fresh surface's A4.
+    QTest::newRow("thermal") << 1 << 9.0 << int(PrintSurface::PaperA4) << 297.0 << 210.0;
+}
+
+// The marks stand at their distances from the paper's edges, whatever the printable area.
+void TestPrinting::calibrationPageAtKnownPositions()
+{
+    QFETCH(int, stock);
+    QFETCH(double, margin);
+    QFETCH(int, paper);
+    QFETCH(double, width);
+    QFETCH(double, height);
+    SurfaceDevice device;
+    device.margins = QMarginsF(margin, margin, margin, margin);
+    RecordingSurface s(device);
+    printCalibrationPage(s, stock, {QStringLiteral("Calibration page for Laser")});
+
+    QCOMPARE(s.printed().size(), 1);
+    const RecordedDocument doc = s.printed().first();
+    QCOMPARE(doc.paperSize, paper);
+    QCOMPARE(doc.orientation, int(PrintSurface::Landscape));
+    QCOMPARE(doc.pages.size(), 1);
+    const double edge = margin * 20; // twips from the paper's edge to the origin
+    const auto mm = [](double v) { return v * 1440 / 25.4; };
+    const auto has = [&](const QString& op, QList<double> paperCoords, const QString& text = {}) {
+        for (int i = 0; i < paperCoords.size(); ++i)
+            paperCoords[i] -= edge;
+        for (const RecordedCall& c : doc.pages.first()) {
+            if (c.op != op || c.text != text || c.coords.size() != paperCoords.size())
+                continue;
+            bool same = true;
+            for (int i = 0; i < c.coords.size(); ++i)
+                same = same && qAbs(c.coords[i] - paperCoords[i]) < 0.5;
+            if (same)
+                return true;
+        }
+        return false;
+    };
+    const double w = mm(width), h = mm(height);
+    // Corner marks 10 mm in, arms 10 mm long, pointing into the page.
+    QVERIFY(has("Line", {mm(10), mm(10), mm(20), mm(10)}));
+    QVERIFY(has("Line", {mm(10), mm(10), mm(10), mm(20)}));
+    QVERIFY(has("Line", {w - mm(10), mm(10), w - mm(20), mm(10)}));
+    QVERIFY(has("Line", {mm(10), h - mm(10), mm(10), h - mm(20)}));
+    QVERIFY(has("Line", {w - mm(10), h - mm(10), w - mm(10), h - mm(20)}));
+    // Centre cross.
+    QVERIFY(has("Line", {w / 2 - mm(5), h / 2, w / 2 + mm(5), h / 2}));
+    // Rulers 25 mm in: the 50 mm tick, long and numbered, on each; a 5 mm tick shorter.
+    QVERIFY(has("Line", {mm(50), mm(25), mm(50), mm(29)}));
+    QVERIFY(has("Print", {mm(50.5), mm(27.5)}, "50"));
+    QVERIFY(has("Line", {mm(25), mm(50), mm(29), mm(50)}));
+    QVERIFY(has("Line", {mm(45), mm(25), mm(45), mm(27.5)}));
+    QVERIFY(has("Print", {mm(35), mm(35)}, "Calibration page for Laser"));
+    // Nothing off the paper.
+    for (const RecordedCall& c : doc.pages.first()) {
+        for (int i = 0; i < c.coords.size(); ++i)
+            QVERIFY2(c.coords[i] + edge >= 0 && c.coords[i] + edge <= (i % 2 ? h : w),
+                     qPrintable(c.toString()));
+    }
 }
 
 QTEST_MAIN(TestPrinting)

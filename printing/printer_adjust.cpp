@@ -1,0 +1,144 @@
+#include "printing/printer_adjust.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "printing/calibration_page.h"
+#include "printing/printer_choice.h"
+#include "printing/printer_facility.h"
+#include "printing/shifted_surface.h"
+#include "ui/job_failure.h"
+#include "ui/maker.h"
+#include "ui/message_service.h"
+#include "ui/screens.h"
+
+namespace
+{
+
+QString offsetsFile(const Screens& screens)
+{
+    return screens.seams().dataFile(QStringLiteral("Printers.ini"));
+}
+
+QDoubleSpinBox* millimetres(const char* name, double value, const QLocale& locale, QWidget* parent)
+{
+    auto* box = new QDoubleSpinBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setLocale(locale);
+    box->setDecimals(1);
+    box->setSingleStep(0.1);
+    box->setRange(-PrinterOffset::Limit, PrinterOffset::Limit);
+    box->setSuffix(QStringLiteral(" mm"));
+    box->setValue(value);
+    return box;
+}
+
+} // namespace
+
+PrinterAdjust::PrinterAdjust(Screens& screens, const QString& printer, int stock, QWidget* parent)
+    : QDialog(parent), m_screens(screens), m_printer(printer), m_stock(stock)
+{
+    setObjectName(QStringLiteral("PrinterAdjust"));
+    setWindowTitle(QStringLiteral("Adjust Printer"));
+    setModal(true);
+    const PrinterOffset kept =
+        PrinterOffsets(offsetsFile(screens)).of(printer).value_or(PrinterOffset{});
+
+    auto* name = new QLabel(printer, this);
+    name->setObjectName(QStringLiteral("PrinterName"));
+    name->setTextFormat(Qt::PlainText);
+    auto* hint =
+        new QLabel(QStringLiteral("Move the print right and down (minus: left and up) by:"), this);
+    hint->setObjectName(QStringLiteral("AdjustHint"));
+    const QLocale locale = screens.seams().locale;
+    m_horizontal = millimetres("Horizontal", kept.horizontal, locale, this);
+    m_vertical = millimetres("Vertical", kept.vertical, locale, this);
+    auto* testPage = new QPushButton(QStringLiteral("Print test page"), this);
+    testPage->setObjectName(QStringLiteral("TestPage"));
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("AdjustOK"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("AdjustCancel"));
+    for (QPushButton* b : {testPage, ok, cancel})
+        b->setAutoDefault(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(name);
+    layout->addWidget(hint);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Horizontal"), m_horizontal);
+    form->addRow(QStringLiteral("Vertical"), m_vertical);
+    layout->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(testPage);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(testPage, &QPushButton::clicked, this, &PrinterAdjust::printTestPage);
+    connect(ok, &QPushButton::clicked, this, &PrinterAdjust::keep);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+PrinterOffset PrinterAdjust::offset() const
+{
+    return PrinterOffset{m_horizontal->value(), m_vertical->value()};
+}
+
+void PrinterAdjust::printTestPage()
+{
+    PrinterFacility* printers = m_screens.seams().printers;
+    bool chosen = false;
+    try {
+        chosen = printers && printers->setCurrent(m_printer);
+    } catch (const JobFailure&) {
+    }
+    if (!chosen) {
+        sayNoPrinterSelected(m_screens);
+        return;
+    }
+    const PrinterOffset o = offset();
+    const QLocale locale = m_screens.seams().locale;
+    const QStringList caption{
+        QStringLiteral("Calibration page for %1").arg(m_printer),
+        QStringLiteral("Horizontal offset %1 mm, vertical offset %2 mm")
+            .arg(locale.toString(o.horizontal, 'f', 1), locale.toString(o.vertical, 'f', 1)),
+        QStringLiteral("Each corner mark should stand 10 mm from the paper's edges;"),
+        QStringLiteral("the rulers count millimetres from the top and left edges.")};
+    try {
+        // The offsets shown, not those kept: the page is how the user tries them out.
+        ShiftedSurface shifted(printers->unshiftedSurface(), PrinterOffset::twips(o.horizontal),
+                               PrinterOffset::twips(o.vertical));
+        printCalibrationPage(shifted, m_stock, caption);
+    } catch (const JobFailure&) {
+        // A printer that cannot give a surface prints nothing, as a label job.
+    }
+}
+
+void PrinterAdjust::keep()
+{
+    if (!PrinterOffsets(offsetsFile(m_screens)).store(m_printer, offset())) {
+        m_screens.messages().show(QStringLiteral("The printer adjustment could not be saved."),
+                                  applicationTitle(), MessageService::Icon::Exclamation);
+        return;
+    }
+    accept();
+}
+
+void adjustSelectedPrinter(const QComboBox* printers, int stock, Screens& screens, QWidget* parent)
+{
+    const QString printer = selectedPrinter(printers);
+    if (printer.isEmpty()) {
+        sayNoPrinterSelected(screens);
+        return;
+    }
+    PrinterAdjust dialog(screens, printer, stock, parent);
+    dialog.exec();
+}
