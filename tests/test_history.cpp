@@ -160,6 +160,7 @@ private slots:
     void missingOrUnreadableHistory_data();
     void missingOrUnreadableHistory();
     void printLabelsClosesIt();
+    void exportWritesTheResultsAsShown();
 };
 
 void TestHistory::scannerAgreesWithReader_data()
@@ -625,6 +626,37 @@ void TestHistory::printLabelsClosesIt()
     desk.screens().openMaximized("Flex");
     click(desk.screens().ifOpen<Flex>(), "PrintLabels");
     QVERIFY(!desk.screens().isOpen("Form3"));
+}
+
+void TestHistory::exportWritesTheResultsAsShown()
+{
+    HistoryDesk desk;
+    Form3* form = desk.open(Fixture);
+    // Nothing found yet: nothing to write.
+    desk.messages.clear();
+    click(form, "ExportButton");
+    QCOMPARE(desk.messages.texts(), QStringList{"There are no search results to export."});
+    QVERIFY(desk.files.captions.isEmpty());
+
+    desk.messages.clear();
+    type(form, "Combo2", "LS2 2BB"); // Beta Co without an invoice, Delta without a date
+    click(form, "Command1");
+    desk.files.chooseNext(desk.file("out.csv"));
+    click(form, "ExportButton");
+    QVERIFY(desk.messages.texts().isEmpty());
+    QCOMPARE(desk.read("out.csv"),
+             QByteArray("\xEF\xBB\xBF"
+                        R"("No","Deliver to:","Address1","Address2","Town","County","P.Code",)"
+                        R"("Items","Kgs","Pack","Consig.No.","Serv","Date","Colour","COD",)"
+                        R"("Invoice","Att")"
+                        "\r\n"
+                        R"("1","Beta Co","1 High St","Unit 2","Leeds","W Yorks","LS2 2BB","1",)"
+                        R"("2.5","Box","C101","Next Day","15/12/2026","65280","5.00","------",)"
+                        R"("Jo 0113")"
+                        "\r\n"
+                        R"("2","Delta","1 High St","Unit 2","Leeds","W Yorks","LS2 2BB","5",)"
+                        R"("2.5","Box","C104","Next Day","------","255","5.00","INV","Jo 0113")"
+                        "\r\n"));
 }
 
 QTEST_MAIN(TestHistory)
