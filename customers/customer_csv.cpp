@@ -1,5 +1,7 @@
 #include "customers/customer_csv.h"
 
+#include <functional>
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -80,14 +82,18 @@ QChar detectSeparator(QStringView text)
 }
 
 // RFC 4180 with CR LF, LF or CR line ends; text after a closing quote is kept, as
-// spreadsheets do. Every record has at least one field.
-QList<QStringList> parse(QStringView text, QChar separator)
+// spreadsheets do. Hands each record to take, one at a time, so that a large file is never
+// held twice over; every record has at least one field.
+void parse(QStringView text, QChar separator, const std::function<void(QStringList&)>& take)
 {
-    QList<QStringList> rows;
     QStringList row;
-    QString field;
+    QString field; // reused; each value is copied out at its own size
     bool quoted = false;
     bool any = false; // something of the current record has been read
+    auto endField = [&] {
+        row << QString(field.constData(), field.size());
+        field.resize(0);
+    };
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
@@ -102,13 +108,14 @@ QList<QStringList> parse(QStringView text, QChar separator)
             quoted = true;
             any = true;
         } else if (c == separator) {
-            row << std::exchange(field, {});
+            endField();
             any = true;
         } else if (c == u'\r' || c == u'\n') {
             if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
                 ++i;
-            row << std::exchange(field, {});
-            rows << std::exchange(row, {});
+            endField();
+            take(row);
+            row.clear();
             any = false;
         } else {
             field += c;
@@ -116,10 +123,9 @@ QList<QStringList> parse(QStringView text, QChar separator)
         }
     }
     if (any || !field.isEmpty()) {
-        row << field;
-        rows << row;
+        endField();
+        take(row);
     }
-    return rows;
 }
 
 bool blank(const QStringList& row)
@@ -178,46 +184,44 @@ bool CustomerCsv::read(QByteArrayView bytes)
     }
 
     m_separator = detectSeparator(text);
-    QList<QStringList> rows = parse(text, m_separator);
-    rows.removeIf(blank);
-    if (rows.isEmpty())
-        return fail(QStringLiteral("This file holds no customers. Nothing was imported."));
-
     m_mapping.fill(-1);
-    const QStringList& first = rows.first();
-    for (int f = 0; f < first.size(); ++f) {
-        const int c = columnOf(first[f]);
-        if (c >= 0 && m_mapping[c] < 0)
-            m_mapping[c] = f;
-    }
-    const bool header =
-        std::any_of(m_mapping.begin(), m_mapping.end(), [](int f) { return f >= 0; });
-    if (header) {
-        m_headings = first;
-        rows.removeFirst();
-    } else {
-        for (int c = 0; c < CustomerRecord::ColumnCount; ++c)
-            m_mapping[c] = c;
-    }
-    if (rows.isEmpty())
-        return fail(QStringLiteral("This file holds no customers, only headings. Nothing was "
-                                   "imported."));
-
-    m_records.reserve(rows.size());
-    for (const QStringList& row : std::as_const(rows)) {
+    bool first = true;
+    parse(text, m_separator, [&](QStringList& row) {
+        if (blank(row))
+            return;
+        if (first) {
+            first = false;
+            // A heading row names at least one column; without one, columns go by position.
+            for (int f = 0; f < row.size(); ++f) {
+                const int c = columnOf(row[f]);
+                if (c >= 0 && m_mapping[c] < 0)
+                    m_mapping[c] = f;
+            }
+            if (std::any_of(m_mapping.begin(), m_mapping.end(), [](int f) { return f >= 0; })) {
+                m_headings = row;
+                return;
+            }
+            for (int c = 0; c < CustomerRecord::ColumnCount; ++c)
+                m_mapping[c] = c;
+        }
         CustomerRecord record;
         bool outside = false;
         for (int c = 0; c < CustomerRecord::ColumnCount; ++c) {
             const int f = m_mapping[c];
             if (f < 0 || f >= row.size())
                 continue;
-            record.values[c] = row[f];
+            record.values[c] = std::move(row[f]);
             outside = outside || !codepage::toWindows1252Exactly(record.values[c]);
         }
         m_records << std::move(record);
         if (outside)
             m_outside << int(m_records.size());
-    }
+    });
+    if (m_records.isEmpty())
+        return fail(m_headings.isEmpty()
+                        ? QStringLiteral("This file holds no customers. Nothing was imported.")
+                        : QStringLiteral("This file holds no customers, only headings. Nothing "
+                                         "was imported."));
     return true;
 }
 
