@@ -88,11 +88,12 @@ CustomerImportPreview::CustomerImportPreview(const CustomerCsv& csv, const QStri
     layout->addWidget(table);
 
     if (!csv.rowsOutsideCodePage().isEmpty())
-        layout->addWidget(label(
-            this, "OutsideLabel",
-            QStringLiteral("Customers %1 hold characters outside Windows-1252. They are imported "
-                           "unchanged, but the label and history files cannot hold them.")
-                .arg(rowList(csv.rowsOutsideCodePage()))));
+        layout->addWidget(
+            label(this, "OutsideLabel",
+                  QStringLiteral("Customers with characters outside Windows-1252: %1. They are "
+                                 "imported unchanged, but the label and history files cannot hold "
+                                 "them.")
+                      .arg(rowList(csv.rowsOutsideCodePage()))));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("buttons"));

@@ -791,7 +791,7 @@ void TestCustomers::importShowsPreviewThenAppends()
         QCOMPARE(table->rowCount(), 3);
         QCOMPARE(table->item(1, Column::Name)->text(), QStringLiteral("Łódź \"Ltd\""));
         QCOMPARE(table->item(2, Column::PostCode)->text(), QStringLiteral("ZZ9"));
-        QVERIFY(preview->findChild<QLabel*>("OutsideLabel")->text().startsWith("Customers 2 "));
+        QVERIFY(preview->findChild<QLabel*>("OutsideLabel")->text().contains(": 2. "));
         previewed = true;
         QTest::mouseClick(preview->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
     });
