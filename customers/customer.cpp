@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -16,6 +17,7 @@
 #include <QRadioButton>
 #include <QStringListModel>
 
+#include "customers/access_import.h"
 #include "customers/customer_csv.h"
 #include "customers/customer_transfer.h"
 #include "dispatch/quick.h"
@@ -131,6 +133,30 @@ void fillList(QComboBox* list, QStringList entries, const QString& initialText)
     qobject_cast<QStringListModel*>(list->model())->setStringList(entries);
     list->setCurrentIndex(-1);
     list->setEditText(initialText);
+}
+
+// db1.mdb still the older program's Access file: offered once, as the screen opens. Without
+// the import the screen opens as for any file that is not a customer database.
+void offerAccessImport(const QString& path, MessageService& messages)
+{
+    if (!access_import::isAccessFile(path))
+        return;
+    const QString file = QFileInfo(path).fileName();
+    const QString title = QStringLiteral("Customer List");
+    if (messages.show(QStringLiteral("%1 is an Access database. Import its customers?").arg(file),
+                      title, MessageService::Icon::Information,
+                      MessageService::Buttons::OkCancel) != MessageService::Answer::Ok)
+        return;
+    const access_import::Result result = access_import::importCustomers(path);
+    if (result.imported)
+        messages.show(QStringLiteral("Customers imported: %1. The Access file is kept as %2.")
+                          .arg(result.count)
+                          .arg(QFileInfo(result.keptAs).fileName()),
+                      title, MessageService::Icon::Information);
+    else
+        messages.show(
+            QStringLiteral("%1 was not imported: %2. Nothing was changed.").arg(file, result.error),
+            title, MessageService::Icon::Exclamation);
 }
 
 } // namespace
@@ -283,7 +309,9 @@ void Customer::layOut()
 
 void Customer::open()
 {
-    m_source.setDatabaseName(m_screens.seams().dataFile(QStringLiteral("db1.mdb")));
+    const QString path = m_screens.seams().dataFile(QStringLiteral("db1.mdb"));
+    offerAccessImport(path, m_screens.messages());
+    m_source.setDatabaseName(path);
     m_source.Refresh();
     // The source knows its count at once: no trip to the last record is needed first.
     QStringList names;

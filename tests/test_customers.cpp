@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -200,6 +201,8 @@ private slots:
     void handOverOfANewCustomer();
     void handOverNeedsAName();
     void fileThatIsNotADatabase();
+    void accessFileIsOfferedOnce_data();
+    void accessFileIsOfferedOnce();
     void missingFileIsCreated();
     void importShowsPreviewThenAppends();
     void importThatDoesNotHappenChangesNothing_data();
@@ -748,6 +751,50 @@ void TestCustomers::fileThatIsNotADatabase()
     QTRY_VERIFY(!d.desk.screens().isOpen("Customer"));
     QCOMPARE(d.desk.screens().ifOpen<Quick>()->field("del1")->text(), QStringLiteral("Typed"));
     QCOMPARE(d.desk.read("db1.mdb"), bytes);
+}
+
+void TestCustomers::accessFileIsOfferedOnce_data()
+{
+    QTest::addColumn<MessageService::Answer>("answer");
+    QTest::addColumn<QStringList>("texts");
+    const QString offer = QStringLiteral("db1.mdb is an Access database. Import its customers?");
+    QTest::newRow("declined") << MessageService::Answer::Cancel << QStringList{offer};
+    QTest::newRow("accepted, unreadable")
+        << MessageService::Answer::Ok
+        << QStringList{offer, "db1.mdb was not imported: the file cannot be read as an Access "
+                              "database. Nothing was changed."};
+}
+
+// The real import is checked on the record source; here what the screen asks and leaves.
+void TestCustomers::accessFileIsOfferedOnce()
+{
+    QFETCH(MessageService::Answer, answer);
+    QFETCH(QStringList, texts);
+    CustomerDesk d;
+    QByteArray bytes(4, '\0');
+    bytes.append("Standard Jet DB");
+    bytes.append(QByteArray(8192, '\x5a'));
+    d.desk.write("db1.mdb", bytes);
+    d.desk.start();
+    const QStringList before = QDir(d.desk.folder.path()).entryList(QDir::Files);
+
+    d.desk.messages.answerNext(answer);
+    d.open();
+    QCOMPARE(d.desk.messages.texts(), texts);
+    QCOMPARE(d.desk.messages.shown().first().buttons, MessageService::Buttons::OkCancel);
+    QCOMPARE(d.desk.messages.shown().last().icon, texts.size() == 1
+                                                      ? MessageService::Icon::Information
+                                                      : MessageService::Icon::Exclamation);
+    QCOMPARE(d.counter(), QStringLiteral("0 of 0"));
+    QCOMPARE(d.shownName(), QString());
+
+    // Moving about and searching on the screen does not ask again.
+    d.desk.messages.clear();
+    for (const char* button : {"FirstButton", "LastButton", "Command4", "Command3"})
+        d.click(button);
+    QVERIFY(!d.desk.messages.texts().contains(texts.first()));
+    QCOMPARE(d.desk.read("db1.mdb"), bytes);
+    QCOMPARE(QDir(d.desk.folder.path()).entryList(QDir::Files), before);
 }
 
 void TestCustomers::missingFileIsCreated()

@@ -1,0 +1,238 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "customers/access_import.h"
+#include "file_size_limit.h"
+
+namespace
+{
+
+using Rows = QList<QStringList>;
+
+QByteArray header(const char* magic)
+{
+    QByteArray bytes(4, '\0');
+    bytes.append(magic);
+    return bytes;
+}
+
+// Begins as an Access file does, then holds nothing a reader can use.
+QByteArray fakeJet(int size = 8192)
+{
+    QByteArray bytes = header("Standard Jet DB");
+    bytes.append(QByteArray(size - bytes.size(), '\x5a'));
+    return bytes;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<CustomerRecord> records(const Rows& rows)
+{
+    QList<CustomerRecord> list;
+    for (const QStringList& row : rows) {
+        CustomerRecord r;
+        for (int c = 0; c < row.size(); ++c)
+            r.values[c] = row[c];
+        list << r;
+    }
+    return list;
+}
+
+Rows stored(const QString& path)
+{
+    CustomerSource source;
+    source.setDatabaseName(path);
+    Rows rows;
+    if (!source.Refresh())
+        return {{"cannot open"}};
+    for (source.MoveFirst(); !source.Eof(); source.MoveNext()) {
+        const CustomerRecord r = source.current();
+        rows << QStringList(r.values.begin(), r.values.end());
+    }
+    return rows;
+}
+
+QStringList files(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+class TestAccessImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void recognisesAccessFiles_data();
+    void recognisesAccessFiles();
+    void unreadableFileChangesNothing_data();
+    void unreadableFileChangesNothing();
+    void replacesKeepingTheOriginal();
+    void neverOverwritesAnEarlierCopy();
+    void failedWriteChangesNothing_data();
+    void failedWriteChangesNothing();
+    void readsTheAccessFixture();
+};
+
+void TestAccessImport::recognisesAccessFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("access");
+    QTest::newRow("Jet") << fakeJet() << true;
+    QTest::newRow("ACE") << header("Standard ACE DB") + QByteArray(2048, '\0') << true;
+    QTest::newRow("header alone") << header("Standard Jet DB") << true;
+    QTest::newRow("cut short") << header("Standard Jet D") << false;
+    QTest::newRow("magic at the start") << QByteArray("Standard Jet DB\0\0\0\0", 19) << false;
+    QTest::newRow("SQLite") << QByteArray("SQLite format 3\0", 16) + QByteArray(100, '\0') << false;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("lower case") << header("standard jet db") << false;
+}
+
+void TestAccessImport::recognisesAccessFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, access);
+    QTemporaryDir dir;
+    writeFile(dir.filePath("db1.mdb"), bytes);
+    QCOMPARE(access_import::isAccessFile(dir.filePath("db1.mdb")), access);
+    QVERIFY(!access_import::isAccessFile(dir.filePath("missing.mdb")));
+}
+
+void TestAccessImport::unreadableFileChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("Jet header, then filler") << fakeJet();
+    QTest::newRow("ACE header, then zeros") << header("Standard ACE DB") + QByteArray(8192, '\0');
+    QTest::newRow("header alone") << header("Standard Jet DB");
+    QByteArray noise = fakeJet(16384);
+    for (int i = 19; i < noise.size(); ++i)
+        noise[i] = char((i * 7919) >> 3);
+    QTest::newRow("Jet header, then noise") << noise;
+}
+
+void TestAccessImport::unreadableFileChangesNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("db1.mdb");
+    writeFile(path, bytes);
+
+    QString error;
+    QVERIFY(!access_import::readTable1(path, error));
+    QVERIFY(!error.isEmpty());
+
+    const access_import::Result result = access_import::importCustomers(path);
+    QVERIFY(!result.imported);
+    QVERIFY(!result.error.isEmpty());
+    QCOMPARE(readFile(path), bytes);
+    QCOMPARE(files(dir), QStringList{"db1.mdb"});
+}
+
+void TestAccessImport::replacesKeepingTheOriginal()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("db1.mdb");
+    const QByteArray original = fakeJet();
+    writeFile(path, original);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                            QFile::WriteGroup | QFile::ReadOther));
+    const Rows rows = {
+        {"Zoë Ltd", "1 Rue de l'Église", "", "Łódź", "", "90-001", "Kraków office", "☎ 42"},
+        {"東京商事", "", "", "", "", "", "", ""},
+        {"", "", "", "", "", "", "", ""}, // kept: the rows stay as numbered in Access
+        {"Last", "a", "b", "c", "d", "e", "f", "g"},
+    };
+
+    const access_import::Result result = access_import::replaceWith(path, records(rows));
+    QVERIFY2(result.imported, qPrintable(result.error));
+    QCOMPARE(result.count, 4);
+    QCOMPARE(result.keptAs, dir.filePath("db1-access.mdb"));
+    QCOMPARE(readFile(result.keptAs), original);
+    QCOMPARE(stored(path), rows);
+    QCOMPARE(files(dir), (QStringList{"db1-access.mdb", "db1.mdb"}));
+    QCOMPARE(QFile::permissions(path), QFile::permissions(result.keptAs));
+    QVERIFY(!access_import::isAccessFile(path));
+}
+
+void TestAccessImport::neverOverwritesAnEarlierCopy()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("db1.mdb");
+    writeFile(path, fakeJet());
+    writeFile(dir.filePath("db1-access.mdb"), "first");
+    writeFile(dir.filePath("db1-access-2.mdb"), "second");
+
+    const access_import::Result result = access_import::replaceWith(path, records({{"Only"}}));
+    QVERIFY2(result.imported, qPrintable(result.error));
+    QCOMPARE(result.keptAs, dir.filePath("db1-access-3.mdb"));
+    QCOMPARE(readFile(result.keptAs), fakeJet());
+    QCOMPARE(readFile(dir.filePath("db1-access.mdb")), QByteArray("first"));
+    QCOMPARE(readFile(dir.filePath("db1-access-2.mdb")), QByteArray("second"));
+    QCOMPARE(stored(path), (Rows{{"Only", "", "", "", "", "", "", ""}}));
+}
+
+void TestAccessImport::failedWriteChangesNothing_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::newRow("new database cannot be written") << 100;
+    // The new database fits, the copy of the larger Access file does not.
+    QTest::newRow("original cannot be kept") << 64 * 1024;
+}
+
+void TestAccessImport::failedWriteChangesNothing()
+{
+    QFETCH(int, limit);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("db1.mdb");
+    const QByteArray original = fakeJet(256 * 1024);
+    writeFile(path, original);
+
+    access_import::Result result;
+    {
+        FileSizeLimit full(limit);
+        result = access_import::replaceWith(path, records({{"One"}, {"Two"}}));
+    }
+    QVERIFY(!result.imported);
+    QVERIFY(!result.error.isEmpty());
+    QCOMPARE(readFile(path), original);
+    QCOMPARE(files(dir), QStringList{"db1.mdb"});
+}
+
+// Made by a well-kept Access writer (see the note beside it): Table1 with these rows, a ninth
+// column that is not read, and no Notes column.
+void TestAccessImport::readsTheAccessFixture()
+{
+    const QString fixture = QStringLiteral(TAVROLET_FIXTURES "/access/db1.mdb");
+    if (!QFile::exists(fixture))
+        QSKIP("no Access fixture: no Access writer could be had here");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("db1.mdb");
+    QVERIFY(QFile::copy(fixture, path));
+    const QByteArray original = readFile(path);
+    QVERIFY(access_import::isAccessFile(path));
+
+    const access_import::Result result = access_import::importCustomers(path);
+    QVERIFY2(result.imported, qPrintable(result.error));
+    QCOMPARE(readFile(result.keptAs), original);
+    QCOMPARE(stored(path),
+             (Rows{{"Zoë Ltd", "1 Rue de l'Église", "", "Łódź", "", "90-001", "Anna", ""},
+                   {"東京商事", "", "", "Tokyo", "", "", "", ""},
+                   {"Last", "a", "b", "c", "d", "e", "f", ""}}));
+}
+
+QTEST_GUILESS_MAIN(TestAccessImport)
+#include "test_access_import.moc"
