@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+
+#include <malloc.h>
 #include <random>
 
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include "customers/customer_csv.h"
 #include "customers/customer_source.h"
 
 #include "bench_support.h"
@@ -138,8 +141,64 @@ void BM_FindNextNearEnd(benchmark::State& state)
     }
 }
 
+// The same customers as a spreadsheet would save them, for the import.
+QString csvFile()
+{
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("customers-data/customers.csv"));
+}
+
+bool generateCsv(const QString& path)
+{
+    QList<CustomerRecord> records;
+    records.reserve(Customers);
+    std::mt19937 random(20261213);
+    for (int n = 1; n <= Customers; ++n)
+        records << customer(random, n);
+    QString error;
+    return CustomerCsv::writeFile(path, records, &error);
+}
+
+// Reading the file alone: encoding, separator, fields and headings.
+void BM_ReadCsv(benchmark::State& state)
+{
+    bench::resetPeak();
+    state.counters["start_kB"] = bench::statusKb("VmRSS");
+    for (auto _ : state) {
+        CustomerCsv csv;
+        if (!csv.readFile(csvFile()) || csv.records().size() != Customers)
+            state.SkipWithError("not read");
+    }
+    state.counters["peak_kB"] = bench::peakKb();
+}
+
+// The whole import as the screen runs it: read the file, append every customer in one
+// transaction to an empty db1.mdb.
+void BM_ImportCsv(benchmark::State& state)
+{
+    const QString path = QDir(QCoreApplication::applicationDirPath())
+                             .filePath(QStringLiteral("customers-data/import.mdb"));
+    bench::resetPeak();
+    state.counters["start_kB"] = bench::statusKb("VmRSS");
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(path);
+        state.ResumeTiming();
+        CustomerSource source;
+        source.setDatabaseName(path);
+        source.Refresh();
+        CustomerCsv csv;
+        if (!csv.readFile(csvFile()) || !source.appendAll(csv.records()) ||
+            source.RecordCount() != Customers)
+            state.SkipWithError("not imported");
+    }
+    state.counters["peak_kB"] = bench::peakKb();
+}
+
 } // namespace
 
+BENCHMARK(BM_ReadCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndFillLists)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JumpAndShow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindNextNearEnd)->Unit(benchmark::kMillisecond);
@@ -147,9 +206,11 @@ BENCHMARK(BM_FindNextNearEnd)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (!generate(dataFile())) {
+    if (!generate(dataFile()) || !generateCsv(csvFile())) {
         fprintf(stderr, "cannot write %s\n", qPrintable(dataFile()));
         return 1;
     }
+    // The generators' memory goes back to the system, so that each peak is the benchmark's.
+    malloc_trim(0);
     return bench::runBenchmarks(argc, argv);
 }

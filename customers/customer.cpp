@@ -18,6 +18,8 @@
 #include <QStringListModel>
 
 #include "customers/access_import.h"
+#include "customers/customer_csv.h"
+#include "customers/customer_transfer.h"
 #include "dispatch/quick.h"
 #include "ui/message_service.h"
 #include "ui/screen_layout.h"
@@ -50,13 +52,10 @@ constexpr int OptionCount = 7; // the telephone number cannot be searched
 
 constexpr int LightGreen = 8454016;
 
-const char* const Captions[CustomerRecord::ColumnCount] = {
-    "Name", "Address 1", "Address 2", "Town", "County", "Post / ZIP", "Att:", "Tel."};
-
-QLabel* caption(QWidget* parent, const QString& name, const char* text, QRect geometry,
+QLabel* caption(QWidget* parent, const QString& name, const QString& text, QRect geometry,
                 Qt::Alignment align)
 {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setGeometry(geometry);
     label->setAlignment(align | Qt::AlignVCenter);
@@ -209,14 +208,26 @@ void Customer::layOut()
     connect(add, &QPushButton::clicked, this, &Customer::addClicked);
     connect(m_delete, &QPushButton::clicked, this, &Customer::deleteClicked);
     connect(exit, &QPushButton::clicked, this, &Customer::closeScreen);
+    // Customers in and out of spreadsheets; the screen reopens on what was imported.
+    auto* importButton =
+        button(frame2, "ImportButton", "Import...", twips::rect(120, 1920, 1455, 480));
+    auto* exportButton =
+        button(frame2, "ExportButton", "Export...", twips::rect(120, 2520, 1455, 480));
+    connect(importButton, &QPushButton::clicked, this, [this] {
+        if (customertransfer::importCustomers(this, m_screens, m_source))
+            open();
+    });
+    connect(exportButton, &QPushButton::clicked, this,
+            [this] { customertransfer::exportCustomers(this, m_screens, m_source); });
 
     // The record, its search options, the number jump, the hand-over and the move buttons.
     QWidget* addFrame = frame(this, "AddFrame");
     addFrame->setGeometry(twips::rect(addFrameLeft, Frame2Top, AddFrameWidth, AddFrameHeight));
     for (int i = 0; i < CustomerRecord::ColumnCount; ++i) {
         const int top = RowTop + i * RowStep;
-        QLabel* label = caption(addFrame, QStringLiteral("Label1(%1)").arg(i), Captions[i],
-                                twips::rect(0, top, CaptionWidth, RowHeight), Qt::AlignRight);
+        QLabel* label =
+            caption(addFrame, QStringLiteral("Label1(%1)").arg(i), CustomerCsv::labels()[i],
+                    twips::rect(0, top, CaptionWidth, RowHeight), Qt::AlignRight);
         auto* box = new QLineEdit(addFrame);
         box->setObjectName(QStringLiteral("Text%1").arg(i + 1));
         box->setGeometry(twips::rect(BoxLeft, top, BoxWidth, RowHeight));

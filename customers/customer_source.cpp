@@ -559,3 +559,52 @@ void CustomerSource::readSearchLists(QStringList& names, QStringList& postCodes)
             postCodes << std::move(postCode);
     }
 }
+
+QList<CustomerRecord> CustomerSource::readAll() const
+{
+    QList<CustomerRecord> records;
+    records.reserve(d->count());
+    Scan scan(d->handle, "SELECT Name, Address1, Address2, Town, County, PostCode, Country, "
+                         "Notes FROM Table1 ORDER BY rowid");
+    while (scan.next()) {
+        CustomerRecord r;
+        for (int c = 0; c < CustomerRecord::ColumnCount; ++c)
+            r.values[c] = scan.text(c);
+        records << std::move(r);
+    }
+    return records;
+}
+
+bool CustomerSource::appendAll(const QList<CustomerRecord>& records)
+{
+    storeNew();
+    // Straight on the handle: Qt's bound values cost more than the inserts at 100,000 rows.
+    const QByteArray sql =
+        QStringLiteral("INSERT INTO Table1 (%1) VALUES (%2?)")
+            .arg(columnList(), QStringLiteral("?, ").repeated(CustomerRecord::ColumnCount - 1))
+            .toUtf8();
+    const bool done = d->handle && d->inTransaction([&](QSqlQuery&) {
+        sqlite3_stmt* insert = nullptr;
+        bool ok = sqlite3_prepare_v2(d->handle, sql.constData(), -1, &insert, nullptr) == SQLITE_OK;
+        for (qsizetype i = 0; ok && i < records.size(); ++i) {
+            for (int c = 0; c < CustomerRecord::ColumnCount; ++c) {
+                const QString& v = records[i].values[c];
+                // An absent value is stored as NULL, as a record added on the screen is.
+                if (v.isEmpty())
+                    sqlite3_bind_null(insert, c + 1);
+                else
+                    sqlite3_bind_text16(insert, c + 1, v.utf16(), int(v.size() * 2),
+                                        SQLITE_TRANSIENT);
+            }
+            ok = sqlite3_step(insert) == SQLITE_DONE && sqlite3_reset(insert) == SQLITE_OK;
+        }
+        sqlite3_finalize(insert);
+        return ok;
+    });
+    d->rowids.clear();
+    d->shown.reset();
+    d->onDeleted = false;
+    d->loadRowids();
+    d->cursor = 0;
+    return done;
+}

@@ -42,7 +42,7 @@ public:
     void MoveLast();
     void MoveNext();     // past the last record: EOF() is true and there is no current record
     void MovePrevious(); // before the first record: no current record (BOF)
-    bool Eof() const; // EOF, renamed: the C library defines EOF as a macro
+    bool Eof() const;    // EOF, renamed: the C library defines EOF as a macro
     int RecordCount() const;
     int AbsolutePosition() const; // 0-based; -1 when there is no current record
     void setAbsolutePosition(int position);
@@ -75,6 +75,12 @@ public:
     // Name and PostCode of every record, in one pass, for the search lists (empty values
     // left out).
     void readSearchLists(QStringList& names, QStringList& postCodes) const;
+
+    // Every record, in record order, in one pass.
+    QList<CustomerRecord> readAll() const;
+    // Appends the records after the existing ones in one transaction: all of them or, on any
+    // failure, none. The first record becomes current.
+    bool appendAll(const QList<CustomerRecord>& records);
 
 private:
     struct State;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "history/history_columns.h"
+#include "history/history_export_action.h"
 #include "history/history_reprint.h"
 #include "history/history_search.h"
 #include "history/pick_combo.h"
@@ -162,6 +163,15 @@ Form3::Form3(Screens& screens) : m_screens(screens)
     m_searchBx->setText(QStringLiteral(" "));
     details->setGeometry(twips::rect(m_grid->leftTwips(), searchTop + SearchBoxHeight + Gap,
                                      m_grid->widthTwips(), DetailsHeight));
+    // The results to a spreadsheet, under the details, at the grid's right edge.
+    auto* exportButton = new QPushButton(QStringLiteral("Export..."), this);
+    exportButton->setObjectName(QStringLiteral("ExportButton"));
+    exportButton->setAutoDefault(false);
+    exportButton->setGeometry(twips::rect(m_grid->leftTwips() + m_grid->widthTwips() - ButtonWidth,
+                                          searchTop + SearchBoxHeight + Gap + DetailsHeight + Gap,
+                                          ButtonWidth, ButtonHeight));
+    connect(exportButton, &QPushButton::clicked, this,
+            [this] { historyexport::exportResults(this, m_screens, *m_grid->gridModel()); });
     auto lists =
         historysearch::readPickLists(m_screens.seams().dataFile(QStringLiteral("history.txt")));
     m_combo1->setValues(std::move(lists.deliverTo));

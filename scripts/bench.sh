@@ -23,10 +23,27 @@ compare_customers() {
     done
     local median
     median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)
-    awk -F, -v sqlite_ms="$(awk -v ns="$median" 'BEGIN { print ns / 1e6 }')" '
+    # The import's yardstick: the sqlite3 tool loading the same CSV file into an empty Table1.
+    local import_csv=build-bench/bench/customers-data/customers.csv import_db imports=()
+    import_db=$(mktemp -u)
+    for _ in 1 2 3 4 5; do
+        rm -f "$import_db"
+        sqlite3 "$import_db" "CREATE TABLE Table1 (Name TEXT, Address1 TEXT, Address2 TEXT, \
+            Town TEXT, County TEXT, PostCode TEXT, Country TEXT, Notes TEXT)"
+        start=$(date +%s%N)
+        sqlite3 "$import_db" ".import --csv --skip 1 $import_csv Table1"
+        end=$(date +%s%N)
+        imports+=($((end - start)))
+    done
+    rm -f "$import_db"
+    local import_median
+    import_median=$(printf '%s\n' "${imports[@]}" | sort -n | sed -n 3p)
+    awk -F, -v sqlite_ms="$(awk -v ns="$median" 'BEGIN { print ns / 1e6 }')" \
+        -v import_ms="$(awk -v ns="$import_median" 'BEGIN { print ns / 1e6 }')" '
         BEGIN {
             printf "%-42s %10s %10s\n", "customers (100,000 in db1.mdb), medians", "ms", "x sqlite3"
             printf "%-42s %10.2f\n", "sqlite3 selecting Name, PostCode", sqlite_ms
+            printf "%-42s %10.2f\n", "sqlite3 .import of the CSV", import_ms
         }
         function ms(time, unit) {
             return unit == "ns" ? time / 1e6 : unit == "us" ? time / 1e3 : time
@@ -36,9 +53,12 @@ compare_customers() {
             if ($1 == "BM_OpenAndFillLists_median") what = "open, fill both lists (goal: 2 at most)"
             else if ($1 == "BM_JumpAndShow_median") what = "jump to customer 90,000"
             else if ($1 == "BM_FindNextNearEnd_median") what = "FindNext of a name near the end"
+            else if ($1 == "BM_ReadCsv_median") what = "read customers.csv (x sqlite3 .import)"
+            else if ($1 == "BM_ImportCsv_median") what = "import customers.csv (x sqlite3 .import)"
             else next
             t = ms($3, $5)
-            printf "%-42s %10.3f %10.2f\n", what, t, t / sqlite_ms
+            base = $1 ~ /Csv/ ? import_ms : sqlite_ms
+            printf "%-42s %10.3f %10.2f\n", what, t, t / base
         }' "$csv"
 }
 

@@ -1,6 +1,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,9 +10,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 
+#include "customers/customer_csv.h"
 #include "customers/customer_source.h"
+#include "dialog_hook.h"
 #include "dispatch/quick.h"
 #include "shell/mdi_form1.h"
 #include "shell/picture_button.h"
@@ -200,6 +204,10 @@ private slots:
     void accessFileIsOfferedOnce_data();
     void accessFileIsOfferedOnce();
     void missingFileIsCreated();
+    void importShowsPreviewThenAppends();
+    void importThatDoesNotHappenChangesNothing_data();
+    void importThatDoesNotHappenChangesNothing();
+    void exportWritesEveryCustomerInOrder();
 };
 void TestCustomers::opensFromMenuAndButton()
 {
@@ -803,6 +811,112 @@ void TestCustomers::missingFileIsCreated()
     QCOMPARE(d.counter(), QStringLiteral("1 of 1"));
     QCOMPARE(d.enabled(), QStringLiteral("00000"));
     QCOMPARE(storedNames(d.desk.file("db1.mdb")), QStringList{"First ever"});
+}
+
+void TestCustomers::importShowsPreviewThenAppends()
+{
+    CustomerDesk d(customers(2));
+    d.open();
+    d.click("LastButton");
+    const QString csv = d.desk.file("in.csv");
+    d.desk.write("in.csv", QStringLiteral("Telephone;Company;ZIP\r\n"
+                                          "0100;Acme;AC1\r\n"
+                                          ";\"Łódź \"\"Ltd\"\"\";\r\n"
+                                          "0300;\"Multi\nline\";ZZ9\r\n")
+                               .toUtf8());
+    d.desk.files.chooseNext(csv);
+    bool previewed = false;
+    whenDialogShows("CustomerImportPreview", [&](QDialog* preview) {
+        // Shown before anything is written.
+        QCOMPARE(storedNames(d.desk.file("db1.mdb")).size(), 2);
+        QVERIFY(preview->findChild<QLabel*>("CountLabel")->text().startsWith("3 customers"));
+        const QString mapping = preview->findChild<QLabel*>("MappingLabel")->text();
+        QVERIFY2(mapping.contains(QStringLiteral("Name \u2190 \"Company\"")), qPrintable(mapping));
+        QVERIFY(mapping.contains(QStringLiteral("Tel. \u2190 \"Telephone\"")));
+        QVERIFY(mapping.contains(QStringLiteral("Town \u2190 (none)")));
+        auto* table = preview->findChild<QTableWidget*>("PreviewTable");
+        QCOMPARE(table->rowCount(), 3);
+        QCOMPARE(table->item(1, Column::Name)->text(), QStringLiteral("Łódź \"Ltd\""));
+        QCOMPARE(table->item(2, Column::PostCode)->text(), QStringLiteral("ZZ9"));
+        QVERIFY(preview->findChild<QLabel*>("OutsideLabel")->text().contains(": 2. "));
+        previewed = true;
+        QTest::mouseClick(preview->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+    });
+    d.click("ImportButton");
+    QVERIFY(previewed);
+    QCOMPARE(d.desk.messages.texts(), QStringList{"3 customers imported."});
+    QCOMPARE(storedNames(d.desk.file("db1.mdb")),
+             QStringList({"Customer 1", "Customer 2", "Acme", "Łódź \"Ltd\"", "Multi\nline"}));
+
+    // The screen reopens on the records and lists that now are.
+    QCOMPARE(d.counter(), QStringLiteral("1 of 5"));
+    QCOMPARE(d.numbers(), counting(1, 5));
+    QCOMPARE(d.child<QComboBox>("Combo3")->count(), 4);
+    d.jumpTo(3);
+    QCOMPARE(d.shownName(), QStringLiteral("Acme"));
+    QCOMPARE(d.box(Column::Notes)->text(), QStringLiteral("0100"));
+}
+
+void TestCustomers::importThatDoesNotHappenChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("file"); // empty: the file dialog is cancelled
+    QTest::addColumn<bool>("cancelPreview");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("file dialog cancelled") << QByteArray() << false << QString();
+    QTest::newRow("preview cancelled") << QByteArray("Name\nNew\n") << true << QString();
+    QTest::newRow("binary file") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << false
+                                 << "This file is not a text (CSV) file. Nothing was imported.";
+    QTest::newRow("no rows") << QByteArray("\xEF\xBB\xBFName,Town\r\n") << false
+                             << "This file holds no customers, only headings. Nothing was "
+                                "imported.";
+}
+
+void TestCustomers::importThatDoesNotHappenChangesNothing()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, cancelPreview);
+    QFETCH(QString, message);
+    CustomerDesk d(customers(2));
+    d.open();
+    const QByteArray before = d.desk.read("db1.mdb");
+    if (!file.isEmpty()) {
+        d.desk.write("in.csv", file);
+        d.desk.files.chooseNext(d.desk.file("in.csv"));
+    }
+    bool previewed = false;
+    DialogWatcher watcher("CustomerImportPreview", [&](QDialog* preview) {
+        previewed = true;
+        QTest::mouseClick(preview->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+    });
+    d.click("ImportButton");
+    QCOMPARE(previewed, cancelPreview);
+    QCOMPARE(d.desk.messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(d.desk.read("db1.mdb"), before);
+    QCOMPARE(d.counter(), QStringLiteral("1 of 2"));
+}
+
+void TestCustomers::exportWritesEveryCustomerInOrder()
+{
+    Rows rows = customers(3);
+    rows[1][Column::Address1] = QStringLiteral("\"Quoted\", with comma\nand a line");
+    rows[2][Column::Town] = QString();
+    CustomerDesk d(rows);
+    d.open();
+    d.click("LastButton");
+    d.desk.files.chooseNext(d.desk.file("out.csv"));
+    d.click("ExportButton");
+    QVERIFY(d.desk.messages.texts().isEmpty());
+
+    const QByteArray bytes = d.desk.read("out.csv");
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF\"Name\",\"Address 1\","));
+    CustomerCsv csv;
+    QVERIFY(csv.read(bytes));
+    Rows read;
+    for (const CustomerRecord& r : csv.records())
+        read << QStringList(r.values.begin(), r.values.end());
+    QCOMPARE(read, rows);
+    // Exporting moves nothing.
+    QCOMPARE(d.counter(), QStringLiteral("3 of 3"));
 }
 
 QTEST_MAIN(TestCustomers)

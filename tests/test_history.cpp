@@ -169,6 +169,7 @@ private slots:
     void reprintSelectedRows_data();
     void reprintSelectedRows();
     void reprintThroughTheQueue();
+    void exportWritesTheResultsAsShown();
 };
 
 void TestHistory::scannerAgreesWithReader_data()
@@ -746,6 +747,37 @@ void TestHistory::reprintThroughTheQueue()
     QCOMPARE(out.size(), 1);
     QCOMPARE(pdftools::pages(out.first()), 3);
     QCOMPARE(desk.read("history.txt"), history);
+}
+
+void TestHistory::exportWritesTheResultsAsShown()
+{
+    HistoryDesk desk;
+    Form3* form = desk.open(Fixture);
+    // Nothing found yet: nothing to write.
+    desk.messages.clear();
+    click(form, "ExportButton");
+    QCOMPARE(desk.messages.texts(), QStringList{"There are no search results to export."});
+    QVERIFY(desk.files.captions.isEmpty());
+
+    desk.messages.clear();
+    type(form, "Combo2", "LS2 2BB"); // Beta Co without an invoice, Delta without a date
+    click(form, "Command1");
+    desk.files.chooseNext(desk.file("out.csv"));
+    click(form, "ExportButton");
+    QVERIFY(desk.messages.texts().isEmpty());
+    QCOMPARE(desk.read("out.csv"),
+             QByteArray("\xEF\xBB\xBF"
+                        R"("No","Deliver to:","Address1","Address2","Town","County","P.Code",)"
+                        R"("Items","Kgs","Pack","Consig.No.","Serv","Date","Colour","COD",)"
+                        R"("Invoice","Att")"
+                        "\r\n"
+                        R"("1","Beta Co","1 High St","Unit 2","Leeds","W Yorks","LS2 2BB","1",)"
+                        R"("2.5","Box","C101","Next Day","15/12/2026","65280","5.00","------",)"
+                        R"("Jo 0113")"
+                        "\r\n"
+                        R"("2","Delta","1 High St","Unit 2","Leeds","W Yorks","LS2 2BB","5",)"
+                        R"("2.5","Box","C104","Next Day","------","255","5.00","INV","Jo 0113")"
+                        "\r\n"));
 }
 
 QTEST_MAIN(TestHistory)

@@ -5,6 +5,7 @@
 #include <QString>
 
 class Clock;
+class FileChooser;
 class MessageService;
 class PrinterFacility;
 
@@ -16,7 +17,8 @@ struct Seams {
     Clock* clock = nullptr;
     PrinterFacility* printers = nullptr; // the installed printers and the current one
     QLocale locale;
-    QString instanceLockPath; // one running program per lock file
+    QString instanceLockPath;     // one running program per lock file
+    FileChooser* files = nullptr; // none: the system's file dialogs
 
     QString dataFile(const QString& name) const { return QDir(dataFolder).filePath(name); }
 };

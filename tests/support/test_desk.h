@@ -6,6 +6,7 @@
 
 #include "fake_printer_facility.h"
 #include "fixed_clock.h"
+#include "scripted_files.h"
 #include "scripted_messages.h"
 #include "shell/application.h"
 
@@ -15,6 +16,7 @@ struct TestDesk {
     FixedClock clock;
     ScriptedMessages messages;
     FakePrinterFacility printers;
+    ScriptedFiles files;
     // Set before start() to print through real printers instead of the fake.
     PrinterFacility* realPrinters = nullptr;
     std::unique_ptr<Application> app;

@@ -1,0 +1,64 @@
+#include "customers/customer_transfer.h"
+
+#include <QDir>
+
+#include "customers/customer_csv.h"
+#include "customers/customer_import_preview.h"
+#include "customers/customer_source.h"
+#include "ui/file_chooser.h"
+#include "ui/message_service.h"
+#include "ui/screens.h"
+
+namespace customertransfer
+{
+namespace
+{
+
+const QString Filter = QStringLiteral("CSV files (*.csv *.txt);;All files (*)");
+
+void warn(Screens& screens, const QString& text)
+{
+    screens.messages().show(text, QStringLiteral("Warning!"), MessageService::Icon::Exclamation);
+}
+
+} // namespace
+
+bool importCustomers(QWidget* parent, Screens& screens, CustomerSource& source)
+{
+    const QString path =
+        FileChooser::of(screens.seams().files)
+            .openFileName(parent, QStringLiteral("Import Customers"), QDir::homePath(), Filter);
+    if (path.isEmpty())
+        return false;
+    CustomerCsv csv;
+    if (!csv.readFile(path)) {
+        warn(screens, csv.errorString());
+        return false;
+    }
+    CustomerImportPreview preview(csv, path, parent);
+    if (preview.exec() != QDialog::Accepted)
+        return false;
+    if (!source.appendAll(csv.records())) {
+        warn(screens, QStringLiteral("The customers could not be added to db1.mdb (it may be in "
+                                     "use). Nothing was imported."));
+        return false;
+    }
+    screens.messages().show(QStringLiteral("%1 customers imported.").arg(csv.records().size()),
+                            QStringLiteral("Import Customers"), MessageService::Icon::Information);
+    return true;
+}
+
+void exportCustomers(QWidget* parent, Screens& screens, const CustomerSource& source)
+{
+    const QString path =
+        FileChooser::of(screens.seams().files)
+            .saveFileName(parent, QStringLiteral("Export Customers"),
+                          QDir(QDir::homePath()).filePath(QStringLiteral("customers.csv")), Filter);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!CustomerCsv::writeFile(path, source.readAll(), &error))
+        warn(screens, QStringLiteral("The customers could not be exported: %1").arg(error));
+}
+
+} // namespace customertransfer

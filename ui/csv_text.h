@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// CSV for spreadsheets (not the record lines of the program's own files): UTF-8 with a byte
+// order mark so that spreadsheets pick the encoding, every field quoted, CR LF line ends.
+namespace csvtext
+{
+
+QByteArray document(const QList<QStringList>& rows);
+// Written whole through QSaveFile: a failed save leaves any old file as it was.
+bool save(const QString& path, const QByteArray& bytes, QString* error);
+
+} // namespace csvtext
