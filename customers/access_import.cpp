@@ -9,11 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryFile>
-#include <QVariant>
 
 #include <mdbtools.h>
 
@@ -37,45 +34,13 @@ struct FreeTable {
 // number stored, or -1.
 int writeRecords(const QString& path, const QList<CustomerRecord>& records)
 {
-    {
-        CustomerSource source; // Table1 made as the screen expects it
-        source.setDatabaseName(path);
-        if (!source.Refresh())
-            return -1;
-    }
+    CustomerSource source; // Table1 made as the screen expects it
+    source.setDatabaseName(path);
     // One transaction for every row: one each, as the screen stores them, takes minutes for a
     // few thousand customers. Nothing else uses the file before it is renamed into place.
-    const QString connection = QStringLiteral("access import %1").arg(path);
-    bool done = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        if (db.open() && db.transaction()) {
-            {
-                QStringList columns;
-                for (const QString& name : CustomerRecord::columnNames())
-                    columns << name;
-                QSqlQuery insert(db);
-                done = insert.prepare(
-                    QStringLiteral("INSERT INTO Table1 (%1) VALUES (%2?)")
-                        .arg(columns.join(u", "),
-                             QStringLiteral("?, ").repeated(CustomerRecord::ColumnCount - 1)));
-                for (qsizetype r = 0; done && r < records.size(); ++r) {
-                    for (int c = 0; c < CustomerRecord::ColumnCount; ++c) {
-                        const QString& value = records[r].values[c];
-                        insert.bindValue(c, value.isEmpty() ? QVariant() : QVariant(value));
-                    }
-                    done = insert.exec();
-                }
-            }
-            done = done && db.commit();
-            if (!done)
-                db.rollback();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return done ? int(records.size()) : -1;
+    if (!source.Refresh() || !source.appendAll(records))
+        return -1;
+    return int(records.size());
 }
 
 } // namespace
