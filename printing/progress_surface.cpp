@@ -3,7 +3,7 @@
 #include "ui/job_failure.h"
 
 ProgressSurface::ProgressSurface(PrintSurface& inner, std::function<bool(int pagesDone)> onPage)
-    : m_inner(inner), m_onPage(std::move(onPage))
+    : ForwardingSurface(inner), m_onPage(std::move(onPage))
 {
 }
 

@@ -2,76 +2,21 @@
 
 #include <functional>
 
-#include "printing/print_surface.h"
+#include "printing/forwarding_surface.h"
 
 // Passes every call on to another surface and tells onPage of each page finished, so a long
 // job can show how far it got without the layouts knowing. When onPage answers false the job
 // is cancelled: the NewPage throws JobFailure, which ends the document with the pages done.
-class ProgressSurface : public PrintSurface
+class ProgressSurface : public ForwardingSurface
 {
 public:
     ProgressSurface(PrintSurface& inner, std::function<bool(int pagesDone)> onPage);
 
     int pagesDone() const { return m_pages; }
 
-    int PaperSize() const override { return m_inner.PaperSize(); }
-    void setPaperSize(int code) override { m_inner.setPaperSize(code); }
-    bool offersPaper(int code) const override { return m_inner.offersPaper(code); }
-    int Orientation() const override { return m_inner.Orientation(); }
-    void setOrientation(int code) override { m_inner.setOrientation(code); }
-    int PrintQuality() const override { return m_inner.PrintQuality(); }
-    void setPrintQuality(int quality) override { m_inner.setPrintQuality(quality); }
-    int Copies() const override { return m_inner.Copies(); }
-    void setCopies(int copies) override { m_inner.setCopies(copies); }
-    int ScaleMode() const override { return m_inner.ScaleMode(); }
-    void setScaleMode(int mode) override { m_inner.setScaleMode(mode); }
-
-    int DrawWidth() const override { return m_inner.DrawWidth(); }
-    void setDrawWidth(int pixels) override { m_inner.setDrawWidth(pixels); }
-    int ForeColor() const override { return m_inner.ForeColor(); }
-    void setForeColor(int colour) override { m_inner.setForeColor(colour); }
-    double CurrentX() const override { return m_inner.CurrentX(); }
-    void setCurrentX(double x) override { m_inner.setCurrentX(x); }
-    double CurrentY() const override { return m_inner.CurrentY(); }
-    void setCurrentY(double y) override { m_inner.setCurrentY(y); }
-    QString FontName() const override { return m_inner.FontName(); }
-    void setFontName(const QString& name) override { m_inner.setFontName(name); }
-    double FontSize() const override { return m_inner.FontSize(); }
-    void setFontSize(double points) override { m_inner.setFontSize(points); }
-    bool FontBold() const override { return m_inner.FontBold(); }
-    void setFontBold(bool bold) override { m_inner.setFontBold(bold); }
-
-    void drawShape(Shape shape, double x1, double y1, double x2, double y2,
-                   std::optional<int> colour) override
-    {
-        m_inner.drawShape(shape, x1, y1, x2, y2, colour);
-    }
-    void Print(const QString& text) override { m_inner.Print(text); }
-    double TextWidth(const QString& text) const override { return m_inner.TextWidth(text); }
-    double TextHeight(const QString& text) const override { return m_inner.TextHeight(text); }
-    void DrawDocumentPart(const QTextDocument& document, const QRectF& part, const QPointF& at,
-                          int from, int to) override
-    {
-        m_inner.DrawDocumentPart(document, part, at, from, to);
-    }
-
     void NewPage() override;
-    void EndDoc() override { m_inner.EndDoc(); }
-    void KillDoc() override { m_inner.KillDoc(); }
-    bool DocumentOpen() const override { return m_inner.DocumentOpen(); }
-    QPainter& hDC() override { return m_inner.hDC(); }
-
-    double Width() const override { return m_inner.Width(); }
-    double Height() const override { return m_inner.Height(); }
-    double ScaleWidth() const override { return m_inner.ScaleWidth(); }
-    double ScaleHeight() const override { return m_inner.ScaleHeight(); }
-    double ScaleX(double pixels) const override { return m_inner.ScaleX(pixels); }
-    double ScaleY(double pixels) const override { return m_inner.ScaleY(pixels); }
-    int PhysicalOffsetX() const override { return m_inner.PhysicalOffsetX(); }
-    int PhysicalOffsetY() const override { return m_inner.PhysicalOffsetY(); }
 
 private:
-    PrintSurface& m_inner;
     std::function<bool(int)> m_onPage;
     int m_pages = 0;
 };

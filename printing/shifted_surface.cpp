@@ -4,7 +4,7 @@
 #include <QPointF>
 
 ShiftedSurface::ShiftedSurface(PrintSurface& inner, double dx, double dy)
-    : m_inner(inner), m_dx(dx), m_dy(dy)
+    : ForwardingSurface(inner), m_dx(dx), m_dy(dy)
 {
     m_inner.setCurrentX(m_inner.CurrentX() + m_dx);
     m_inner.setCurrentY(m_inner.CurrentY() + m_dy);

@@ -1,71 +1,36 @@
 #pragma once
 
-#include "printing/print_surface.h"
+#include "printing/forwarding_surface.h"
 
 // Another surface with everything drawn on it moved by a fixed distance, for a printer that
 // does not print quite where it is told. Layouts see their own coordinates; the surface
 // beneath gets them moved. Sizes, fonts and the page set-up pass through unchanged.
-class ShiftedSurface : public PrintSurface
+class ShiftedSurface : public ForwardingSurface
 {
 public:
     // dx to the right, dy downwards, in twips.
     ShiftedSurface(PrintSurface& inner, double dx, double dy);
     ~ShiftedSurface() override;
 
-    int PaperSize() const override { return m_inner.PaperSize(); }
-    void setPaperSize(int code) override { m_inner.setPaperSize(code); }
-    bool offersPaper(int code) const override { return m_inner.offersPaper(code); }
-    int Orientation() const override { return m_inner.Orientation(); }
-    void setOrientation(int code) override { m_inner.setOrientation(code); }
-    int PrintQuality() const override { return m_inner.PrintQuality(); }
-    void setPrintQuality(int quality) override { m_inner.setPrintQuality(quality); }
-    int Copies() const override { return m_inner.Copies(); }
-    void setCopies(int copies) override { m_inner.setCopies(copies); }
-    int ScaleMode() const override { return m_inner.ScaleMode(); }
-    void setScaleMode(int mode) override { m_inner.setScaleMode(mode); }
-
-    int DrawWidth() const override { return m_inner.DrawWidth(); }
-    void setDrawWidth(int pixels) override { m_inner.setDrawWidth(pixels); }
-    int ForeColor() const override { return m_inner.ForeColor(); }
-    void setForeColor(int colour) override { m_inner.setForeColor(colour); }
     double CurrentX() const override { return m_inner.CurrentX() - m_dx; }
     void setCurrentX(double x) override { m_inner.setCurrentX(x + m_dx); }
     double CurrentY() const override { return m_inner.CurrentY() - m_dy; }
     void setCurrentY(double y) override { m_inner.setCurrentY(y + m_dy); }
-    QString FontName() const override { return m_inner.FontName(); }
-    void setFontName(const QString& name) override { m_inner.setFontName(name); }
-    double FontSize() const override { return m_inner.FontSize(); }
-    void setFontSize(double points) override { m_inner.setFontSize(points); }
-    bool FontBold() const override { return m_inner.FontBold(); }
-    void setFontBold(bool bold) override { m_inner.setFontBold(bold); }
 
     void drawShape(Shape shape, double x1, double y1, double x2, double y2,
                    std::optional<int> colour) override;
     void Print(const QString& text) override;
-    double TextWidth(const QString& text) const override { return m_inner.TextWidth(text); }
-    double TextHeight(const QString& text) const override { return m_inner.TextHeight(text); }
     void DrawDocumentPart(const QTextDocument& document, const QRectF& part, const QPointF& at,
                           int from, int to) override;
 
     void NewPage() override;
     void EndDoc() override;
     void KillDoc() override;
-    bool DocumentOpen() const override { return m_inner.DocumentOpen(); }
     QPainter& hDC() override;
-
-    double Width() const override { return m_inner.Width(); }
-    double Height() const override { return m_inner.Height(); }
-    double ScaleWidth() const override { return m_inner.ScaleWidth(); }
-    double ScaleHeight() const override { return m_inner.ScaleHeight(); }
-    double ScaleX(double pixels) const override { return m_inner.ScaleX(pixels); }
-    double ScaleY(double pixels) const override { return m_inner.ScaleY(pixels); }
-    int PhysicalOffsetX() const override { return m_inner.PhysicalOffsetX(); }
-    int PhysicalOffsetY() const override { return m_inner.PhysicalOffsetY(); }
 
 private:
     void home();
 
-    PrintSurface& m_inner;
     double m_dx;
     double m_dy;
 };
