@@ -14,6 +14,7 @@
 #include "ui/flex_grid_model.h"
 
 #include "bench_support.h"
+#include "ui/font_substitutes.h"
 
 namespace
 {
@@ -85,6 +86,6 @@ BENCHMARK(BM_Sheet)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    registerFontSubstitutes();
     return bench::runBenchmarks(argc, argv);
 }

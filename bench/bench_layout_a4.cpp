@@ -15,6 +15,7 @@
 #include "printing/print_a4_single.h"
 
 #include "bench_support.h"
+#include "ui/font_substitutes.h"
 
 namespace
 {
@@ -92,6 +93,6 @@ BENCHMARK(BM_Layout<PrintA4Single>)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    registerFontSubstitutes();
     return bench::runBenchmarks(argc, argv);
 }

@@ -14,6 +14,7 @@
 #include "settings/company_details.h"
 
 #include "bench_support.h"
+#include "ui/font_substitutes.h"
 
 namespace
 {
@@ -116,6 +117,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     // As the program does at start-up.
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    registerFontSubstitutes();
     return bench::runBenchmarks(argc, argv);
 }

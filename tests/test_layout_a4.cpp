@@ -17,6 +17,7 @@
 #include "printing/recording_surface.h"
 #include "support/pdf_tools.h"
 #include "support/recording_tools.h"
+#include "ui/font_substitutes.h"
 #include "ui/maker.h"
 
 using Layout = std::function<void(PrintSurface&, const QString&, const CompanyDetails&)>;
@@ -154,7 +155,7 @@ private slots:
 void TestLayoutA4::initTestCase()
 {
     // As the program does at start-up.
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    registerFontSubstitutes();
 }
 
 void TestLayoutA4::fourDrawsTheLabel()

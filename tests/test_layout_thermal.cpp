@@ -16,6 +16,7 @@
 #include "support/pdf_tools.h"
 #include "support/recording_tools.h"
 #include "ui/colour_number.h"
+#include "ui/font_substitutes.h"
 #include "ui/job_failure.h"
 #include "ui/maker.h"
 
@@ -217,7 +218,7 @@ private:
 
 void TestLayoutThermal::initTestCase()
 {
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    registerFontSubstitutes();
 }
 
 // Each optional element on in some rows and off in others, never all in step.

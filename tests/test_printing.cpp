@@ -23,6 +23,7 @@
 #include "support/pdf_tools.h"
 #include "support/recording_tools.h"
 #include "ui/colour_number.h"
+#include "ui/font_substitutes.h"
 #include "ui/job_failure.h"
 
 using Script = std::function<void(PrintSurface&)>;
@@ -101,10 +102,7 @@ private slots:
 void TestPrinting::initTestCase()
 {
     // As the program does at start-up.
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Times New Roman"),
-                              QStringLiteral("Liberation Serif"));
+    registerFontSubstitutes();
 }
 
 void TestPrinting::drawing_data()
