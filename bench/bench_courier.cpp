@@ -14,7 +14,6 @@
 #include "ui/flex_grid_model.h"
 
 #include "bench_support.h"
-#include "ui/font_substitutes.h"
 
 namespace
 {
@@ -85,7 +84,5 @@ BENCHMARK(BM_Sheet)
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
-    registerFontSubstitutes();
-    return bench::runBenchmarks(argc, argv);
+    return bench::runPrintBenchmarks(argc, argv);
 }

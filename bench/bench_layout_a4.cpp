@@ -15,7 +15,6 @@
 #include "printing/print_a4_single.h"
 
 #include "bench_support.h"
-#include "ui/font_substitutes.h"
 
 namespace
 {
@@ -92,7 +91,5 @@ BENCHMARK(BM_Layout<PrintA4Single>)
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
-    registerFontSubstitutes();
-    return bench::runBenchmarks(argc, argv);
+    return bench::runPrintBenchmarks(argc, argv);
 }

@@ -14,7 +14,6 @@
 #include "settings/company_details.h"
 
 #include "bench_support.h"
-#include "ui/font_substitutes.h"
 
 namespace
 {
@@ -113,10 +112,5 @@ BENCHMARK(BM_Thermal4x6)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    // As the program does at start-up.
-    registerFontSubstitutes();
-    return bench::runBenchmarks(argc, argv);
+    return bench::runPrintBenchmarks(argc, argv);
 }

@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QGuiApplication>
+
+#include "ui/font_substitutes.h"
 
 // What the benchmarks here share: the process's memory as /proc tells it, and their main().
 namespace bench
@@ -47,6 +50,17 @@ inline int runBenchmarks(int& argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+// The whole main() of a benchmark of printed output: a headless Qt application with the
+// fonts the program substitutes, as at its start-up.
+inline int runPrintBenchmarks(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    registerFontSubstitutes();
+    return runBenchmarks(argc, argv);
 }
 
 } // namespace bench
