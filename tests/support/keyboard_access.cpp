@@ -1,0 +1,70 @@
+#include "keyboard_access.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+namespace keyboardaccess
+{
+namespace
+{
+
+QWidget* firstInChain(QWidget* window)
+{
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (w->isVisibleTo(window) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    }
+    return nullptr;
+}
+
+QStringList walk(QWidget* window, QWidget* first, Qt::KeyboardModifiers modifiers)
+{
+    QStringList met;
+    if (!first)
+        first = firstInChain(window);
+    if (!first)
+        return met;
+    window->activateWindow();
+    first->setFocus(Qt::TabFocusReason);
+    QWidget* at = QApplication::focusWidget();
+    // A chain longer than this is running round something that keeps the focus.
+    for (int step = 0; at && step < 500; ++step) {
+        if (at != window && !window->isAncestorOf(at))
+            break;
+        met << at->objectName();
+        QTest::keyClick(at, Qt::Key_Tab, modifiers);
+        QWidget* next = QApplication::focusWidget();
+        if (next == first || next == at)
+            break;
+        at = next;
+    }
+    return met;
+}
+
+} // namespace
+
+QStringList tabChain(QWidget* window, QWidget* first)
+{
+    return walk(window, first, Qt::NoModifier);
+}
+
+QStringList backTabChain(QWidget* window, QWidget* first)
+{
+    return walk(window, first, Qt::ShiftModifier);
+}
+
+QString accessibleName(QWidget* control)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+QString accessibleDescription(QWidget* control)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+    return iface ? iface->text(QAccessible::Description) : QString();
+}
+
+} // namespace keyboardaccess

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStringList>
+
+class QWidget;
+
+// Keyboard and screen-reader checks: the focus chain as a user meets it with Tab, and what a
+// screen reader is told about each control.
+namespace keyboardaccess
+{
+
+// Gives `first` (or the window's first control in its chain) the focus, then presses Tab until
+// the focus comes back, leaves the window or stops moving; the objectNames in the order met.
+QStringList tabChain(QWidget* window, QWidget* first = nullptr);
+
+// Shift+Tab from `first` the same way: the backwards chain.
+QStringList backTabChain(QWidget* window, QWidget* first = nullptr);
+
+// The name and description a screen reader announces, through QAccessible.
+QString accessibleName(QWidget* control);
+QString accessibleDescription(QWidget* control);
+
+} // namespace keyboardaccess
