@@ -7,7 +7,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 l
           qt6-qpa-plugins fonts-liberation2 fontconfig libbenchmark-dev ccache libsqlite3-dev
           sqlite3 mdbtools-dev)
 if [[ "${1:-}" == "test" ]]; then
-    packages+=(cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils xvfb xauth)
+    packages+=(cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils xvfb xauth
+               desktop-file-utils appstream)
 fi
 
 missing=()

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QStandardPaths>
 
@@ -19,6 +20,7 @@
 #include "settings/form2.h"
 #include "settings/timer_form.h"
 #include "shell/mdi_form1.h"
+#include "ui/artwork.h"
 #include "ui/clock.h"
 #include "ui/deferred_icon_style.h"
 #include "ui/font_substitutes.h"
@@ -73,6 +75,7 @@ QString Application::defaultInstanceLockPath()
 std::unique_ptr<Application> Application::start(const Seams& seams)
 {
     Q_INIT_RESOURCE(tavrolet);
+    identify();
     registerFontSubstitutes();
     DeferredIconStyle::install();
 
@@ -114,9 +117,20 @@ std::unique_ptr<Application> Application::start(const Seams& seams)
     return app;
 }
 
-int Application::run(MessageService& messages)
+QString Application::desktopFileName()
+{
+    return QStringLiteral(TAVROLET_DESKTOP_ID);
+}
+
+void Application::identify()
 {
     QApplication::setApplicationName(applicationTitle());
+    QGuiApplication::setDesktopFileName(desktopFileName());
+    QApplication::setWindowIcon(QIcon(artwork(QStringLiteral(":/tavrolet.svg"), QSize(64, 64))));
+}
+
+int Application::run(MessageService& messages)
+{
     SystemClock clock;
     QtPrinterFacility printers;
     Seams seams;

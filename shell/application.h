@@ -24,6 +24,11 @@ public:
     Screens& screens() { return m_screens; }
     MDIForm1* mainWindow() const { return m_main; }
 
+    // The desktop knows the program by these: its name, the desktop entry that starts it
+    // (so the desktop groups its windows under that entry) and the icon of every window.
+    static void identify();
+    static QString desktopFileName();
+
     // Where one desktop user's running program keeps its lock.
     static QString defaultInstanceLockPath();
 

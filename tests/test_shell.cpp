@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QProcess>
+#include <QSettings>
 #include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
@@ -96,6 +97,7 @@ private slots:
     void secondProcessIsRefused();
     void artworkDrawnAheadMatchesTheSvg();
     void overflowIconIsTheStylesOwn();
+    void knownToTheDesktopByItsEntry();
 };
 
 void TestShell::startsWithoutAddressFile()
@@ -452,5 +454,23 @@ void TestShell::overflowIconIsTheStylesOwn()
     }
 }
 
+// The desktop matches windows to the installed entry by the desktop file name (Wayland) and
+// the window class, which Qt takes from the application name (X11).
+void TestShell::knownToTheDesktopByItsEntry()
+{
+    TestDesk desk;
+    desk.start();
+    const QSettings entry(TAVROLET_DESKTOP_FILE, QSettings::IniFormat);
+    QCOMPARE(QFileInfo(TAVROLET_DESKTOP_FILE).completeBaseName(),
+             QGuiApplication::desktopFileName());
+    QCOMPARE(entry.value("Desktop Entry/StartupWMClass").toString(),
+             QGuiApplication::applicationName());
+    QCOMPARE(entry.value("Desktop Entry/Name").toString(), QStringLiteral("Tavrolet"));
+    QCOMPARE(entry.value("Desktop Entry/Icon").toString(), QStringLiteral("tavrolet"));
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QVERIFY(!desk.app->mainWindow()->windowIcon().isNull());
+}
+
 QTEST_MAIN(TestShell)
 #include "test_shell.moc"
+
