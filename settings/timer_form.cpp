@@ -83,6 +83,9 @@ TimerForm::TimerForm(Screens& screens) : m_screens(screens)
     auto* alarmRow = new QHBoxLayout;
     m_combo1 = twoDigitList(this, "Combo1", 24);
     m_combo2 = twoDigitList(this, "Combo2", 60);
+    // One caption stands over both lists: each is told apart by its own half of it.
+    m_combo1->setAccessibleName(QStringLiteral("Hours"));
+    m_combo2->setAccessibleName(QStringLiteral("Minutes"));
     auto* colon = new QLabel(QStringLiteral(":"), this);
     colon->setObjectName(QStringLiteral("Label1"));
     QFont colonFont = colon->font();
@@ -104,7 +107,9 @@ TimerForm::TimerForm(Screens& screens) : m_screens(screens)
         details->addWidget(label(this, index, QString::fromLatin1(text), true), row++, 0, 1, 2);
     };
     auto field = [&](int index, const char* text, QLineEdit* box) {
-        details->addWidget(label(this, index, QString::fromLatin1(text)), row, 0);
+        QLabel* caption = label(this, index, QString::fromLatin1(text));
+        caption->setBuddy(box);
+        details->addWidget(caption, row, 0);
         details->addWidget(box, row++, 1, Qt::AlignLeft);
     };
     constexpr int Long = 3600;
@@ -134,10 +139,9 @@ TimerForm::TimerForm(Screens& screens) : m_screens(screens)
     save->setObjectName(QStringLiteral("SaveButton"));
     auto* cancel = new QPushButton(QStringLiteral("Cancel."), this);
     cancel->setObjectName(QStringLiteral("CancelButton"));
-    for (QPushButton* b : {save, cancel}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    save->setDefault(true);
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(save, &QPushButton::clicked, this, &TimerForm::saveClicked);

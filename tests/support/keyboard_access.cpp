@@ -26,7 +26,10 @@ QStringList walk(QWidget* window, QWidget* first, Qt::KeyboardModifiers modifier
         first = firstInChain(window);
     if (!first)
         return met;
+    // Activation comes through the window system: until it has, the focus stays elsewhere.
     window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return met;
     first->setFocus(Qt::TabFocusReason);
     QWidget* at = QApplication::focusWidget();
     // A chain longer than this is running round something that keeps the focus.
@@ -65,6 +68,18 @@ QString accessibleDescription(QWidget* control)
 {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
     return iface ? iface->text(QAccessible::Description) : QString();
+}
+
+QStringList announced(QWidget* window, const QStringList& expected)
+{
+    QStringList lines;
+    for (const QString& line : expected) {
+        const QString name = line.section(QStringLiteral(": "), 0, 0);
+        auto* control = window->findChild<QWidget*>(name);
+        lines << name + QStringLiteral(": ") +
+                     (control ? accessibleName(control) : QStringLiteral("(no such control)"));
+    }
+    return lines;
 }
 
 } // namespace keyboardaccess

@@ -20,4 +20,8 @@ QStringList backTabChain(QWidget* window, QWidget* first = nullptr);
 QString accessibleName(QWidget* control);
 QString accessibleDescription(QWidget* control);
 
+// Each "objectName: name" line of `expected` again, with the name the window's control of
+// that objectName is announced by: compare the two lists to check a screen's names at once.
+QStringList announced(QWidget* window, const QStringList& expected);
+
 } // namespace keyboardaccess
