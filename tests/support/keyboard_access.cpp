@@ -70,6 +70,19 @@ QString accessibleDescription(QWidget* control)
     return iface ? iface->text(QAccessible::Description) : QString();
 }
 
+QString announcedName(QWidget* control)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+    if (!iface)
+        return QString();
+    const auto labels = iface->relations(QAccessible::Label);
+    for (const auto& [label, relation] : labels) {
+        if (label)
+            return label->text(QAccessible::Name);
+    }
+    return iface->text(QAccessible::Name);
+}
+
 QStringList announced(QWidget* window, const QStringList& expected)
 {
     QStringList lines;
@@ -77,7 +90,7 @@ QStringList announced(QWidget* window, const QStringList& expected)
         const QString name = line.section(QStringLiteral(": "), 0, 0);
         auto* control = window->findChild<QWidget*>(name);
         lines << name + QStringLiteral(": ") +
-                     (control ? accessibleName(control) : QStringLiteral("(no such control)"));
+                     (control ? announcedName(control) : QStringLiteral("(no such control)"));
     }
     return lines;
 }

@@ -20,8 +20,13 @@ QStringList backTabChain(QWidget* window, QWidget* first = nullptr);
 QString accessibleName(QWidget* control);
 QString accessibleDescription(QWidget* control);
 
-// Each "objectName: name" line of `expected` again, with the name the window's control of
-// that objectName is announced by: compare the two lists to check a screen's names at once.
+// What a screen reader announces a control by: the text of the label it is labelled by (its
+// buddy caption) where it has one, else its accessible name. On some platforms a combo box's
+// own name is the entry it shows, and its caption reaches the reader only as its label.
+QString announcedName(QWidget* control);
+
+// Each "objectName: name" line of `expected` again, with the announced name of the window's
+// control of that objectName: compare the two lists to check a screen's names at once.
 QStringList announced(QWidget* window, const QStringList& expected);
 
 } // namespace keyboardaccess
