@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 #include <QWidget>
 
@@ -28,7 +29,7 @@ QStringList walk(QWidget* window, QWidget* first, Qt::KeyboardModifiers modifier
         return met;
     // Activation comes through the window system: until it has, the focus stays elsewhere.
     window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window))
+    if (!QTest::qWaitFor([window] { return window->isActiveWindow(); }))
         return met;
     first->setFocus(Qt::TabFocusReason);
     QWidget* at = QApplication::focusWidget();
@@ -75,10 +76,12 @@ QString announcedName(QWidget* control)
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
     if (!iface)
         return QString();
-    const auto labels = iface->relations(QAccessible::Label);
-    for (const auto& [label, relation] : labels) {
-        if (label)
-            return label->text(QAccessible::Name);
+    if (qobject_cast<QComboBox*>(control)) {
+        const auto labels = iface->relations(QAccessible::Label);
+        for (const auto& [label, relation] : labels) {
+            if (label)
+                return label->text(QAccessible::Name);
+        }
     }
     return iface->text(QAccessible::Name);
 }
