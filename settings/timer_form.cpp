@@ -10,6 +10,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "ui/combo_name.h"
 #include "ui/job_failure.h"
 #include "ui/maker.h"
 #include "ui/message_service.h"
@@ -84,8 +85,8 @@ TimerForm::TimerForm(Screens& screens) : m_screens(screens)
     m_combo1 = twoDigitList(this, "Combo1", 24);
     m_combo2 = twoDigitList(this, "Combo2", 60);
     // One caption stands over both lists: each is told apart by its own half of it.
-    m_combo1->setAccessibleName(QStringLiteral("Hours"));
-    m_combo2->setAccessibleName(QStringLiteral("Minutes"));
+    nameComboBox(m_combo1, QStringLiteral("Hours"));
+    nameComboBox(m_combo2, QStringLiteral("Minutes"));
     auto* colon = new QLabel(QStringLiteral(":"), this);
     colon->setObjectName(QStringLiteral("Label1"));
     QFont colonFont = colon->font();

@@ -473,6 +473,7 @@ void TestSettings::dialogsByKeyboard()
     QFETCH(QStringList, chain);
     QFETCH(QStringList, names);
     TestDesk desk;
+    desk.write("Timer.txt", TimerLine); // lists showing an hour and a minute
     desk.start();
     QStringList forward;
     QStringList backward;
