@@ -951,6 +951,14 @@ void TestCustomers::workedByKeyboard()
                             "Text9: Other....."};
     QCOMPARE(keyboardaccess::announced(screen, names), names);
 
+    // The arrows jump through the customer numbers.
+    auto* numbers = d.child<QComboBox>("Combo1");
+    numbers->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(numbers, Qt::Key_Down);
+    QTest::keyClick(numbers, Qt::Key_Down);
+    QCOMPARE(d.counter(), QStringLiteral("2 of 3"));
+    QCOMPARE(d.shownName(), QStringLiteral("Customer 2"));
+
     // Enter on "Add" opens the boxes for typing, the name first.
     auto* add = d.child<QPushButton>("Command6");
     add->setFocus(Qt::TabFocusReason);
