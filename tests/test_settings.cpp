@@ -506,22 +506,16 @@ void TestSettings::keysWorkTheDialogs()
     desk.screens().execDialog("Form2");
     QCOMPARE(desk.read("Address.txt"), QByteArray("\"Acme\",\"\",\"\",\"\",\"\"\r\n"));
 
-    whenDialogShows([](QDialog* d) {
-        auto* tick = child<QCheckBox>(d, "Check1");
-        tick->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(tick, Qt::Key_Space);
-        QTest::keyClick(tick, Qt::Key_Escape);
-    });
-    desk.screens().execDialog("TimerForm");
-    QVERIFY(!QFile::exists(desk.file("Timer.txt")));
-
-    whenDialogShows([](QDialog* d) {
-        auto* tick = child<QCheckBox>(d, "Check1");
-        tick->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(tick, Qt::Key_Space);
-        QTest::keyClick(tick, Qt::Key_Enter);
-    });
-    desk.screens().execDialog("TimerForm");
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Enter}) {
+        whenDialogShows([key](QDialog* d) {
+            auto* tick = child<QCheckBox>(d, "Check1");
+            tick->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(tick, Qt::Key_Space);
+            QTest::keyClick(tick, key);
+        });
+        desk.screens().execDialog("TimerForm");
+        QCOMPARE(QFile::exists(desk.file("Timer.txt")), key == Qt::Key_Enter);
+    }
     QVERIFY(desk.read("Timer.txt").contains(",#TRUE#,"));
 }
 
