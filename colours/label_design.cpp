@@ -110,6 +110,8 @@ LabelDesign::LabelDesign(Screens& screens)
     auto* custom = new QPushButton(QStringLiteral("Custom Color."), design);
     custom->setObjectName(QStringLiteral("Custom"));
     custom->setGeometry(twips::rect(960, 1500, 1920, 375));
+    // Enter presses the button that has the focus, as Space does.
+    custom->setAutoDefault(true);
     connect(custom, &QPushButton::clicked, this, &LabelDesign::customClicked);
 }
 

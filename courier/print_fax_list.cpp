@@ -45,10 +45,9 @@ PrintFaxList::PrintFaxList(Screens& screens) : m_screens(screens)
     print->setObjectName(QStringLiteral("PrintButton"));
     auto* cancel = new QPushButton(QStringLiteral("Cancel."), this);
     cancel->setObjectName(QStringLiteral("CancelButton"));
-    for (QPushButton* b : {print, cancel}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    print->setDefault(true);
+    buttons->addWidget(print);
+    buttons->addWidget(cancel);
     layout->addLayout(buttons);
 
     // Printing may create the dispatch list, whose set-up closes this dialog: nothing of

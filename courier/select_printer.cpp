@@ -44,11 +44,14 @@ selectprinter::selectprinter(Screens& screens) : m_screens(screens)
     cancel->setObjectName(QStringLiteral("Cancel"));
     auto* savePdf = new QPushButton(QStringLiteral("Save as PDF..."), this);
     savePdf->setObjectName(QStringLiteral("SaveAsPdf"));
+    prompt->setBuddy(m_combo1);
+    print->setDefault(true);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {print, savePdf, cancel}) {
-        b->setAutoDefault(false);
+    for (QPushButton* b : {print, savePdf, cancel})
         buttons->addWidget(b);
-    }
+    setTabOrder(m_combo1, print);
+    setTabOrder(print, savePdf);
+    setTabOrder(savePdf, cancel);
     layout->addWidget(heading);
     layout->addWidget(prompt);
     layout->addWidget(m_combo1);

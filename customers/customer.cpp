@@ -195,7 +195,8 @@ void Customer::layOut()
         auto* b = new QPushButton(QString::fromLatin1(text), parent);
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(geometry);
-        b->setAutoDefault(false);
+        // Enter presses the button that has the focus, as Space does.
+        b->setAutoDefault(true);
         return b;
     };
 
@@ -242,6 +243,9 @@ void Customer::layOut()
             auto* option = new QRadioButton(addFrame);
             option->setObjectName(QStringLiteral("Option1(%1)").arg(i));
             option->setGeometry(twips::rect(OptionLeft, top, 300, RowHeight));
+            // The option has no caption of its own: it searches the column of its row.
+            option->setAccessibleName(
+                QStringLiteral("Search by %1").arg(label->text().remove(QLatin1Char(':'))));
             connect(option, &QRadioButton::clicked, this, &Customer::CheckRadio);
             m_option[i] = option;
         }
@@ -249,9 +253,11 @@ void Customer::layOut()
     m_option[0]->setChecked(true);
 
     const int jumpTop = RowTop + CustomerRecord::ColumnCount * RowStep + 120;
-    caption(addFrame, QStringLiteral("Label4"), "Cust. No.",
-            twips::rect(0, jumpTop, CaptionWidth, RowHeight), Qt::AlignRight);
+    QLabel* numberCaption =
+        caption(addFrame, QStringLiteral("Label4"), "Cust. No.",
+                twips::rect(0, jumpTop, CaptionWidth, RowHeight), Qt::AlignRight);
     m_combo1 = new QComboBox(addFrame);
+    numberCaption->setBuddy(m_combo1);
     m_combo1->setObjectName(QStringLiteral("Combo1"));
     m_combo1->setGeometry(twips::rect(BoxLeft, jumpTop, 1080, RowHeight));
     m_numbers = new QStringListModel(m_combo1);
@@ -278,6 +284,11 @@ void Customer::layOut()
     m_label2->setFrameShadow(QFrame::Sunken);
     m_addOne = button(addFrame, "AddOneButton", ">", twips::rect(2985, movesTop, 600, 465));
     m_last = button(addFrame, "LastButton", ">>", twips::rect(3645, movesTop, 600, 465));
+    // Arrows say nothing read aloud.
+    m_first->setAccessibleName(QStringLiteral("First record"));
+    m_lessOne->setAccessibleName(QStringLiteral("Previous record"));
+    m_addOne->setAccessibleName(QStringLiteral("Next record"));
+    m_last->setAccessibleName(QStringLiteral("Last record"));
     connect(m_first, &QPushButton::clicked, this, &Customer::firstClicked);
     connect(m_lessOne, &QPushButton::clicked, this, &Customer::lessOneClicked);
     connect(m_addOne, &QPushButton::clicked, this, &Customer::addOneClicked);
@@ -294,14 +305,16 @@ void Customer::layOut()
     };
     constexpr Input Inputs[] = {
         {"Name", 120, 2160}, {"Post Code / ZIP", 2400, 1920}, {"Other.....", 4440, 1770}};
-    for (int i = 0; i < 3; ++i)
-        caption(frame1, QStringLiteral("Label5(%1)").arg(i), Inputs[i].caption,
-                twips::rect(Inputs[i].left, 120, Inputs[i].width, 255), Qt::AlignLeft);
     m_combo2 = searchList(frame1, "Combo2", twips::rect(120, 390, 2160, RowHeight));
     m_combo3 = searchList(frame1, "Combo3", twips::rect(2400, 390, 1920, RowHeight));
     m_text9 = new QLineEdit(frame1);
     m_text9->setObjectName(QStringLiteral("Text9"));
     m_text9->setGeometry(twips::rect(4440, 390, 1770, RowHeight));
+    QWidget* const inputs[] = {m_combo2, m_combo3, m_text9};
+    for (int i = 0; i < 3; ++i)
+        caption(frame1, QStringLiteral("Label5(%1)").arg(i), Inputs[i].caption,
+                twips::rect(Inputs[i].left, 120, Inputs[i].width, 255), Qt::AlignLeft)
+            ->setBuddy(inputs[i]);
     auto* find = button(frame1, "Command4", "Find / Find Next",
                         twips::rect((frame1Width - 2040) / 2, 900, 2040, 495));
     connect(find, &QPushButton::clicked, this, &Customer::findClicked);

@@ -79,6 +79,9 @@ CustomerImportPreview::CustomerImportPreview(const CustomerCsv& csv, const QStri
                                    CustomerRecord::ColumnCount, this);
     table->setObjectName(QStringLiteral("PreviewTable"));
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Arrows move between cells; Tab goes on to the buttons.
+    table->setTabKeyNavigation(false);
+    table->setAccessibleName(QStringLiteral("Customers to import"));
     table->setHorizontalHeaderLabels(
         QStringList(CustomerCsv::labels().begin(), CustomerCsv::labels().end()));
     for (int r = 0; r < table->rowCount(); ++r)

@@ -81,11 +81,14 @@ Form3::Form3(Screens& screens) : m_screens(screens)
     const int windowWidth = mainWindowWidthTwips(screens);
 
     m_grid = new MSFlexGrid(this);
-    // Rows are picked for a reprint with the mouse: click, Ctrl+click and Shift+click.
+    // Rows are picked for a reprint with click, Ctrl+click and Shift+click, or Shift+arrows.
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setTopTwips(GridTop);
     m_grid->setHeightTwips(GridHeight);
+    // Arrows move between cells; Tab goes on to the search.
+    m_grid->setTabKeyNavigation(false);
+    m_grid->setAccessibleName(QStringLiteral("History results"));
     connect(m_grid, &MSFlexGrid::EnterCell, this, &Form3::showDetails);
 
     auto* searchBox = new QGroupBox(this);
@@ -127,8 +130,9 @@ Form3::Form3(Screens& screens) : m_screens(screens)
     reprintButton->setObjectName(QStringLiteral("Reprint"));
     reprintButton->setGeometry(
         twips::rect(countLeft, CaptionTop + ButtonHeight + 50, ReprintWidth, ButtonHeight));
+    // Enter presses the button that has the focus, as Space does.
     for (QPushButton* b : {searchButton, clearButton, reprintButton})
-        b->setAutoDefault(false);
+        b->setAutoDefault(true);
     connect(searchButton, &QPushButton::clicked, this, &Form3::search);
     connect(clearButton, &QPushButton::clicked, this, &Form3::clearSearch);
     connect(reprintButton, &QPushButton::clicked, this, &Form3::reprint);
@@ -166,7 +170,7 @@ Form3::Form3(Screens& screens) : m_screens(screens)
     // The results to a spreadsheet, under the details, at the grid's right edge.
     auto* exportButton = new QPushButton(QStringLiteral("Export..."), this);
     exportButton->setObjectName(QStringLiteral("ExportButton"));
-    exportButton->setAutoDefault(false);
+    exportButton->setAutoDefault(true);
     exportButton->setGeometry(twips::rect(m_grid->leftTwips() + m_grid->widthTwips() - ButtonWidth,
                                           searchTop + SearchBoxHeight + Gap + DetailsHeight + Gap,
                                           ButtonWidth, ButtonHeight));

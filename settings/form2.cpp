@@ -50,6 +50,7 @@ Form2::Form2(Screens& screens) : m_screens(screens)
         m_text[i] = new QLineEdit(frame);
         m_text[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
         m_text[i]->setMinimumWidth(300);
+        label->setBuddy(m_text[i]);
         grid->addWidget(label, i, 0);
         grid->addWidget(m_text[i], i, 1);
     }
@@ -57,7 +58,8 @@ Form2::Form2(Screens& screens) : m_screens(screens)
 
     auto* save = new QPushButton(QStringLiteral("Save "), this);
     save->setObjectName(QStringLiteral("SaveDetails"));
-    save->setAutoDefault(false);
+    // Enter saves, as from the button itself.
+    save->setDefault(true);
     layout->addWidget(save, 0, Qt::AlignCenter);
     connect(save, &QPushButton::clicked, this, &Form2::saveClicked);
 

@@ -10,6 +10,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "ui/combo_name.h"
 #include "ui/job_failure.h"
 #include "ui/maker.h"
 #include "ui/message_service.h"
@@ -83,6 +84,9 @@ TimerForm::TimerForm(Screens& screens) : m_screens(screens)
     auto* alarmRow = new QHBoxLayout;
     m_combo1 = twoDigitList(this, "Combo1", 24);
     m_combo2 = twoDigitList(this, "Combo2", 60);
+    // One caption stands over both lists: each is told apart by its own half of it.
+    nameComboBox(m_combo1, QStringLiteral("Hours"));
+    nameComboBox(m_combo2, QStringLiteral("Minutes"));
     auto* colon = new QLabel(QStringLiteral(":"), this);
     colon->setObjectName(QStringLiteral("Label1"));
     QFont colonFont = colon->font();
@@ -104,7 +108,9 @@ TimerForm::TimerForm(Screens& screens) : m_screens(screens)
         details->addWidget(label(this, index, QString::fromLatin1(text), true), row++, 0, 1, 2);
     };
     auto field = [&](int index, const char* text, QLineEdit* box) {
-        details->addWidget(label(this, index, QString::fromLatin1(text)), row, 0);
+        QLabel* caption = label(this, index, QString::fromLatin1(text));
+        caption->setBuddy(box);
+        details->addWidget(caption, row, 0);
         details->addWidget(box, row++, 1, Qt::AlignLeft);
     };
     constexpr int Long = 3600;
@@ -134,10 +140,9 @@ TimerForm::TimerForm(Screens& screens) : m_screens(screens)
     save->setObjectName(QStringLiteral("SaveButton"));
     auto* cancel = new QPushButton(QStringLiteral("Cancel."), this);
     cancel->setObjectName(QStringLiteral("CancelButton"));
-    for (QPushButton* b : {save, cancel}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    save->setDefault(true);
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(save, &QPushButton::clicked, this, &TimerForm::saveClicked);

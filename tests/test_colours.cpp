@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QColorDialog>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -6,6 +7,7 @@
 
 #include "colours/label_design.h"
 #include "dialog_hook.h"
+#include "keyboard_access.h"
 #include "test_desk.h"
 #include "ui/colour_number.h"
 
@@ -38,6 +40,7 @@ class TestColours : public QObject
 private slots:
     void readingOpensTheSelector();
     void optionsAndCustomColour();
+    void workedByKeyboard();
 };
 
 void TestColours::readingOpensTheSelector()
@@ -82,6 +85,32 @@ void TestColours::optionsAndCustomColour()
     QCOMPARE(design->CustomLabelColour(), 0x123456);
     design->findChild<QRadioButton*>("Option1(0)")->click();
     pickCustom(design, std::nullopt);
+    QCOMPARE(design->CustomLabelColour(), 0x123456);
+}
+
+void TestColours::workedByKeyboard()
+{
+    TestDesk desk;
+    desk.start();
+    desk.screens().openMaximized("LabelDesign");
+    auto* design = desk.screens().ifOpen<LabelDesign>();
+    // The colours are one stop of the chain; arrows move between them.
+    QCOMPARE(keyboardaccess::tabChain(design), QStringList({"Option1(0)", "Custom"}));
+    QCOMPARE(keyboardaccess::announced(design, {"Option1(0): Red", "Custom: Custom Color."}),
+             QStringList({"Option1(0): Red", "Custom: Custom Color."}));
+    QWidget* red = design->findChild<QRadioButton*>("Option1(0)");
+    red->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(red, Qt::Key_Space);
+    QCOMPARE(design->CustomLabelColour(), 255);
+    QTest::keyClick(red, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Option1(1)"));
+    QCOMPARE(design->CustomLabelColour(), 16711680);
+
+    whenDialogShows([](QDialog* dialog) {
+        qobject_cast<QColorDialog*>(dialog)->setCurrentColor(colourFromNumber(0x123456));
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    QTest::keyClick(design->findChild<QPushButton*>("Custom"), Qt::Key_Return);
     QCOMPARE(design->CustomLabelColour(), 0x123456);
 }
 

@@ -13,6 +13,7 @@
 #include "dialog_hook.h"
 #include "dispatch/flex.h"
 #include "dispatch/record_line.h"
+#include "keyboard_access.h"
 #include "printing/pdf_surface.h"
 #include "printing/qt_printer_facility.h"
 #include "recording_tools.h"
@@ -185,6 +186,9 @@ private slots:
     void selectPrinterDifferences();
     void sheetSavedAsPdf();
     void sheetThroughCups();
+    void dialogsByKeyboard_data();
+    void dialogsByKeyboard();
+    void alarmAnsweredByKeys();
 };
 
 // The alarm rings at the first tick of its minute, once, however long the dialog stays up;
@@ -596,6 +600,55 @@ void TestCourier::sheetThroughCups()
             red = pdftools::near(page.pixel(x, y), 255, 90);
     }
     QVERIFY(red);
+}
+
+void TestCourier::dialogsByKeyboard_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QStringList>("chain");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("alarm") << "PrintFaxList" << QStringList{"PrintButton", "CancelButton"}
+                           << QStringList{};
+    QTest::newRow("printer choice")
+        << "selectprinter" << QStringList{"Combo1", "Print", "SaveAsPdf", "Cancel"}
+        << QStringList{"Combo1: Select Printer."};
+}
+
+void TestCourier::dialogsByKeyboard()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QStringList, chain);
+    QFETCH(QStringList, names);
+    TestDesk desk;
+    desk.start();
+    QStringList forward;
+    QStringList announced;
+    whenDialogShows(dialog, [&](QDialog* d) {
+        forward = keyboardaccess::tabChain(d);
+        announced = keyboardaccess::announced(d, names);
+        d->reject();
+    });
+    desk.screens().execDialog(dialog);
+    QCOMPARE(forward, chain);
+    QCOMPARE(announced, names);
+}
+
+// Enter answers the alarm with "Print." and prints from the printer's name; Escape cancels it.
+void TestCourier::alarmAnsweredByKeys()
+{
+    AlarmDesk a(timerLine("16", "30", true), at(16, 0));
+    a.desk.screens().openMaximized("Flex");
+    a.answer = [](QDialog* d) {
+        whenDialogShows("selectprinter", [](QDialog* s) {
+            QTest::keyClick(child<QComboBox>(s, "Combo1"), Qt::Key_Return);
+        });
+        QTest::keyClick(d, Qt::Key_Return);
+        QTest::keyClick(d, Qt::Key_Escape);
+    };
+    a.tick(at(16, 30));
+    QCOMPARE(a.desk.printers.printed().size(), 1);
+    QVERIFY(!a.desk.screens().isOpen("PrintFaxList"));
+    QVERIFY(!a.alarmOn());
 }
 
 QTEST_MAIN(TestCourier)

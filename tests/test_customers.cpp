@@ -1,5 +1,6 @@
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include "customers/customer_source.h"
 #include "dialog_hook.h"
 #include "dispatch/quick.h"
+#include "keyboard_access.h"
 #include "shell/mdi_form1.h"
 #include "shell/picture_button.h"
 #include "test_desk.h"
@@ -208,6 +210,8 @@ private slots:
     void importThatDoesNotHappenChangesNothing_data();
     void importThatDoesNotHappenChangesNothing();
     void exportWritesEveryCustomerInOrder();
+    void workedByKeyboard();
+    void importPreviewByKeyboard();
 };
 void TestCustomers::opensFromMenuAndButton()
 {
@@ -917,6 +921,89 @@ void TestCustomers::exportWritesEveryCustomerInOrder()
     QCOMPARE(read, rows);
     // Exporting moves nothing.
     QCOMPARE(d.counter(), QStringLiteral("3 of 3"));
+}
+
+// Tab goes down the left-hand buttons, then through the record and its search option (the
+// options are one stop: arrows move between them), the number jump, the hand-over, the
+// moves, and the search; read-only boxes and disabled inputs are left out.
+void TestCustomers::workedByKeyboard()
+{
+    CustomerDesk d(customers(3));
+    QWidget* screen = d.open();
+    const QStringList frame2{"Command6", "Command3", "Command5", "ImportButton", "ExportButton"};
+    const QStringList browsing =
+        frame2 + QStringList{"Option1(0)", "Combo1", "SaveDispatch", "AddOneButton",
+                             "LastButton", "Combo2", "Command4"};
+    QCOMPARE(keyboardaccess::tabChain(screen), browsing);
+    const QStringList names{"Text1: Name",
+                            "Text6: Post / ZIP",
+                            "Text7: Att:",
+                            "Text8: Tel.",
+                            "Option1(0): Search by Name",
+                            "Option1(6): Search by Att",
+                            "Combo1: Cust. No.",
+                            "FirstButton: First record",
+                            "LessOneButton: Previous record",
+                            "AddOneButton: Next record",
+                            "LastButton: Last record",
+                            "Combo2: Name",
+                            "Combo3: Post Code / ZIP",
+                            "Text9: Other....."};
+    QCOMPARE(keyboardaccess::announced(screen, names), names);
+
+    // The arrows jump through the customer numbers.
+    auto* numbers = d.child<QComboBox>("Combo1");
+    numbers->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(numbers, Qt::Key_Down);
+    QTest::keyClick(numbers, Qt::Key_Down);
+    QCOMPARE(d.counter(), QStringLiteral("2 of 3"));
+    QCOMPARE(d.shownName(), QStringLiteral("Customer 2"));
+
+    // Enter on "Add" opens the boxes for typing, the name first.
+    auto* add = d.child<QPushButton>("Command6");
+    add->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(add, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), d.box(Column::Name));
+    QStringList boxes;
+    for (int i = 2; i <= 8; ++i)
+        boxes << QStringLiteral("Text%1").arg(i);
+    const QStringList adding =
+        QStringList{"Text1", "Option1(0)"} + boxes + browsing.mid(frame2.size() + 1) + frame2;
+    QCOMPARE(keyboardaccess::tabChain(screen, d.box(Column::Name)), adding);
+
+    // An arrow picks the next search option, whose input then takes the value.
+    auto* byName = d.child<QRadioButton>("Option1(0)");
+    byName->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(byName, Qt::Key_Down);
+    QVERIFY(d.child<QRadioButton>("Option1(1)")->isChecked());
+    QVERIFY(d.child<QLineEdit>("Text9")->isEnabled());
+    QVERIFY(!d.child<QComboBox>("Combo2")->isEnabled());
+}
+
+void TestCustomers::importPreviewByKeyboard()
+{
+    CustomerDesk d(customers(1));
+    d.open();
+    d.desk.write("in.csv", "Name;ZIP\r\nAcme;AC1\r\n");
+    d.desk.files.chooseNext(d.desk.file("in.csv"));
+    QStringList chain;
+    QStringList buttons;
+    QString tableName;
+    whenDialogShows("CustomerImportPreview", [&](QDialog* preview) {
+        chain = keyboardaccess::tabChain(preview);
+        // The platform orders the two buttons; Tab follows whichever order it shows.
+        QWidget* ok = preview->findChild<QWidget*>("OkButton");
+        QWidget* cancel = preview->findChild<QWidget*>("CancelButton");
+        buttons = ok->x() < cancel->x() ? QStringList{"OkButton", "CancelButton"}
+                                        : QStringList{"CancelButton", "OkButton"};
+        tableName = keyboardaccess::announcedName(preview->findChild<QWidget*>("PreviewTable"));
+        QTest::keyClick(preview, Qt::Key_Escape);
+    });
+    d.click("ImportButton");
+    // Tab leaves the table for the buttons; Escape cancels the import.
+    QCOMPARE(chain, QStringList{"PreviewTable"} + buttons);
+    QCOMPARE(tableName, QStringLiteral("Customers to import"));
+    QCOMPARE(storedNames(d.desk.file("db1.mdb")).size(), 1);
 }
 
 QTEST_MAIN(TestCustomers)

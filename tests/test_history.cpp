@@ -21,6 +21,7 @@
 #include "history/history_columns.h"
 #include "history/history_scanner.h"
 #include "history/history_search.h"
+#include "keyboard_access.h"
 #include "pdf_tools.h"
 #include "printing/qt_printer_facility.h"
 #include "screen_tools.h"
@@ -170,6 +171,7 @@ private slots:
     void reprintSelectedRows();
     void reprintThroughTheQueue();
     void exportWritesTheResultsAsShown();
+    void workedByKeyboard();
 };
 
 void TestHistory::scannerAgreesWithReader_data()
@@ -778,6 +780,40 @@ void TestHistory::exportWritesTheResultsAsShown()
                         R"("2","Delta","1 High St","Unit 2","Leeds","W Yorks","LS2 2BB","5",)"
                         R"("2.5","Box","C104","Next Day","------","255","5.00","INV","Jo 0113")"
                         "\r\n"));
+}
+
+// Tab leaves the grid for the search inputs and buttons, left to right; a search is made
+// and its rows are read with keys alone.
+void TestHistory::workedByKeyboard()
+{
+    HistoryDesk desk;
+    Form3* form = desk.open(Fixture);
+    QCOMPARE(keyboardaccess::tabChain(form),
+             QStringList({"MSFlexGrid1", "Combo1", "Combo2", "Text1", "Combo4", "Text2", "Command1",
+                          "ClearButton", "Reprint", "ExportButton"}));
+    const QStringList names{"MSFlexGrid1: History results",
+                            "Combo1: Deliverd to:",
+                            "Combo2: Postcode:",
+                            "Text1: Items:",
+                            "Combo4: Consignment No:",
+                            "Text2: Date: "};
+    QCOMPARE(keyboardaccess::announced(form, names), names);
+
+    type(form, "Combo1", "Acme Ltd");
+    auto* search = child<QPushButton>(form, "Command1");
+    search->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(search, Qt::Key_Return);
+    MSFlexGrid* grid = form->grid();
+    QCOMPARE(column(grid, 1), (QStringList{"Acme Ltd", "Acme Ltd", "Acme Ltd"}));
+    grid->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QVERIFY(grid->rowSel() > 0);
+    QCOMPARE(child<QLabel>(form, "Label2(10)")->text(), grid->textMatrix(grid->rowSel(), 10));
+    QVERIFY(!child<QLabel>(form, "Label2(10)")->text().isEmpty());
+    // Rows for a reprint are picked with Shift and the arrows too.
+    QTest::keyClick(grid, Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(grid->selectedRows().size(), std::size_t(2));
 }
 
 QTEST_MAIN(TestHistory)

@@ -9,6 +9,7 @@
 
 #include "dialog_hook.h"
 #include "file_size_limit.h"
+#include "keyboard_access.h"
 #include "screen_placement.h"
 #include "settings/company_details.h"
 #include "settings/form2.h"
@@ -62,6 +63,9 @@ private slots:
     void timerDialogSavesWhatWasTyped();
     void timerDialogCancelKeepsFile();
     void timerSaveThatCannotWriteKeepsFile();
+    void dialogsByKeyboard_data();
+    void dialogsByKeyboard();
+    void keysWorkTheDialogs();
 };
 
 void TestSettings::readsFirstFiveFields_data()
@@ -432,6 +436,87 @@ void TestSettings::timerSaveThatCannotWriteKeepsFile()
     QVERIFY(stillOpen);
     QCOMPARE(desk.messages.texts(), QStringList{"The timer settings could not be saved."});
     QCOMPARE(desk.read("Timer.txt"), TimerLine);
+}
+
+void TestSettings::dialogsByKeyboard_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QStringList>("chain");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("company details")
+        << "Form2"
+        << QStringList{"Text1(0)", "Text1(1)", "Text1(2)", "Text1(3)", "Text1(4)", "SaveDetails"}
+        << QStringList{"Text1(0): Company Name:", "Text1(1): Address:", "Text1(3): Address:",
+                       "Text1(4): Post Code / ZIP."};
+    QTest::newRow("timer") << "TimerForm"
+                           << QStringList{"Combo1", "Combo2",     "Check1",      "Text3", "Text4",
+                                          "Text5",  "Text1",      "Text2",       "Text6", "Text7",
+                                          "Text8",  "SaveButton", "CancelButton"}
+                           << QStringList{"Combo1: Hours",
+                                          "Combo2: Minutes",
+                                          "Check1: Tick Box to set Timer.",
+                                          "Text3: Distributors Name:",
+                                          "Text4: Distributors Fax No.",
+                                          "Text5: Your Account No.",
+                                          "Text1: Your Opening Time",
+                                          "Text2: Your Closing Time",
+                                          "Text6: Collection Time",
+                                          "Text7: Contact Name",
+                                          "Text8: Contact Number"};
+}
+
+// Tab runs top to bottom through the inputs to the buttons, Shift+Tab back the same way,
+// and a screen reader names each input by the caption beside it.
+void TestSettings::dialogsByKeyboard()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QStringList, chain);
+    QFETCH(QStringList, names);
+    TestDesk desk;
+    desk.write("Timer.txt", TimerLine); // lists showing an hour and a minute
+    desk.start();
+    QStringList forward;
+    QStringList backward;
+    QStringList announced;
+    whenDialogShows([&](QDialog* d) {
+        forward = keyboardaccess::tabChain(d);
+        backward = keyboardaccess::backTabChain(d);
+        announced = keyboardaccess::announced(d, names);
+        d->reject();
+    });
+    desk.screens().execDialog(dialog);
+    QCOMPARE(forward, chain);
+    QStringList back{chain.first()};
+    for (qsizetype i = chain.size() - 1; i > 0; --i)
+        back << chain[i];
+    QCOMPARE(backward, back);
+    QCOMPARE(announced, names);
+}
+
+// Enter saves from a text box, Space ticks the box, Escape cancels.
+void TestSettings::keysWorkTheDialogs()
+{
+    TestDesk desk;
+    desk.start();
+    whenDialogShows([](QDialog* d) {
+        auto* name = child<QLineEdit>(d, "Text1(0)");
+        QTest::keyClicks(name, "Acme");
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    desk.screens().execDialog("Form2");
+    QCOMPARE(desk.read("Address.txt"), QByteArray("\"Acme\",\"\",\"\",\"\",\"\"\r\n"));
+
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Enter}) {
+        whenDialogShows([key](QDialog* d) {
+            auto* tick = child<QCheckBox>(d, "Check1");
+            tick->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(tick, Qt::Key_Space);
+            QTest::keyClick(tick, key);
+        });
+        desk.screens().execDialog("TimerForm");
+        QCOMPARE(QFile::exists(desk.file("Timer.txt")), key == Qt::Key_Enter);
+    }
+    QVERIFY(desk.read("Timer.txt").contains(",#TRUE#,"));
 }
 
 QTEST_MAIN(TestSettings)

@@ -16,6 +16,7 @@
 #include "shell/mdi_form1.h"
 #include "shell/picture_button.h"
 #include "support/dialog_hook.h"
+#include "support/keyboard_access.h"
 #include "support/pdf_tools.h"
 #include "support/screen_tools.h"
 #include "support/scripted_messages.h"
@@ -132,6 +133,7 @@ private slots:
     void copiesThatAreNoWholeNumber_data();
     void copiesThatAreNoWholeNumber();
     void threeCopiesThroughCups();
+    void workedByKeyboard();
 };
 
 void TestWarnings::warningTextsHaveThreeLines_data()
@@ -590,6 +592,39 @@ void TestWarnings::threeCopiesThroughCups()
     for (int page = 2; page <= 3; ++page)
         QCOMPARE(pdftools::renderPage(fresh.first(), page), first);
     QCOMPARE(cupspdf::files().size(), before.size() + 1);
+}
+
+// Tab runs along the buttons as they stand, the copies beside "Print", then into the editor
+// and out of it again; the warnings are chosen with keys alone.
+void TestWarnings::workedByKeyboard()
+{
+    LabDesk desk;
+    WarningLab* lab = desk.open();
+    QTextEdit* editor = desk.editor(lab);
+    QCOMPARE(keyboardaccess::tabChain(lab),
+             QStringList({"Command1", "Combo1", "Command7", "Command2", "Command3", "Command4",
+                          "Command5", "Command6", "RichTextBox1"}));
+    QCOMPARE(keyboardaccess::backTabChain(lab, editor).mid(0, 2),
+             QStringList({"RichTextBox1", "Command6"}));
+    QVERIFY(!editor->toPlainText().contains(u'\t'));
+    const QStringList names{"Combo1: Copies", "RichTextBox1: Warning label text"};
+    QCOMPARE(keyboardaccess::announced(lab, names), names);
+
+    QStringList chain;
+    whenDialogShows([&](QDialog* dialog) {
+        chain = keyboardaccess::tabChain(dialog);
+        auto* fragile = child<QPushButton>(dialog, "Command1(3)");
+        fragile->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(fragile, Qt::Key_Return);
+    });
+    auto* options = child<QPushButton>(lab, "Command6");
+    options->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(options, Qt::Key_Return);
+    QStringList buttons;
+    for (int i = 0; i < 9; ++i)
+        buttons << QStringLiteral("Command1(%1)").arg(i);
+    QCOMPARE(chain, buttons);
+    QCOMPARE(blocks(*editor->document()), QStringList({"", "Fragile", ""}));
 }
 
 QTEST_MAIN(TestWarnings)

@@ -26,7 +26,6 @@ OptWarn::OptWarn(Screens& screens)
     for (int i = 0; i < int(warnings.size()); ++i) {
         auto* button = new QPushButton(warnings.at(i).caption, this);
         button->setObjectName(QStringLiteral("Command1(%1)").arg(i));
-        button->setAutoDefault(false);
         button->setMinimumSize(120, 40);
         grid->addWidget(button, i / 3, i % 3);
         const QString text = warnings.at(i).text;

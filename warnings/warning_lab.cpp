@@ -15,6 +15,7 @@
 #include <QTextEdit>
 
 #include "printing/printer_facility.h"
+#include "ui/combo_name.h"
 #include "ui/job_failure.h"
 #include "ui/maker.h"
 #include "ui/message_service.h"
@@ -82,6 +83,8 @@ WarningLab::WarningLab(Screens& screens) : m_screens(screens)
         auto* button = new QPushButton(QString::fromLatin1(b.caption), this);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setGeometry(twips::rect(b.left, b.top, ButtonWidth, ButtonHeight));
+        // Enter presses the button that has the focus, as Space does.
+        button->setAutoDefault(true);
     }
     const int printLeft = Buttons[0].left;
     const int printTop = Buttons[0].top;
@@ -94,6 +97,7 @@ WarningLab::WarningLab(Screens& screens) : m_screens(screens)
         m_combo1->addItem(QString::number(i));
     m_combo1->setGeometry(twips::rect(printLeft + ButtonWidth + 100, printTop, 800, ButtonHeight));
     m_combo1->setEditText(QStringLiteral("1"));
+    nameComboBox(m_combo1, QStringLiteral("Copies"));
 
     m_label1 = new QLabel(defaultPrinterLine(screens.seams().printers), this);
     m_label1->setObjectName(QStringLiteral("Label1"));
@@ -102,12 +106,18 @@ WarningLab::WarningLab(Screens& screens) : m_screens(screens)
 
     m_editor = new QTextEdit(this);
     m_editor->setObjectName(QStringLiteral("RichTextBox1"));
+    m_editor->setAccessibleName(QStringLiteral("Warning label text"));
+    // A tab is of no use on a warning label: Tab leaves the editor, as from any other input.
+    m_editor->setTabChangesFocus(true);
     const QFont arial(QStringLiteral("Arial"), 10);
     m_editor->document()->setDefaultFont(arial);
     m_editor->setCurrentFont(arial);
     ShowWarning(QStringLiteral("Do\r\nNot\r\nBend"));
 
     prepareForPrinter();
+    // The copies stand beside "Print", before the row of buttons under it.
+    setTabOrder(findChild<QPushButton*>(QStringLiteral("Command1")), m_combo1);
+    setTabOrder(m_combo1, findChild<QPushButton*>(QStringLiteral("Command7")));
 
     const auto button = [this](const char* name) {
         return findChild<QPushButton*>(QString::fromLatin1(name));

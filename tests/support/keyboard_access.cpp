@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 #include <QWidget>
 
@@ -26,7 +27,10 @@ QStringList walk(QWidget* window, QWidget* first, Qt::KeyboardModifiers modifier
         first = firstInChain(window);
     if (!first)
         return met;
+    // Activation comes through the window system: until it has, the focus stays elsewhere.
     window->activateWindow();
+    if (!QTest::qWaitFor([window] { return window->isActiveWindow(); }))
+        return met;
     first->setFocus(Qt::TabFocusReason);
     QWidget* at = QApplication::focusWidget();
     // A chain longer than this is running round something that keeps the focus.
@@ -65,6 +69,33 @@ QString accessibleDescription(QWidget* control)
 {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
     return iface ? iface->text(QAccessible::Description) : QString();
+}
+
+QString announcedName(QWidget* control)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+    if (!iface)
+        return QString();
+    if (qobject_cast<QComboBox*>(control)) {
+        const auto labels = iface->relations(QAccessible::Label);
+        for (const auto& [label, relation] : labels) {
+            if (label)
+                return label->text(QAccessible::Name);
+        }
+    }
+    return iface->text(QAccessible::Name);
+}
+
+QStringList announced(QWidget* window, const QStringList& expected)
+{
+    QStringList lines;
+    for (const QString& line : expected) {
+        const QString name = line.section(QStringLiteral(": "), 0, 0);
+        auto* control = window->findChild<QWidget*>(name);
+        lines << name + QStringLiteral(": ") +
+                     (control ? announcedName(control) : QStringLiteral("(no such control)"));
+    }
+    return lines;
 }
 
 } // namespace keyboardaccess

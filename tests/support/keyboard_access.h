@@ -20,4 +20,13 @@ QStringList backTabChain(QWidget* window, QWidget* first = nullptr);
 QString accessibleName(QWidget* control);
 QString accessibleDescription(QWidget* control);
 
+// What a screen reader announces a control by: its accessible name, but for a combo box the
+// caption it is labelled by (its buddy), where it has one. On some platforms a combo box's own
+// name is the entry it shows, and its caption reaches the reader only as its label.
+QString announcedName(QWidget* control);
+
+// Each "objectName: name" line of `expected` again, with the announced name of the window's
+// control of that objectName: compare the two lists to check a screen's names at once.
+QStringList announced(QWidget* window, const QStringList& expected);
+
 } // namespace keyboardaccess
