@@ -67,4 +67,18 @@ QString accessibleDescription(QWidget* control)
     return iface ? iface->text(QAccessible::Description) : QString();
 }
 
+QString accessibleLabel(QWidget* control)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+    if (!iface)
+        return QString();
+    const auto labels = iface->relations(QAccessible::Label);
+    for (const auto& [label, relation] : labels) {
+        const QString text = label->text(QAccessible::Name);
+        if (!text.isEmpty())
+            return text;
+    }
+    return iface->text(QAccessible::Name);
+}
+
 } // namespace keyboardaccess

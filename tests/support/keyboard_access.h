@@ -20,4 +20,9 @@ QStringList backTabChain(QWidget* window, QWidget* first = nullptr);
 QString accessibleName(QWidget* control);
 QString accessibleDescription(QWidget* control);
 
+// What a screen reader announces a control as: the text of the label that labels it (a
+// buddy), else its accessible name. A combo box's name is its current text on some
+// platforms, and its label is told through that relation.
+QString accessibleLabel(QWidget* control);
+
 } // namespace keyboardaccess
