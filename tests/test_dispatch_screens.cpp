@@ -125,8 +125,7 @@ private slots:
     void tabFollowsTheScreen();
     void inputsAreNamed_data();
     void inputsAreNamed();
-    void addByKeyboard();
-    void deleteByKeyboard();
+    void listByKeyboard();
     void stockByArrowKeys();
 };
 
@@ -145,11 +144,6 @@ QWidget* openScreen(TestDesk& desk, const QString& screen)
     if (panel)
         click(w, "DeleteButton");
     return w;
-}
-
-QString focusName()
-{
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
 }
 
 } // namespace
@@ -229,63 +223,48 @@ void TestDispatchScreens::inputsAreNamed()
     QCOMPARE(keyboardaccess::accessibleLabel(child<QWidget>(w, control)), name);
 }
 
-// A consignment typed in and added without the mouse: Enter on the focused button adds it,
-// and Space on "Clear Fields" clears.
-void TestDispatchScreens::addByKeyboard()
+// The list built and pruned from the keyboard alone. Enter or Space press the focused button;
+// "Delete Item." puts the focus in its list, the arrows choose, "OK" deletes and the focus goes
+// back to "Delete Item."; the arrows in the grid show a row's details.
+void TestDispatchScreens::listByKeyboard()
 {
     TestDesk desk;
     desk.start();
     QVERIFY(QTest::qWaitForWindowActive(desk.app->mainWindow()));
     desk.screens().openMaximized("Quick");
     auto* quick = desk.screens().ifOpen<Quick>();
-    fillAll(quick, "Acme");
     auto* add = child<QPushButton>(quick, "FlexButton");
-    add->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(add, Qt::Key_Return);
-    auto* flex = desk.screens().ifOpen<Flex>();
-    QVERIFY(flex);
-    QCOMPARE(flex->grid()->textMatrix(1, 1), QStringLiteral("Acme"));
-
+    for (const char* name : {"A", "B"}) {
+        fillAll(quick, name);
+        add->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(add, Qt::Key_Return);
+    }
     auto* clear = child<QPushButton>(quick, "ClearField");
     clear->setFocus(Qt::TabFocusReason);
     QTest::keyClick(clear, Qt::Key_Space);
     QVERIFY(child<QLineEdit>(quick, "del1")->text().isEmpty());
-}
 
-// The delete panel worked from the keyboard alone: Enter opens it with the focus in the list,
-// arrows choose, Enter on "OK" deletes and the focus goes back to "Delete Item."; the arrows
-// in the grid show a row's details.
-void TestDispatchScreens::deleteByKeyboard()
-{
-    TestDesk desk;
-    desk.start();
-    QVERIFY(QTest::qWaitForWindowActive(desk.app->mainWindow()));
-    desk.screens().openMaximized("Quick");
-    auto* quick = desk.screens().ifOpen<Quick>();
-    for (const char* name : {"A", "B"}) {
-        fillAll(quick, name);
-        click(quick, "FlexButton");
-    }
     auto* flex = desk.screens().ifOpen<Flex>();
+    QCOMPARE(flex->grid()->textMatrix(2, 1), QStringLiteral("B"));
     auto* deleteButton = child<QPushButton>(flex, "DeleteButton");
     deleteButton->setFocus(Qt::TabFocusReason);
     QTest::keyClick(deleteButton, Qt::Key_Return);
     QVERIFY(child<QWidget>(flex, "Frame1")->isVisibleTo(flex));
-    QCOMPARE(focusName(), QStringLiteral("List1"));
+    QCOMPARE(keyboardaccess::focusedName(), QStringLiteral("List1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(focusName(), QStringLiteral("OKButton"));
+    QCOMPARE(keyboardaccess::focusedName(), QStringLiteral("OKButton"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(!child<QWidget>(flex, "Frame1")->isVisibleTo(flex));
     QCOMPARE(flex->grid()->textMatrix(2, 0), QStringLiteral("---"));
     QCOMPARE(flex->grid()->textMatrix(1, 0), QStringLiteral("1"));
-    QCOMPARE(focusName(), QStringLiteral("DeleteButton"));
+    QCOMPARE(keyboardaccess::focusedName(), QStringLiteral("DeleteButton"));
 
     // Cancel by Space closes the panel as well.
     QTest::keyClick(deleteButton, Qt::Key_Space);
     QTest::keyClick(child<QPushButton>(flex, "Cancel"), Qt::Key_Space);
     QVERIFY(!child<QWidget>(flex, "Frame1")->isVisibleTo(flex));
-    QCOMPARE(focusName(), QStringLiteral("DeleteButton"));
+    QCOMPARE(keyboardaccess::focusedName(), QStringLiteral("DeleteButton"));
 
     MSFlexGrid* grid = flex->grid();
     grid->setFocus(Qt::TabFocusReason);

@@ -205,11 +205,6 @@ void inPrintingDialog(const QString& dialog, int stock, const std::function<void
     QVERIFY(desk.printers.printed().isEmpty());
 }
 
-QString focusName()
-{
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-}
-
 } // namespace
 
 // Tab takes the controls row by row as they stand, starting in the first one; the start label
@@ -239,7 +234,7 @@ void TestPrintOpt::tabFollowsTheDialog()
     QStringList forward;
     QStringList backward;
     inPrintingDialog(dialog, stock, [&](QDialog* d) {
-        first = focusName();
+        first = keyboardaccess::focusedName();
         forward = keyboardaccess::tabChain(d);
         backward = keyboardaccess::backTabChain(d);
     });
@@ -330,7 +325,7 @@ void TestPrintOpt::adjustByKeyboard()
         runPrintOpt(desk, [&](QDialog* d) {
             whenDialogShows("PrinterAdjust", [&](QDialog* adjust) {
                 QVERIFY(QTest::qWaitForWindowActive(adjust));
-                QCOMPARE(focusName(), QStringLiteral("Horizontal"));
+                QCOMPARE(keyboardaccess::focusedName(), QStringLiteral("Horizontal"));
                 QWidget* box = QApplication::focusWidget();
                 QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClicks(box, keep ? "1.5" : "3.0");

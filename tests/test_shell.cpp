@@ -521,20 +521,17 @@ void TestShell::barAndScreenByKeyboard()
     desk.screens().openMaximized("Quick");
     auto* last = main->findChild<PictureButton*>("Image1(6)");
     auto* first = main->findChild<PictureButton*>("Image1(1)");
-    auto focusName = [] {
-        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-    };
 
     last->setFocus(Qt::TabFocusReason);
     QTest::keyClick(last, Qt::Key_Tab);
-    QCOMPARE(focusName(), QStringLiteral("del1"));
+    QCOMPARE(keyboardaccess::focusedName(), QStringLiteral("del1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
-    QCOMPARE(focusName(), QStringLiteral("Image1(1)"));
+    QCOMPARE(keyboardaccess::focusedName(), QStringLiteral("Image1(1)"));
     QTest::keyClick(first, Qt::Key_F6);
-    QCOMPARE(focusName(), QStringLiteral("del1"));
+    QCOMPARE(keyboardaccess::focusedName(), QStringLiteral("del1"));
     first->setFocus(Qt::TabFocusReason);
     QTest::keyClick(first, Qt::Key_Tab, Qt::ShiftModifier);
-    QCOMPARE(focusName(), QStringLiteral("FlexButton"));
+    QCOMPARE(keyboardaccess::focusedName(), QStringLiteral("FlexButton"));
     QCOMPARE(main->clientArea()->activeSubWindow()->widget(), desk.screens().ifOpen("Quick"));
 }
 

@@ -55,6 +55,12 @@ QStringList backTabChain(QWidget* window, QWidget* first)
     return walk(window, first, Qt::ShiftModifier);
 }
 
+QString focusedName()
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QString();
+}
+
 QString accessibleName(QWidget* control)
 {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);

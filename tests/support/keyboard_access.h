@@ -16,6 +16,9 @@ QStringList tabChain(QWidget* window, QWidget* first = nullptr);
 // Shift+Tab from `first` the same way: the backwards chain.
 QStringList backTabChain(QWidget* window, QWidget* first = nullptr);
 
+// The objectName of the control that has the focus; empty when none has.
+QString focusedName();
+
 // The name and description a screen reader announces, through QAccessible.
 QString accessibleName(QWidget* control);
 QString accessibleDescription(QWidget* control);
