@@ -183,6 +183,8 @@ Flex::Flex(Screens& screens) : m_screens(screens)
             auto* caption = new QLabel(QString::fromLatin1(d.caption), details);
             caption->setGeometry(twips::rect(across(d.left), d.top, across(1440), 300));
             caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            // A screen reader tells the value with its caption.
+            caption->setBuddy(box);
         }
     }
     auto* printOne = button(details, "Command1", QStringLiteral("Print this label."),

@@ -207,6 +207,9 @@ void TestDispatchScreens::inputsAreNamed_data()
     QTest::newRow("Flex grid") << "Flex"
                                << "MSFlexGrid1"
                                << "Dispatch List";
+    QTest::newRow("Flex details value") << "Flex"
+                                        << "Label2(8)"
+                                        << "Weight:";
     QTest::newRow("Flex delete list") << "Flex+"
                                       << "List1"
                                       << "Select Record Number to Delete, then  Press OK.";
