@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -12,6 +13,7 @@
 
 #include "dispatch/flex_columns.h"
 #include "dispatch/label_job.h"
+#include "ui/enter_key.h"
 #include "ui/job_failure.h"
 #include "ui/message_service.h"
 #include "ui/msflexgrid.h"
@@ -92,12 +94,13 @@ Flex::Flex(Screens& screens) : m_screens(screens)
     m_grid = new MSFlexGrid(this);
     m_grid->setTopTwips(GridTop);
     m_grid->setHeightTwips(GridHeight);
+    m_grid->setAccessibleName(m_title->text());
     connect(m_grid, &MSFlexGrid::EnterCell, this, &Flex::showDetails);
 
     // Buttons.
     m_frame2 = borderlessFrame(this, "Frame2", Frame2Width, Frame2Height);
-    auto* deleteButton = button(m_frame2, "DeleteButton", QStringLiteral("Delete Item."),
-                                twips::rect(0, 60, 1800, 480));
+    m_deleteButton = button(m_frame2, "DeleteButton", QStringLiteral("Delete Item."),
+                            twips::rect(0, 60, 1800, 480));
     auto* clearButton =
         button(m_frame2, "clearButton", QStringLiteral("Clear."), twips::rect(1950, 60, 1800, 480));
     auto* shape = new QLabel(m_frame2);
@@ -108,7 +111,7 @@ Flex::Flex(Screens& screens) : m_screens(screens)
                                twips::rect(3960, 60, 1800, 480));
     auto* printFax = button(m_frame2, "PrintFaxButton", QStringLiteral("Print Disp.List"),
                             twips::rect(6000, 60, 1800, 480));
-    connect(deleteButton, &QPushButton::clicked, this, &Flex::deleteItem);
+    connect(m_deleteButton, &QPushButton::clicked, this, &Flex::deleteItem);
     connect(clearButton, &QPushButton::clicked, this, &Flex::clearList);
     connect(printLabels, &QPushButton::clicked, this, &Flex::printLabels);
     connect(printFax, &QPushButton::clicked, this,
@@ -143,6 +146,8 @@ Flex::Flex(Screens& screens) : m_screens(screens)
     prompt->setGeometry(twips::rect(0, 360, promptWidth, 380));
     m_list1 = new QListWidget(m_frame1);
     m_list1->setObjectName(QStringLiteral("List1"));
+    // A list is not named by a buddy label.
+    m_list1->setAccessibleName(prompt->text());
     m_list1->setGeometry(twips::rect(promptWidth + 120, 0, 1800, PanelHeight));
     auto* ok = button(m_frame1, "OKButton", QStringLiteral("OK"),
                       twips::rect(promptWidth + 2160, 300, 1400, 480));
@@ -178,6 +183,8 @@ Flex::Flex(Screens& screens) : m_screens(screens)
             auto* caption = new QLabel(QString::fromLatin1(d.caption), details);
             caption->setGeometry(twips::rect(across(d.left), d.top, across(1440), 300));
             caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            // A screen reader tells the value with its caption.
+            caption->setBuddy(box);
         }
     }
     auto* printOne = button(details, "Command1", QStringLiteral("Print this label."),
@@ -194,6 +201,7 @@ Flex::Flex(Screens& screens) : m_screens(screens)
     m_frame1->move(twips::toPixels((screenWidth - frame1Width) / 2), twips::toPixels(frame3Top));
     details->setGeometry(twips::rect(m_grid->leftTwips(), frame3Top + PanelHeight + 100,
                                      m_grid->widthTwips(), DetailsHeight));
+    enterPressesButtons(this);
 }
 
 void Flex::SetFlexGrid()
@@ -232,8 +240,12 @@ int Flex::labelStock() const
 
 void Flex::hideDeletePanel()
 {
+    // A keyboard user in the panel goes back to the button that opened it.
+    const bool inPanel = m_frame1->isAncestorOf(QApplication::focusWidget());
     m_frame1->hide();
     m_frame3->show();
+    if (inPanel)
+        m_deleteButton->setFocus(Qt::OtherFocusReason);
 }
 
 void Flex::showDetails()
@@ -267,6 +279,7 @@ void Flex::deleteItem()
             m_list1->addItem(no);
     }
     m_frame1->show();
+    m_list1->setFocus(Qt::OtherFocusReason);
 }
 
 void Flex::confirmDelete()

@@ -10,6 +10,7 @@ class MSFlexGrid;
 class QFrame;
 class QLabel;
 class QListWidget;
+class QPushButton;
 class QRadioButton;
 class Screens;
 
@@ -48,6 +49,7 @@ private:
     QFrame* m_frame2 = nullptr; // buttons
     QFrame* m_frame3 = nullptr; // label stock
     QListWidget* m_list1 = nullptr;
+    QPushButton* m_deleteButton = nullptr;
     std::array<QRadioButton*, 4> m_stock = {};
     std::array<QLabel*, DispatchRecord::FieldCount> m_details = {};
 };

@@ -12,6 +12,7 @@
 #include "colours/label_design.h"
 #include "dispatch/flex.h"
 #include "ui/clock.h"
+#include "ui/enter_key.h"
 #include "ui/maker.h"
 #include "ui/message_service.h"
 #include "ui/msflexgrid.h"
@@ -124,6 +125,7 @@ Quick::Quick(Screens& screens) : m_screens(screens)
     domain->setFont(QFont(QStringLiteral("MS Sans Serif"), 12));
     domain->setAlignment(Qt::AlignCenter);
     domain->setGeometry(twips::rect(left, FrameTop + FrameHeight + 240, FrameWidth, 360));
+    enterPressesButtons(this);
 }
 
 QLineEdit* Quick::field(const QString& name) const

@@ -43,10 +43,13 @@ void runWithProgress(QWidget* parent, const QString& label, int totalPages, Prin
     dialog.setLabelText(label);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
     cancel->setObjectName(QStringLiteral("CancelButton"));
+    // The stock button goes first, with its Escape key: two Escape keys would cancel nothing.
+    dialog.setCancelButton(nullptr);
     dialog.setCancelButton(cancel);
     auto* bar = new QProgressBar(&dialog);
     bar->setObjectName(QStringLiteral("ProgressBar"));
     bar->setFormat(QStringLiteral("Page %v of %m"));
+    bar->setAccessibleName(label);
     dialog.setBar(bar);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAutoClose(false);

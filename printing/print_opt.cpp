@@ -21,6 +21,7 @@
 #include "printing/printer_facility.h"
 #include "printing/start_label_choice.h"
 #include "settings/form2.h"
+#include "ui/enter_key.h"
 #include "ui/job_failure.h"
 #include "ui/maker.h"
 #include "ui/message_service.h"
@@ -67,6 +68,7 @@ PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
     keepTypedText(m_combo1);
     m_combo1->setMinimumWidth(320);
     m_combo1->setEditText(QStringLiteral("Combo1"));
+    prompt->setBuddy(m_combo1);
     auto* print = new QPushButton(QStringLiteral("Print"), this);
     print->setObjectName(QStringLiteral("Command1"));
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -107,6 +109,11 @@ PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Tab follows the rows as they stand: the list, the start label and Adjust, the buttons.
+    const QList<QWidget*> order = {m_combo1, m_startLabel, adjust, print, preview, savePdf, cancel};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    enterPressesButtons(this);
 
     connect(print, &QPushButton::clicked, this, &PrintOpt::printClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

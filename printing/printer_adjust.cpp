@@ -12,6 +12,7 @@
 #include "printing/printer_choice.h"
 #include "printing/printer_facility.h"
 #include "printing/shifted_surface.h"
+#include "ui/enter_key.h"
 #include "ui/job_failure.h"
 #include "ui/maker.h"
 #include "ui/message_service.h"
@@ -58,6 +59,8 @@ PrinterAdjust::PrinterAdjust(Screens& screens, const QString& printer, int stock
     const QLocale locale = screens.seams().locale;
     m_horizontal = millimetres("Horizontal", kept.horizontal, locale, this);
     m_vertical = millimetres("Vertical", kept.vertical, locale, this);
+    for (QDoubleSpinBox* box : {m_horizontal, m_vertical})
+        box->setAccessibleDescription(hint->text());
     auto* testPage = new QPushButton(QStringLiteral("Print test page"), this);
     testPage->setObjectName(QStringLiteral("TestPage"));
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
@@ -66,6 +69,9 @@ PrinterAdjust::PrinterAdjust(Screens& screens, const QString& printer, int stock
     cancel->setObjectName(QStringLiteral("AdjustCancel"));
     for (QPushButton* b : {testPage, ok, cancel})
         b->setAutoDefault(false);
+    // Enter in a box keeps the offsets; on a button it presses that button.
+    ok->setDefault(true);
+    enterPressesButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(name);

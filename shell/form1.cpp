@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "ui/artwork.h"
+#include "ui/maker.h"
 #include "ui/screen_layout.h"
 #include "ui/twips.h"
 
@@ -13,6 +14,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
 
     m_image = new QLabel(this);
     m_image->setObjectName(QStringLiteral("Image1"));
+    // The artwork shows the program's name; a screen reader says it.
+    m_image->setAccessibleName(applicationTitle());
     const QSize size = twips::size(PictureWidthTwips, PictureHeightTwips);
     m_image->setPixmap(artwork(QStringLiteral(":/banner.svg"), size, Qt::white));
     m_image->resize(size);

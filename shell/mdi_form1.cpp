@@ -1,9 +1,12 @@
 #include "shell/mdi_form1.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -26,19 +29,38 @@ constexpr int LightGrey = 14737632;
 struct ButtonInfo {
     int left;
     const char* artwork;
+    const char* name; // the caption drawn into the picture, for a screen reader
     const char* hover;
 };
 
 const std::array<ButtonInfo, 7> Buttons = {{
-    {1155, ":/button0.svg", "Use this button to ADD A LABEL to the DISPATCH LIST."},
-    {135, ":/button1.svg", "Use this button to ADD A CUSTOMER to the database."},
-    {2200, ":/button2.svg", "Use this button to VIEW the DISPATCH LIST."},
-    {5355, ":/button3.svg", "Use this button to SET THE TIMER."},
-    {3245, ":/button4.svg",
+    {1155, ":/button0.svg", "Add to List", "Use this button to ADD A LABEL to the DISPATCH LIST."},
+    {135, ":/button1.svg", "Customer", "Use this button to ADD A CUSTOMER to the database."},
+    {2200, ":/button2.svg", "View List", "Use this button to VIEW the DISPATCH LIST."},
+    {5355, ":/button3.svg", "Set Timer", "Use this button to SET THE TIMER."},
+    {3245, ":/button4.svg", "Label Color",
      "Use this button to VIEW the COLOR options or SELECT a CUSTOMISED COLOR."},
-    {4290, ":/button5.svg", "Use this button to find previously dispatched parcels."},
-    {6420, ":/button6.svg", "Use this button to print WARNING LABELS."},
+    {4290, ":/button5.svg", "History", "Use this button to find previously dispatched parcels."},
+    {6420, ":/button6.svg", "Warning Labels", "Use this button to print WARNING LABELS."},
 }};
+
+// Left to right on the bar, the order Tab takes.
+constexpr std::array<int, 7> ButtonsOnScreen = {1, 0, 2, 4, 5, 3, 6};
+
+// The first or last control of a screen that Tab stops at.
+QWidget* tabStop(QWidget* screen, bool first)
+{
+    QWidget* found = nullptr;
+    for (QWidget* w = screen->nextInFocusChain(); w != screen; w = w->nextInFocusChain()) {
+        if (!screen->isAncestorOf(w) || !w->isVisibleTo(screen) || !w->isEnabled() ||
+            !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+            continue;
+        found = w;
+        if (first)
+            break;
+    }
+    return found;
+}
 
 QLabel* placedLabel(const QString& name, QWidget* parent, const QRect& geometry)
 {
@@ -87,6 +109,7 @@ MDIForm1::MDIForm1(Screens& screens) : m_screens(screens)
     buildMenus();
     buildButtonBar();
     buildStatusStrip();
+    buildKeys();
     // Laid out on every resize as well as by the tick, so that the pictures do not stand
     // squeezed at the left until the next tick.
     m_picture2->installEventFilter(this);
@@ -135,6 +158,51 @@ void MDIForm1::buildMenus()
     });
 }
 
+void MDIForm1::buildKeys()
+{
+    // F10 opens the first menu, as Alt does on the menu bar.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    menuKey->setObjectName(QStringLiteral("MenuKey"));
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        const QList<QAction*> menus = menuBar()->actions();
+        if (!menus.isEmpty())
+            menuBar()->setActiveAction(menus.first());
+    });
+    // F6 moves between the picture-button bar and the screen in front; Tab stays in each.
+    auto* paneKey = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    paneKey->setObjectName(QStringLiteral("PaneKey"));
+    connect(paneKey, &QShortcut::activated, this, [this] {
+        if (m_picture1->isAncestorOf(QApplication::focusWidget()) && enterFrontScreen(true))
+            return;
+        m_buttons[ButtonsOnScreen.front()]->setFocus(Qt::TabFocusReason);
+    });
+}
+
+bool MDIForm1::enterFrontScreen(bool first)
+{
+    QMdiSubWindow* front = m_mdiArea->currentSubWindow();
+    if (!front || !front->widget() || front->isHidden())
+        return false;
+    QWidget* screen = front->widget();
+    QWidget* target = tabStop(screen, first);
+    m_mdiArea->setActiveSubWindow(front);
+    if (target)
+        target->setFocus(first ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    else
+        front->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+bool MDIForm1::focusNextPrevChild(bool next)
+{
+    // Past either end of the bar the focus goes into the screen in front, not into whichever
+    // screen was made first.
+    const QWidget* edge = m_buttons[next ? ButtonsOnScreen.back() : ButtonsOnScreen.front()];
+    if (QApplication::focusWidget() == edge && enterFrontScreen(next))
+        return true;
+    return QMainWindow::focusNextPrevChild(next);
+}
+
 void MDIForm1::buildButtonBar()
 {
     for (int i = 0; i < int(Buttons.size()); ++i) {
@@ -142,8 +210,12 @@ void MDIForm1::buildButtonBar()
         button->setGeometry(twips::rect(Buttons[i].left, 120, 900, 900));
         connect(button, &PictureButton::hovered, this, &MDIForm1::describeButton);
         connect(button, &PictureButton::clicked, this, &MDIForm1::buttonClicked);
+        button->setAccessibleName(QString::fromLatin1(Buttons[i].name));
+        button->setAccessibleDescription(QString::fromLatin1(Buttons[i].hover));
         m_buttons[i] = button;
     }
+    for (std::size_t i = 1; i < ButtonsOnScreen.size(); ++i)
+        setTabOrder(m_buttons[ButtonsOnScreen[i - 1]], m_buttons[ButtonsOnScreen[i]]);
     m_buttonDescription = placedLabel(QStringLiteral("ButtonDescription"), m_picture1,
                                       twips::rect(8235, 180, 4725, 405));
     m_buttonDescription->setWordWrap(true);

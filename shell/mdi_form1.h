@@ -38,11 +38,16 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildMenus();
     void buildButtonBar();
     void buildStatusStrip();
+    void buildKeys();
+    // Puts the focus on the first (or last) control of the screen in front; false if none is
+    // open.
+    bool enterFrontScreen(bool first);
     void describeButton(int index);
     void buttonClicked(int index);
     void centreBanner();

@@ -2,7 +2,8 @@
 
 #include <QLabel>
 
-// A picture that acts as a button: reports the mouse over it and clicks.
+// A picture that acts as a button: reports the mouse over it and clicks. It takes the focus
+// by Tab, Space or Enter press it, and a screen reader meets it as a button.
 class PictureButton : public QLabel
 {
     Q_OBJECT
@@ -12,6 +13,7 @@ public:
     int index() const { return m_index; }
     void setBorder(bool on);
     bool hasBorder() const { return frameShape() != QFrame::NoFrame; }
+    void click() { emit clicked(m_index); }
 
 signals:
     void hovered(int index);
@@ -21,6 +23,10 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     int m_index;

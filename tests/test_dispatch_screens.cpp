@@ -15,6 +15,7 @@
 #include "dispatch/flex_columns.h"
 #include "dispatch/quick.h"
 #include "dispatch/record_line.h"
+#include "keyboard_access.h"
 #include "shell/mdi_form1.h"
 #include "test_desk.h"
 #include "ui/msflexgrid.h"
@@ -120,7 +121,179 @@ private slots:
     void childScreensOpenMaximised();
     void wordsAreNotNumbers_data();
     void wordsAreNotNumbers();
+    void tabFollowsTheScreen_data();
+    void tabFollowsTheScreen();
+    void inputsAreNamed_data();
+    void inputsAreNamed();
+    void listByKeyboard();
+    void stockByArrowKeys();
 };
+
+namespace
+{
+
+// Opens the screen as the program does; "Flex+" is the list with its delete panel open.
+QWidget* openScreen(TestDesk& desk, const QString& screen)
+{
+    const bool panel = screen.endsWith(u'+');
+    const QString name = panel ? screen.chopped(1) : screen;
+    if (!QTest::qWaitForWindowActive(desk.app->mainWindow()))
+        qFatal("the main window does not come up");
+    desk.screens().openMaximized(name);
+    QWidget* w = desk.screens().ifOpen(name);
+    if (panel)
+        click(w, "DeleteButton");
+    return w;
+}
+
+} // namespace
+
+// Tab takes the controls as they stand, top to bottom, and on the entry screen down the left
+// column and then the right one; a grid or the stock choice is one stop, not a trap.
+void TestDispatchScreens::tabFollowsTheScreen_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QStringList>("chain");
+    QTest::newRow("Quick") << "Quick"
+                           << QStringList{"del1",        "Del2",        "Del3",        "Del4",
+                                          "Del5",        "PostCode",    "Del6",        "Invoice",
+                                          "NoItems",     "grossWeight", "PackageType", "ConNumber",
+                                          "ServiceType", "dateBox",     "COD",         "Combo2",
+                                          "ClearField",  "FlexButton"};
+    const QStringList buttons{"MSFlexGrid1", "DeleteButton", "clearButton", "PrintLabels",
+                              "PrintFaxButton"};
+    QTest::newRow("Flex") << "Flex" << buttons + QStringList{"Option1(0)", "Command1"};
+    QTest::newRow("Flex, delete panel open")
+        << "Flex+" << buttons + QStringList{"List1", "OKButton", "Cancel", "Command1"};
+}
+
+void TestDispatchScreens::tabFollowsTheScreen()
+{
+    QFETCH(QString, screen);
+    QFETCH(QStringList, chain);
+    TestDesk desk;
+    desk.start();
+    QWidget* w = openScreen(desk, screen);
+    QCOMPARE(keyboardaccess::tabChain(w), chain);
+    QStringList back = chain.mid(1);
+    std::reverse(back.begin(), back.end());
+    QCOMPARE(keyboardaccess::backTabChain(w), QStringList{chain.first()} + back);
+}
+
+// Each input is told to a screen reader by the caption beside it.
+void TestDispatchScreens::inputsAreNamed_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    const QList<std::array<const char*, 2>> quick = {{"del1", "Deliver To:"},
+                                                     {"Del2", "Address 1"},
+                                                     {"Del3", "Address 2"},
+                                                     {"Del4", "Town"},
+                                                     {"Del5", "County"},
+                                                     {"PostCode", "Postcode"},
+                                                     {"Del6", "Att:"},
+                                                     {"Invoice", "Invoice No:"},
+                                                     {"NoItems", "No. Packages"},
+                                                     {"grossWeight", "Gross Weight (kgs)"},
+                                                     {"PackageType", "Type of Package"},
+                                                     {"ConNumber", "Consignment Note Number."},
+                                                     {"ServiceType", "Service"},
+                                                     {"dateBox", "Date of Despatch"},
+                                                     {"COD", "COD:"},
+                                                     {"Combo2", "Select Label Color."}};
+    for (const auto& [control, name] : quick)
+        QTest::addRow("Quick %s", control) << "Quick" << control << name;
+    QTest::newRow("Flex grid") << "Flex"
+                               << "MSFlexGrid1"
+                               << "Dispatch List";
+    QTest::newRow("Flex details value") << "Flex"
+                                        << "Label2(8)"
+                                        << "Weight:";
+    QTest::newRow("Flex delete list") << "Flex+"
+                                      << "List1"
+                                      << "Select Record Number to Delete, then  Press OK.";
+}
+
+void TestDispatchScreens::inputsAreNamed()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    TestDesk desk;
+    desk.start();
+    QWidget* w = openScreen(desk, screen);
+    QCOMPARE(keyboardaccess::announcedName(child<QWidget>(w, control)), name);
+}
+
+// The list built and pruned from the keyboard alone. Enter or Space press the focused button;
+// "Delete Item." puts the focus in its list, the arrows choose, "OK" deletes and the focus goes
+// back to "Delete Item."; the arrows in the grid show a row's details.
+void TestDispatchScreens::listByKeyboard()
+{
+    TestDesk desk;
+    desk.start();
+    QVERIFY(QTest::qWaitForWindowActive(desk.app->mainWindow()));
+    desk.screens().openMaximized("Quick");
+    auto* quick = desk.screens().ifOpen<Quick>();
+    auto* add = child<QPushButton>(quick, "FlexButton");
+    for (const char* name : {"A", "B"}) {
+        fillAll(quick, name);
+        add->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(add, Qt::Key_Return);
+    }
+    auto* clear = child<QPushButton>(quick, "ClearField");
+    clear->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(clear, Qt::Key_Space);
+    QVERIFY(child<QLineEdit>(quick, "del1")->text().isEmpty());
+
+    auto* flex = desk.screens().ifOpen<Flex>();
+    QCOMPARE(flex->grid()->textMatrix(2, 1), QStringLiteral("B"));
+    auto* deleteButton = child<QPushButton>(flex, "DeleteButton");
+    deleteButton->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(deleteButton, Qt::Key_Return);
+    QVERIFY(child<QWidget>(flex, "Frame1")->isVisibleTo(flex));
+    QCOMPARE(keyboardaccess::focusedName(), QStringLiteral("List1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(keyboardaccess::focusedName(), QStringLiteral("OKButton"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!child<QWidget>(flex, "Frame1")->isVisibleTo(flex));
+    QCOMPARE(flex->grid()->textMatrix(2, 0), QStringLiteral("---"));
+    QCOMPARE(flex->grid()->textMatrix(1, 0), QStringLiteral("1"));
+    QCOMPARE(keyboardaccess::focusedName(), QStringLiteral("DeleteButton"));
+
+    // Cancel by Space closes the panel as well.
+    QTest::keyClick(deleteButton, Qt::Key_Space);
+    QTest::keyClick(child<QPushButton>(flex, "Cancel"), Qt::Key_Space);
+    QVERIFY(!child<QWidget>(flex, "Frame1")->isVisibleTo(flex));
+    QCOMPARE(keyboardaccess::focusedName(), QStringLiteral("DeleteButton"));
+
+    MSFlexGrid* grid = flex->grid();
+    grid->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QCOMPARE(child<QLabel>(flex, "Label2(0)")->text(), QStringLiteral("A"));
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(child<QLabel>(flex, "Label2(0)")->text(), QStringLiteral("---"));
+}
+
+// The stock choice is one Tab stop; the arrows go through it left to right as it is shown.
+void TestDispatchScreens::stockByArrowKeys()
+{
+    TestDesk desk;
+    desk.start();
+    QVERIFY(QTest::qWaitForWindowActive(desk.app->mainWindow()));
+    desk.screens().openMaximized("Flex");
+    auto* flex = desk.screens().ifOpen<Flex>();
+    auto* first = child<QRadioButton>(flex, "Option1(0)");
+    first->setFocus(Qt::TabFocusReason);
+    QList<int> stocks;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        stocks << flex->labelStock();
+    }
+    QCOMPARE(stocks, (QList<int>{1, 3, 2}));
+}
 
 void TestDispatchScreens::columnWidths_data()
 {

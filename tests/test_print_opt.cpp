@@ -20,6 +20,7 @@
 #include "dispatch/quick.h"
 #include "dispatch/record_line.h"
 #include "file_size_limit.h"
+#include "keyboard_access.h"
 #include "pdf_tools.h"
 #include "printing/job_progress.h"
 #include "printing/pdf_surface.h"
@@ -150,7 +151,213 @@ private slots:
     void cancelFromTheProgressDialog();
     void wholeRoadThroughTheQueue_data();
     void wholeRoadThroughTheQueue();
+    void tabFollowsTheDialog_data();
+    void tabFollowsTheDialog();
+    void inputsAreNamed_data();
+    void inputsAreNamed();
+    void printOptByKeyboard();
+    void adjustByKeyboard();
+    void progressCancelledByEscape();
 };
+
+namespace
+{
+
+// Opens one of the printing dialogs as the program does, runs the check while it shows and
+// then closes it without printing.
+void inPrintingDialog(const QString& dialog, int stock, const std::function<void(QDialog*)>& check)
+{
+    auto active = [&](QDialog* d) {
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        check(d);
+    };
+    if (dialog == QStringLiteral("JobProgress")) {
+        QTemporaryDir dir;
+        const QString jobPath = writeJob(dir, 500);
+        RecordingSurface surface;
+        DialogWatcher watcher(dialog, [&](QDialog* d) {
+            active(d);
+            d->findChild<QPushButton*>("CancelButton")->click();
+        });
+        runWithProgress(
+            nullptr, "Printing labels...", labelJobPages(stock, jobPath), surface,
+            [&](PrintSurface& s) { printLabelStock(stock, s, jobPath, {}); }, 0);
+        QCOMPARE(watcher.shown(), 1);
+        return;
+    }
+    TestDesk desk;
+    desk.printers.deviceNames = {"Laser"};
+    desk.start();
+    desk.write("printlabels.txt", job(1));
+    chooseStock(desk, stock);
+    runPrintOpt(desk, [&](QDialog* d) {
+        if (dialog == QStringLiteral("PrintOpt")) {
+            active(d);
+        } else {
+            whenDialogShows(dialog, [&](QDialog* adjust) {
+                active(adjust);
+                adjust->reject();
+            });
+            press(d, "Adjust");
+        }
+        d->reject();
+    });
+    QVERIFY(desk.printers.printed().isEmpty());
+}
+
+} // namespace
+
+// Tab takes the controls row by row as they stand, starting in the first one; the start label
+// is offered, and so a stop, only for A4 sheets of four.
+void TestPrintOpt::tabFollowsTheDialog_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<int>("stock");
+    QTest::addColumn<QStringList>("chain");
+    const QStringList buttons{"Command1", "Preview", "SaveAsPdf", "Command2"};
+    QTest::newRow("PrintOpt, A4 four")
+        << "PrintOpt" << 0 << QStringList{"Combo1", "StartLabel", "Adjust"} + buttons;
+    QTest::newRow("PrintOpt, thermal")
+        << "PrintOpt" << 1 << QStringList{"Combo1", "Adjust"} + buttons;
+    QTest::newRow("PrinterAdjust")
+        << "PrinterAdjust" << 0
+        << QStringList{"Horizontal", "Vertical", "TestPage", "AdjustOK", "AdjustCancel"};
+    QTest::newRow("JobProgress") << "JobProgress" << 1 << QStringList{"CancelButton"};
+}
+
+void TestPrintOpt::tabFollowsTheDialog()
+{
+    QFETCH(QString, dialog);
+    QFETCH(int, stock);
+    QFETCH(QStringList, chain);
+    QString first;
+    QStringList forward;
+    QStringList backward;
+    inPrintingDialog(dialog, stock, [&](QDialog* d) {
+        first = keyboardaccess::focusedName();
+        forward = keyboardaccess::tabChain(d);
+        backward = keyboardaccess::backTabChain(d);
+    });
+    QCOMPARE(first, chain.first());
+    QCOMPARE(forward, chain);
+    QStringList back = chain.mid(1);
+    std::reverse(back.begin(), back.end());
+    QCOMPARE(backward, QStringList{chain.first()} + back);
+}
+
+// Each input is told to a screen reader by the caption above or beside it.
+void TestPrintOpt::inputsAreNamed_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    const QString hint = "Move the print right and down (minus: left and up) by:";
+    QTest::newRow("printer list") << "PrintOpt"
+                                  << "Combo1"
+                                  << "Select PRINTER from List" << QString();
+    QTest::newRow("start label") << "PrintOpt"
+                                 << "StartLabel"
+                                 << "Start at label" << QString();
+    QTest::newRow("horizontal offset") << "PrinterAdjust"
+                                       << "Horizontal"
+                                       << "Horizontal" << hint;
+    QTest::newRow("vertical offset") << "PrinterAdjust"
+                                     << "Vertical"
+                                     << "Vertical" << hint;
+    QTest::newRow("progress") << "JobProgress"
+                              << "ProgressBar"
+                              << "Printing labels..." << QString();
+}
+
+void TestPrintOpt::inputsAreNamed()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    QString told;
+    QString described;
+    inPrintingDialog(dialog, 0, [&](QDialog* d) {
+        QWidget* w = d->findChild<QWidget*>(control);
+        QVERIFY(w);
+        told = keyboardaccess::announcedName(w);
+        described = keyboardaccess::accessibleDescription(w);
+    });
+    QCOMPARE(told, name);
+    QCOMPARE(described, description);
+}
+
+// Escape closes the printer choice as "Cancel" does; Enter on a focused button presses that
+// button, not another.
+void TestPrintOpt::printOptByKeyboard()
+{
+    TestDesk desk;
+    desk.printers.deviceNames = {"Laser"};
+    desk.start();
+    desk.write("printlabels.txt", job(1));
+    desk.messages.clear();
+    runPrintOpt(desk, [](QDialog* d) {
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    QVERIFY(!desk.screens().isOpen("PrintOpt"));
+    QVERIFY(desk.printers.printed().isEmpty());
+
+    runPrintOpt(desk, [](QDialog* d) {
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        auto* print = d->findChild<QPushButton*>("Command1");
+        print->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(print, Qt::Key_Return);
+    });
+    QCOMPARE(desk.printers.printed().size(), 1);
+    QVERIFY(desk.messages.shown().isEmpty());
+}
+
+// The offsets typed and kept with Enter; Escape leaves what was kept.
+void TestPrintOpt::adjustByKeyboard()
+{
+    TestDesk desk;
+    desk.printers.deviceNames = {"Laser"};
+    desk.start();
+    desk.write("printlabels.txt", job(1));
+    for (const bool keep : {true, false}) {
+        runPrintOpt(desk, [&](QDialog* d) {
+            whenDialogShows("PrinterAdjust", [&](QDialog* adjust) {
+                QVERIFY(QTest::qWaitForWindowActive(adjust));
+                QCOMPARE(keyboardaccess::focusedName(), QStringLiteral("Horizontal"));
+                QWidget* box = QApplication::focusWidget();
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(box, keep ? "1.5" : "3.0");
+                QTest::keyClick(box, keep ? Qt::Key_Return : Qt::Key_Escape);
+            });
+            press(d, "Adjust");
+            d->reject();
+        });
+    }
+    QCOMPARE(PrinterOffsets(desk.file("Printers.ini")).of("Laser"),
+             std::optional(PrinterOffset{1.5, 0.0}));
+}
+
+// Escape on the progress of a long job cancels it as the button does: the document ends with
+// the pages done.
+void TestPrintOpt::progressCancelledByEscape()
+{
+    QTemporaryDir dir;
+    const QString jobPath = writeJob(dir, 2000);
+    RecordingSurface surface;
+    DialogWatcher watcher("JobProgress", [](QDialog* d) {
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    runWithProgress(
+        nullptr, "Printing labels...", labelJobPages(1, jobPath), surface,
+        [&](PrintSurface& s) { printLabelStock(1, s, jobPath, {}); }, 0);
+    QCOMPARE(watcher.shown(), 1);
+    QCOMPARE(surface.printed().size(), 1);
+    QVERIFY(surface.printed().first().pages.size() < 2000);
+    QVERIFY(!surface.DocumentOpen());
+}
 
 void TestPrintOpt::noPrinterInstalled()
 {

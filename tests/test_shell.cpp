@@ -1,5 +1,8 @@
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -9,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "keyboard_access.h"
 #include "shell/form1.h"
 #include "shell/mdi_form1.h"
 #include "shell/picture_button.h"
@@ -98,6 +102,9 @@ private slots:
     void artworkDrawnAheadMatchesTheSvg();
     void overflowIconIsTheStylesOwn();
     void knownToTheDesktopByItsEntry();
+    void buttonBarByKeyboard();
+    void barAndScreenByKeyboard();
+    void menusByKeyboard();
 };
 
 void TestShell::startsWithoutAddressFile()
@@ -469,6 +476,108 @@ void TestShell::knownToTheDesktopByItsEntry()
     QCOMPARE(entry.value("Desktop Entry/Icon").toString(), QStringLiteral("tavrolet"));
     QVERIFY(!QApplication::windowIcon().isNull());
     QVERIFY(!desk.app->mainWindow()->windowIcon().isNull());
+}
+
+// The picture buttons in the order Tab takes them, left to right, each told to a screen reader
+// by its caption with its hover text as the description; Space or Enter presses one.
+void TestShell::buttonBarByKeyboard()
+{
+    TestDesk desk;
+    desk.start();
+    MDIForm1* main = desk.app->mainWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    const QList<std::array<const char*, 3>> bar = {
+        {"Image1(1)", "Customer", "Use this button to ADD A CUSTOMER to the database."},
+        {"Image1(0)", "Add to List", "Use this button to ADD A LABEL to the DISPATCH LIST."},
+        {"Image1(2)", "View List", "Use this button to VIEW the DISPATCH LIST."},
+        {"Image1(4)", "Label Color",
+         "Use this button to VIEW the COLOR options or SELECT a CUSTOMISED COLOR."},
+        {"Image1(5)", "History", "Use this button to find previously dispatched parcels."},
+        {"Image1(3)", "Set Timer", "Use this button to SET THE TIMER."},
+        {"Image1(6)", "Warning Labels", "Use this button to print WARNING LABELS."}};
+    QStringList order;
+    for (const auto& [name, caption, hover] : bar) {
+        auto* button = main->findChild<PictureButton*>(name);
+        order << name;
+        QCOMPARE(keyboardaccess::accessibleName(button), QString::fromLatin1(caption));
+        QCOMPARE(keyboardaccess::accessibleDescription(button), QString::fromLatin1(hover));
+        QCOMPARE(QAccessible::queryAccessibleInterface(button)->role(), QAccessible::Button);
+    }
+    auto* first = main->findChild<PictureButton*>("Image1(1)");
+    // The banner behind takes no focus: the chain is the bar alone.
+    QCOMPARE(keyboardaccess::tabChain(main, first), order);
+    QStringList back = order.mid(1);
+    std::reverse(back.begin(), back.end());
+    QCOMPARE(keyboardaccess::backTabChain(main, first), QStringList{order.first()} + back);
+    QCOMPARE(keyboardaccess::accessibleName(main->banner()->picture()), QStringLiteral("Tavrolet"));
+
+    // Reached by Tab, a button is described as under the mouse.
+    auto* timer = main->findChild<PictureButton*>("Image1(3)");
+    timer->setFocus(Qt::TabFocusReason);
+    QCOMPARE(main->findChild<QLabel*>("ButtonDescription")->text(),
+             QStringLiteral("Use this button to SET THE TIMER."));
+    QVERIFY(timer->hasBorder());
+
+    QTest::keyClick(main->findChild<PictureButton*>("Image1(2)"), Qt::Key_Space);
+    QVERIFY(desk.screens().isOpen("Flex"));
+    QTest::keyClick(main->findChild<PictureButton*>("Image1(0)"), Qt::Key_Return);
+    QVERIFY(desk.screens().isOpen("Quick"));
+    QAccessible::queryAccessibleInterface(main->findChild<PictureButton*>("Image1(5)"))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(desk.screens().isOpen("Form3"));
+}
+
+// With screens open, Tab past the bar and F6 lead into the screen in front (the last opened,
+// not the first made), and F6 leads back to the bar.
+void TestShell::barAndScreenByKeyboard()
+{
+    TestDesk desk;
+    desk.start();
+    MDIForm1* main = desk.app->mainWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    desk.screens().openMaximized("Flex");
+    desk.screens().openMaximized("Quick");
+    auto* last = main->findChild<PictureButton*>("Image1(6)");
+    auto* first = main->findChild<PictureButton*>("Image1(1)");
+
+    last->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(last, Qt::Key_Tab);
+    QCOMPARE(keyboardaccess::focusedName(), QStringLiteral("del1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    QCOMPARE(keyboardaccess::focusedName(), QStringLiteral("Image1(1)"));
+    QTest::keyClick(first, Qt::Key_F6);
+    QCOMPARE(keyboardaccess::focusedName(), QStringLiteral("del1"));
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first, Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(keyboardaccess::focusedName(), QStringLiteral("FlexButton"));
+    QCOMPARE(main->clientArea()->activeSubWindow()->widget(), desk.screens().ifOpen("Quick"));
+}
+
+// Every menu item by keyboard: Alt with the access letter, or F10 for the first menu.
+void TestShell::menusByKeyboard()
+{
+    TestDesk desk;
+    desk.start();
+    MDIForm1* main = desk.app->mainWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    auto* open = main->findChild<QMenu*>("OpenWindow");
+
+    QTest::keyClick(main, Qt::Key_F10);
+    QTRY_COMPARE(QApplication::activePopupWidget(), open);
+    QTest::keyClick(open, Qt::Key_Escape);
+    QTest::keyClick(main, Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+
+    QTest::keyClick(main, Qt::Key_O, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::activePopupWidget(), open);
+    QTest::keyClick(open, Qt::Key_D);
+    QTRY_VERIFY(desk.screens().isOpen("Flex"));
+
+    desk.messages.clear();
+    QTest::keyClick(main, Qt::Key_H, Qt::AltModifier);
+    QCOMPARE(desk.messages.shown().size(), 1);
+    QCOMPARE(desk.messages.shown().first().title, QStringLiteral("Help Files"));
 }
 
 QTEST_MAIN(TestShell)

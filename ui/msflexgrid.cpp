@@ -24,6 +24,8 @@ MSFlexGrid::MSFlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGr
     setEditTriggers(NoEditTriggers);
     setSelectionMode(SingleSelection);
     setSelectionBehavior(SelectItems);
+    // Arrows move between cells; Tab goes on to the next control of the screen.
+    setTabKeyNavigation(false);
 
     // The grid's narrow fixed columns ("Items" in 400 twips) are made for this font.
     const QFont font(QStringLiteral("MS Sans Serif"), 8);

@@ -2,7 +2,7 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QComboBox>
+#include <QLabel>
 #include <QTest>
 #include <QWidget>
 
@@ -59,6 +59,12 @@ QStringList backTabChain(QWidget* window, QWidget* first)
     return walk(window, first, Qt::ShiftModifier);
 }
 
+QString focusedName()
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QString();
+}
+
 QString accessibleName(QWidget* control)
 {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
@@ -76,12 +82,13 @@ QString announcedName(QWidget* control)
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
     if (!iface)
         return QString();
-    if (qobject_cast<QComboBox*>(control)) {
-        const auto labels = iface->relations(QAccessible::Label);
-        for (const auto& [label, relation] : labels) {
-            if (label)
-                return label->text(QAccessible::Name);
-        }
+    const auto labels = iface->relations(QAccessible::Label);
+    // A caption given as buddy; a group box around a control is a label too, but names the
+    // group, not the control.
+    for (const auto& [label, relation] : labels) {
+        const QString text = label->text(QAccessible::Name);
+        if (qobject_cast<QLabel*>(label->object()) && !text.isEmpty())
+            return text;
     }
     return iface->text(QAccessible::Name);
 }

@@ -16,13 +16,16 @@ QStringList tabChain(QWidget* window, QWidget* first = nullptr);
 // Shift+Tab from `first` the same way: the backwards chain.
 QStringList backTabChain(QWidget* window, QWidget* first = nullptr);
 
+// The objectName of the control that has the focus; empty when none has.
+QString focusedName();
+
 // The name and description a screen reader announces, through QAccessible.
 QString accessibleName(QWidget* control);
 QString accessibleDescription(QWidget* control);
 
-// What a screen reader announces a control by: its accessible name, but for a combo box the
-// caption it is labelled by (its buddy), where it has one. On some platforms a combo box's own
-// name is the entry it shows, and its caption reaches the reader only as its label.
+// What a screen reader announces a control as: the text of the label that labels it (a
+// buddy), else its accessible name. On some platforms a combo box's own name is the entry it
+// shows, and its caption reaches the reader only as its label.
 QString announcedName(QWidget* control);
 
 // Each "objectName: name" line of `expected` again, with the announced name of the window's
