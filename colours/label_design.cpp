@@ -12,6 +12,7 @@
 #include "ui/screen_layout.h"
 #include "ui/screens.h"
 #include "ui/twips.h"
+#include "ui/enter_key.h"
 
 // The label background: a rounded rectangle, solid fill, black outline.
 class SampleLabel : public QWidget
@@ -110,8 +111,7 @@ LabelDesign::LabelDesign(Screens& screens)
     auto* custom = new QPushButton(QStringLiteral("Custom Color."), design);
     custom->setObjectName(QStringLiteral("Custom"));
     custom->setGeometry(twips::rect(960, 1500, 1920, 375));
-    // Enter presses the button that has the focus, as Space does.
-    custom->setAutoDefault(true);
+    enterPressesButtons(design);
     connect(custom, &QPushButton::clicked, this, &LabelDesign::customClicked);
 }
 

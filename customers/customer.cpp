@@ -26,6 +26,7 @@
 #include "ui/screens.h"
 #include "ui/twips.h"
 #include "ui/typed_combo.h"
+#include "ui/enter_key.h"
 
 namespace
 {
@@ -195,8 +196,6 @@ void Customer::layOut()
         auto* b = new QPushButton(QString::fromLatin1(text), parent);
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(geometry);
-        // Enter presses the button that has the focus, as Space does.
-        b->setAutoDefault(true);
         return b;
     };
 
@@ -318,6 +317,7 @@ void Customer::layOut()
     auto* find = button(frame1, "Command4", "Find / Find Next",
                         twips::rect((frame1Width - 2040) / 2, 900, 2040, 495));
     connect(find, &QPushButton::clicked, this, &Customer::findClicked);
+    enterPressesButtons(this);
 }
 
 void Customer::open()

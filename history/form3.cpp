@@ -18,6 +18,7 @@
 #include "ui/screen_layout.h"
 #include "ui/screens.h"
 #include "ui/twips.h"
+#include "ui/enter_key.h"
 
 namespace
 {
@@ -130,9 +131,6 @@ Form3::Form3(Screens& screens) : m_screens(screens)
     reprintButton->setObjectName(QStringLiteral("Reprint"));
     reprintButton->setGeometry(
         twips::rect(countLeft, CaptionTop + ButtonHeight + 50, ReprintWidth, ButtonHeight));
-    // Enter presses the button that has the focus, as Space does.
-    for (QPushButton* b : {searchButton, clearButton, reprintButton})
-        b->setAutoDefault(true);
     connect(searchButton, &QPushButton::clicked, this, &Form3::search);
     connect(clearButton, &QPushButton::clicked, this, &Form3::clearSearch);
     connect(reprintButton, &QPushButton::clicked, this, &Form3::reprint);
@@ -170,12 +168,12 @@ Form3::Form3(Screens& screens) : m_screens(screens)
     // The results to a spreadsheet, under the details, at the grid's right edge.
     auto* exportButton = new QPushButton(QStringLiteral("Export..."), this);
     exportButton->setObjectName(QStringLiteral("ExportButton"));
-    exportButton->setAutoDefault(true);
     exportButton->setGeometry(twips::rect(m_grid->leftTwips() + m_grid->widthTwips() - ButtonWidth,
                                           searchTop + SearchBoxHeight + Gap + DetailsHeight + Gap,
                                           ButtonWidth, ButtonHeight));
     connect(exportButton, &QPushButton::clicked, this,
             [this] { historyexport::exportResults(this, m_screens, *m_grid->gridModel()); });
+    enterPressesButtons(this);
     auto lists =
         historysearch::readPickLists(m_screens.seams().dataFile(QStringLiteral("history.txt")));
     m_combo1->setValues(std::move(lists.deliverTo));

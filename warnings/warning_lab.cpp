@@ -22,6 +22,7 @@
 #include "ui/number_rules.h"
 #include "ui/screens.h"
 #include "ui/twips.h"
+#include "ui/enter_key.h"
 #include "warnings/rich_text_printing.h"
 
 namespace
@@ -83,9 +84,8 @@ WarningLab::WarningLab(Screens& screens) : m_screens(screens)
         auto* button = new QPushButton(QString::fromLatin1(b.caption), this);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setGeometry(twips::rect(b.left, b.top, ButtonWidth, ButtonHeight));
-        // Enter presses the button that has the focus, as Space does.
-        button->setAutoDefault(true);
     }
+    enterPressesButtons(this);
     const int printLeft = Buttons[0].left;
     const int printTop = Buttons[0].top;
 
