@@ -9,7 +9,8 @@
 // One row of Table1 as the customer screen shows it. Country holds the contact person for
 // the "Att:" line and Notes the telephone number.
 struct CustomerRecord {
-    enum Column { Name, Address1, Address2, Town, County, PostCode, Country, Notes };
+    // Fixed type: any int is a value of it, so the range checks on a column are not void.
+    enum Column : int { Name, Address1, Address2, Town, County, PostCode, Country, Notes };
     static constexpr int ColumnCount = 8;
     // The column names of Table1, in the order above.
     static const std::array<QString, ColumnCount>& columnNames();

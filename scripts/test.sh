@@ -6,13 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh test
 
 build=${TAVROLET_TEST_BUILD:-build-test}
-# ccache keeps rebuilds of an unchanged tree short, on a developer's machine and in CI alike.
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-    # Paths relative to the checkout, so that a fresh clone elsewhere finds the same entries.
-    export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
-fi
+. scripts/ccache.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 ninja -C "$build" -j"$(nproc)"
 
@@ -21,5 +15,8 @@ if [[ -x scripts/cups_queue.sh ]]; then
     scripts/cups_queue.sh || echo "warning: the CUPS PDF queue could not be set up"
 fi
 
-cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+(cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
+
+# The same tests again under AddressSanitizer and UBSan, so memory faults, leaks and
+# undefined behaviour fail the run as well.
+scripts/sanitize.sh

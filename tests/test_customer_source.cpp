@@ -451,6 +451,8 @@ void TestCustomerSource::findNextMatchesWholeValueWithoutCase_data()
     QTest::newRow("absent is empty") << town << "" << 1;
     QTest::newRow("no prefix match") << town << "Lee" << -1;
     QTest::newRow("trailing space counts") << town << "Leeds " << -1;
+    QTest::newRow("no such column") << int(CustomerRecord::ColumnCount) << "start" << -1;
+    QTest::newRow("negative column") << -1 << "start" << -1;
 }
 
 void TestCustomerSource::findNextMatchesWholeValueWithoutCase()

@@ -726,7 +726,7 @@ void TestCustomers::handOverNeedsAName()
 void TestCustomers::fileThatIsNotADatabase()
 {
     CustomerDesk d;
-    QByteArray bytes("Standard Jet DB\0\0\0 not for us", 32);
+    QByteArray bytes = QByteArrayLiteral("Standard Jet DB\0\0\0 not for us");
     bytes.append(QByteArray(4096, '\x5a'));
     d.desk.write("db1.mdb", bytes);
     d.open();

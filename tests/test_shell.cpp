@@ -375,6 +375,8 @@ void TestShell::secondProcessIsRefused()
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_RUNTIME_DIR", runtime.path());
         p.setProcessEnvironment(env);
+        // Whatever the program reports on stderr (a sanitizer's report too) shows in the log.
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(program, {});
         QVERIFY(p.waitForStarted());
     };
@@ -392,6 +394,7 @@ void TestShell::secondProcessIsRefused()
     launch("second", second);
     QVERIFY(second.waitForFinished(20000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
     QCOMPARE(log("second"), "Error|" + alreadyRunning() + "\n");
     QCOMPARE(first.state(), QProcess::Running);
     QVERIFY(!log("first").contains(alreadyRunning()));
