@@ -8,6 +8,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 l
           sqlite3 mdbtools-dev)
 if [[ "${1:-}" == "test" ]]; then
     packages+=(cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils xvfb xauth)
+    # The fuzz targets: clang, and its runtime package that holds libFuzzer and the sanitizers.
+    packages+=(clang libclang-rt-14-dev)
 fi
 
 missing=()

@@ -21,5 +21,7 @@ if [[ -x scripts/cups_queue.sh ]]; then
     scripts/cups_queue.sh || echo "warning: the CUPS PDF queue could not be set up"
 fi
 
-cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+(cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
+
+# A short run of every fuzz target, so that a reader that newly crashes fails here.
+scripts/fuzz.sh 20
