@@ -7,6 +7,7 @@
 #include "fuzz/fuzz_support.h"
 #include "history/history_scanner.h"
 #include "history/history_search.h"
+#include "tests/support/short_reads.h"
 #include "ui/code_page.h"
 #include "ui/job_failure.h"
 
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const qsizetype block = data[0] % 64 + 1;
     const QByteArray bytes = fuzz::bytesOf(data + 1, size - 1).toByteArray();
 
-    fuzz::ShortReads pieces(bytes, data[0] / 64 * 7 + 1);
+    ShortReads pieces(bytes, data[0] / 64 * 7 + 1);
     RecordLineReader reader(pieces);
     QList<DispatchRecord> records;
     bool readerCutShort = false;

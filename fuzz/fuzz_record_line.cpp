@@ -5,6 +5,7 @@
 
 #include "dispatch/record_line.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/support/short_reads.h"
 #include "ui/job_failure.h"
 
 namespace
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const qint64 step = data[0] % 64 + 1;
     const QByteArray bytes = fuzz::bytesOf(data + 1, size - 1).toByteArray();
 
-    fuzz::ShortReads pieces(bytes, step);
+    ShortReads pieces(bytes, step);
     bool cutShort = false;
     const QList<QStringList> records = readAll(pieces, &cutShort);
 
