@@ -40,12 +40,14 @@ run() {
         return 0
     fi
     touch "$dir/failed"
-    echo "fuzz_$name FAILED:"
-    grep -aE 'ERROR|SUMMARY|property failed|runtime error' "$dir/log" | head -5
+    # Printed in one piece, so that the other target's lines do not come between.
+    local report found
+    report="fuzz_$name FAILED:"$'\n'
+    report+=$(grep -aE 'ERROR|SUMMARY|property failed|runtime error' "$dir/log" | head -5 || true)
     for found in "$dir"/found/*; do
-        [[ -e $found ]] && echo "  reproduce: $build/fuzz/fuzz_$name $found"
+        [[ -e $found ]] && report+=$'\n'"  reproduce: $build/fuzz/fuzz_$name $found"
     done
-    echo "  log: $dir/log"
+    echo "$report"$'\n'"  log: $dir/log"
     return 1
 }
 
