@@ -68,17 +68,20 @@ constexpr qint64 ChunkSize = 64 * 1024;
 RecordLineReader::RecordLineReader(QIODevice& device) : m_device(device) {}
 
 // Keeps the bytes not read yet and adds at least as many again, so that a field longer
-// than a chunk is scanned a bounded number of times.
+// than a chunk is scanned a bounded number of times. Reads straight into the buffer, which
+// keeps its room from one read to the next.
 bool RecordLineReader::readMore()
 {
     if (m_lastBytes)
         return false;
     m_buffer.remove(0, m_pos);
     m_pos = 0;
-    const QByteArray more = m_device.read(std::max(ChunkSize, qint64(m_buffer.size())));
-    m_lastBytes = more.isEmpty();
-    m_buffer.append(more);
-    return !more.isEmpty();
+    const qsizetype kept = m_buffer.size();
+    m_buffer.resize(kept + std::max(ChunkSize, qint64(kept)));
+    const qint64 read = m_device.read(m_buffer.data() + kept, m_buffer.size() - kept);
+    m_buffer.resize(kept + std::max<qint64>(read, 0));
+    m_lastBytes = read <= 0;
+    return !m_lastBytes;
 }
 
 bool RecordLineReader::atEnd()

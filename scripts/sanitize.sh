@@ -5,10 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh test
-. scripts/ccache.sh
-build=build-asan
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTAVROLET_SANITIZE=ON -DTAVROLET_FUZZ=ON -DTAVROLET_BENCH=OFF "${launcher[@]}" >/dev/null
+. scripts/asan_build.sh
+configure_asan_build
 ninja -C "$build" -j"$(nproc)"
 
 scripts/cups_queue.sh || echo "warning: the CUPS PDF queue could not be set up"

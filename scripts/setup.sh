@@ -9,8 +9,9 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 l
 if [[ "${1:-}" == "test" ]]; then
     packages+=(cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils xvfb xauth
                desktop-file-utils appstream)
-    # The sanitizer build: clang, its ASan/UBSan/LSan and libFuzzer runtimes (not pulled in
-    # without recommends) and llvm-symbolizer, which puts names on the reports' stacks.
+    # The sanitizer build and the fuzz targets: clang, its ASan/UBSan/LSan and libFuzzer
+    # runtimes (not pulled in without recommends) and llvm-symbolizer, which puts names on the
+    # reports' stacks.
     packages+=(clang libclang-rt-14-dev llvm-14)
 fi
 

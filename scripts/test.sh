@@ -20,3 +20,6 @@ fi
 # The same tests again under AddressSanitizer and UBSan, so memory faults, leaks and
 # undefined behaviour fail the run as well.
 scripts/sanitize.sh
+
+# A short run of every fuzz target, so that a reader that newly crashes fails here.
+scripts/fuzz.sh 20

@@ -6,6 +6,7 @@
 
 #include "dispatch/record_line.h"
 #include "file_size_limit.h"
+#include "short_reads.h"
 #include "ui/job_failure.h"
 
 namespace
@@ -18,16 +19,21 @@ DispatchRecord sample()
                                        "14/12/2026", "255", "£5.00", "INV9"});
 }
 
+QList<QStringList> readAll(QIODevice& device, int fields)
+{
+    RecordLineReader reader(device);
+    QList<QStringList> out;
+    while (!reader.atEnd())
+        out.append(reader.readFields(fields));
+    return out;
+}
+
 QList<QStringList> readAll(const QByteArray& bytes, int fields)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    RecordLineReader reader(buffer);
-    QList<QStringList> out;
-    while (!reader.atEnd())
-        out.append(reader.readFields(fields));
-    return out;
+    return readAll(buffer, fields);
 }
 
 } // namespace
@@ -96,6 +102,10 @@ void TestDispatch::readsByTheRules_data()
     QTest::newRow("unclosed quote runs to the end")
         << QByteArray("\"a\",\"b,c") << 2 << L{{"a", "b,c"}};
     QTest::newRow("empty file") << QByteArray() << 2 << L{};
+    const QString longText(100'000, u'x');
+    QTest::newRow("field longer than a read")
+        << "\"a\",\"" + longText.toLatin1() + "\"\r\n\"b\",\"c\"\r\n"
+        << 2 << L{{"a", longText}, {"b", "c"}};
 }
 
 void TestDispatch::readsByTheRules()
@@ -104,6 +114,9 @@ void TestDispatch::readsByTheRules()
     QFETCH(int, fields);
     QFETCH(QList<QStringList>, expected);
     QCOMPARE(readAll(bytes, fields), expected);
+    // From a device that hands over a byte at a time, fields and line ends are cut everywhere.
+    ShortReads pieces(bytes, 1);
+    QCOMPARE(readAll(pieces, fields), expected);
 }
 
 void TestDispatch::readingPastTheEndFails()
