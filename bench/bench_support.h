@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 
 #include "ui/font_substitutes.h"
+#include "ui/heap_reuse.h"
 
 // What the benchmarks here share: the process's memory as /proc tells it, and their main().
 namespace bench
@@ -53,13 +54,14 @@ inline int runBenchmarks(int& argc, char** argv)
 }
 
 // The whole main() of a benchmark of printed output: a headless Qt application with the
-// fonts the program substitutes, as at its start-up.
+// fonts the program substitutes and its use of freed memory, as at its start-up.
 inline int runPrintBenchmarks(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     registerFontSubstitutes();
+    keepFreedMemoryForReuse();
     return runBenchmarks(argc, argv);
 }
 

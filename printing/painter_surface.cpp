@@ -5,8 +5,10 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPen>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include "ui/colour_number.h"
 #include "ui/job_failure.h"
@@ -65,6 +67,15 @@ QSizeF paperTwips(const QPageLayout& layout)
         break;
     }
     return layout.orientation() == QPageLayout::Landscape ? size.transposed() : size;
+}
+
+// Text that a layout of its own could place otherwise than drawText: tabs, line breaks and
+// other controls.
+bool plainLine(const QString& text)
+{
+    return std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    });
 }
 
 } // namespace
@@ -152,12 +163,29 @@ void PainterSurface::setFontSize(double points)
 
 QFont PainterSurface::font() const
 {
+    return textFont().font;
+}
+
+// Labels switch between a few sizes for every line; making the font and its metrics afresh
+// each time costs more than drawing the text.
+PainterSurface::TextFont& PainterSurface::textFont() const
+{
+    for (TextFont& t : m_textFonts) {
+        if (t.key == FontKey{m_fontName, m_fontSize, m_fontBold})
+            return t;
+    }
     QFont f(m_fontName);
     f.setPixelSize(qMax(1, qRound(m_fontSize * TwipsPerPoint)));
     f.setBold(m_fontBold);
     // Unhinted outlines keep text widths the same at every resolution.
     f.setHintingPreference(QFont::PreferNoHinting);
-    return f;
+    const QFontMetricsF metrics(f);
+    // A few fonts are in use at a time; a caller going through many sizes starts afresh.
+    if (m_textFonts.size() == 16)
+        m_textFonts.clear();
+    m_textFonts.append(
+        TextFont{{m_fontName, m_fontSize, m_fontBold}, f, metrics.ascent(), metrics.lineSpacing()});
+    return m_textFonts.last();
 }
 
 QPageLayout PainterSurface::layoutFor(const QPageSize& paper,
@@ -189,6 +217,12 @@ void PainterSurface::ensurePage()
         }
         m_open = true;
         m_pagePending = false;
+        m_prepared = false;
+        m_painterFont.reset();
+        m_drawsGlyphs = m_painter.paintEngine()->type() == QPaintEngine::Pdf;
+        // Layouts belong to the device they were made for.
+        for (TextFont& t : m_textFonts)
+            t.shaped.clear();
     } else if (m_pagePending) {
         m_pagePending = false;
         if (!startNextPage())
@@ -198,7 +232,11 @@ void PainterSurface::ensurePage()
 
 void PainterSurface::prepare()
 {
-    // A caller of hDC may have left anything set on the painter.
+    // Setting the same state again is not free: the PDF writer repeats it in the page for
+    // every drawing.
+    if (m_prepared)
+        return;
+    m_prepared = true;
     const double scale = m_device.resolution / TwipsPerInch;
     m_painter.setTransform(QTransform::fromScale(scale, scale));
     m_painter.setClipping(false);
@@ -241,14 +279,49 @@ void PainterSurface::Print(const QString& text)
 {
     ensurePage();
     prepare();
-    const QFont f = font();
-    const QFontMetricsF metrics(f);
-    m_painter.setFont(f);
+    TextFont& f = textFont();
+    const FontKey key{m_fontName, m_fontSize, m_fontBold};
+    if (m_painterFont != key) {
+        m_painter.setFont(f.font);
+        m_painterFont = key;
+    }
     m_painter.setPen(colourFromNumber(m_foreColor));
-    m_painter.drawText(QPointF(m_x, m_y + metrics.ascent()), text);
+    const QPointF baseline(m_x, m_y + f.ascent);
+    if (m_drawsGlyphs && plainLine(text))
+        drawShaped(f, text, baseline);
+    else
+        m_painter.drawText(baseline, text);
     drawnText(text);
     m_x = 0;
-    m_y += metrics.lineSpacing();
+    m_y += f.lineSpacing;
+}
+
+// Label jobs print the same captions and, for each package of a consignment, the same
+// address again: laying a text out once, rather than for every label, saves most of the
+// work of drawing it. The PDF writer draws the glyphs exactly as drawText would.
+void PainterSurface::drawShaped(TextFont& font, const QString& text, const QPointF& baseline)
+{
+    auto found = font.shaped.constFind(text);
+    if (found == font.shaped.constEnd()) {
+        QTextLayout layout(text, font.font, m_painter.device());
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        QList<QGlyphRun> runs = layout.glyphRuns();
+        const QPointF up(0, line.ascent());
+        for (QGlyphRun& run : runs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& p : positions)
+                p -= up;
+            run.setPositions(positions);
+        }
+        // Bounded: the addresses of a long job come and go.
+        if (font.shaped.size() >= 128)
+            font.shaped.clear();
+        found = font.shaped.insert(text, runs);
+    }
+    for (const QGlyphRun& run : *found)
+        m_painter.drawGlyphRun(baseline, run);
 }
 
 void PainterSurface::DrawDocumentPart(const QTextDocument& document, const QRectF& part,
@@ -274,7 +347,7 @@ double PainterSurface::TextWidth(const QString& text) const
 
 double PainterSurface::TextHeight(const QString& text) const
 {
-    return (text.count(QLatin1Char('\n')) + 1) * QFontMetricsF(font()).lineSpacing();
+    return (text.count(QLatin1Char('\n')) + 1) * textFont().lineSpacing;
 }
 
 void PainterSurface::NewPage()
@@ -316,6 +389,9 @@ QPainter& PainterSurface::hDC()
 {
     ensurePage();
     prepare();
+    // The caller may leave anything set on the painter.
+    m_prepared = false;
+    m_painterFont.reset();
     return m_painter;
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QFont>
+#include <QGlyphRun>
+#include <QHash>
 #include <QList>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -106,6 +110,24 @@ protected:
                                    const QPointF& at, int from, int to);
 
 private:
+    struct FontKey {
+        QString name;
+        double size;
+        bool bold;
+        bool operator==(const FontKey&) const = default;
+    };
+    // A text font with the measures Print needs, made once per name, size and weight.
+    struct TextFont {
+        FontKey key;
+        QFont font;
+        double ascent;
+        double lineSpacing;
+        // Texts as laid out for the open document, baseline at y = 0.
+        QHash<QString, QList<QGlyphRun>> shaped;
+    };
+    TextFont& textFont() const;
+    void drawShaped(TextFont& font, const QString& text, const QPointF& baseline);
+
     QPageLayout currentLayout() const;
     QPageSize paper() const;
     void ensurePage();
@@ -126,7 +148,13 @@ private:
     double m_fontSize = 8.25;
     bool m_fontBold = false;
 
+    mutable QList<TextFont> m_textFonts;
+
     QPainter m_painter;
+    // The painter holds the state prepare() sets, and no caller of hDC has had it since.
+    bool m_prepared = false;
+    bool m_drawsGlyphs = false;           // the engine takes laid-out glyphs as they are: PDF
+    std::optional<FontKey> m_painterFont; // the font Print last set on the painter
     QPageLayout m_layout;
     bool m_open = false;
     bool m_pagePending = false; // NewPage seen; the page starts at the next drawing

@@ -24,6 +24,7 @@
 #include "ui/clock.h"
 #include "ui/deferred_icon_style.h"
 #include "ui/font_substitutes.h"
+#include "ui/heap_reuse.h"
 #include "ui/maker.h"
 #include "ui/message_service.h"
 #include "warnings/opt_warn.h"
@@ -77,6 +78,7 @@ std::unique_ptr<Application> Application::start(const Seams& seams)
     Q_INIT_RESOURCE(tavrolet);
     identify();
     registerFontSubstitutes();
+    keepFreedMemoryForReuse();
     DeferredIconStyle::install();
 
     std::unique_ptr<Application> app(new Application(seams));
