@@ -183,8 +183,8 @@ PainterSurface::TextFont& PainterSurface::textFont() const
     // A few fonts are in use at a time; a caller going through many sizes starts afresh.
     if (m_textFonts.size() == 16)
         m_textFonts.clear();
-    m_textFonts.append(
-        TextFont{{m_fontName, m_fontSize, m_fontBold}, f, metrics.ascent(), metrics.lineSpacing()});
+    m_textFonts.append(TextFont{
+        {m_fontName, m_fontSize, m_fontBold}, f, metrics.ascent(), metrics.lineSpacing(), {}});
     return m_textFonts.last();
 }
 
