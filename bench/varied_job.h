@@ -67,10 +67,15 @@ inline DispatchRecord consignment(Random& r, int no, int packages)
 {
     DispatchRecord c;
     c.No = QString::number(no);
-    c.DeliverTo =
-        words(r, 5) + QString::fromUtf16(r.pick({u"", u" Ltd", u" & Söhne GmbH", u" S.à r.l."}));
-    c.Address1 = QString::number(1 + r.below(300)) + QLatin1Char(' ') + words(r, 3) +
-                 QString::fromUtf16(r.pick({u" Road", u" Straße", u" Lane", u" Rue"}));
+    // The draws in a fixed order, one a statement: the operands of + are evaluated in no set
+    // order, and the job must be the same whichever compiler built it.
+    const QString company =
+        QString::fromUtf16(r.pick({u"", u" Ltd", u" & Söhne GmbH", u" S.à r.l."}));
+    c.DeliverTo = words(r, 5) + company;
+    const QString street = QString::fromUtf16(r.pick({u" Road", u" Straße", u" Lane", u" Rue"}));
+    const QString streetName = words(r, 3);
+    const int houseNo = 1 + r.below(300);
+    c.Address1 = QString::number(houseNo) + QLatin1Char(' ') + streetName + street;
     c.Address2 = r.chance(60) ? words(r, 4) : QString();
     c.Town = words(r, 2);
     c.County = r.chance(70) ? words(r, 3) : QString();
