@@ -151,6 +151,27 @@ int PrintOpt::stock() const
     return flex ? flex->labelStock() : 0;
 }
 
+struct PrintOpt::LabelRun {
+    int stock;
+    int start;
+    QString jobPath;
+    CompanyDetails sender;
+
+    int pages() const { return labelJobPages(stock, jobPath, start); }
+    void operator()(PrintSurface& surface) const
+    {
+        printLabelStock(stock, surface, jobPath, sender, start);
+    }
+};
+
+PrintOpt::LabelRun PrintOpt::labelRun() const
+{
+    const int stock = this->stock();
+    return {stock, startLabel(m_startLabel, stock),
+            m_screens.seams().dataFile(QStringLiteral("printlabels.txt")),
+            currentCompanyDetails(m_screens)};
+}
+
 void PrintOpt::printClicked()
 {
     SetPrinter();
@@ -158,19 +179,14 @@ void PrintOpt::printClicked()
         reject();
         return;
     }
-    const int stock = this->stock();
-    const int start = startLabel(m_startLabel, stock);
+    const LabelRun run = labelRun();
     Screens& screens = m_screens;
     QWidget* owner = parentWidget();
     // The layout closes this dialog as it starts; nothing of the dialog is touched after.
     accept();
     try {
         PrintSurface& surface = screens.seams().printers->surface();
-        const QString jobPath = screens.seams().dataFile(QStringLiteral("printlabels.txt"));
-        const CompanyDetails sender = currentCompanyDetails(screens);
-        runWithProgress(
-            owner, QStringLiteral("Printing labels..."), labelJobPages(stock, jobPath, start),
-            surface, [&](PrintSurface& s) { printLabelStock(stock, s, jobPath, sender, start); });
+        runWithProgress(owner, QStringLiteral("Printing labels..."), run.pages(), surface, run);
     } catch (const JobFailure&) {
         // The layouts end their own documents; a printer that cannot even give a surface
         // ends the job as silently.
@@ -179,11 +195,8 @@ void PrintOpt::printClicked()
 
 void PrintOpt::previewClicked()
 {
-    const int stock = this->stock();
-    const int start = startLabel(m_startLabel, stock);
-    SurfaceDevice device = labelStockDevice(stock);
-    const QString jobPath = m_screens.seams().dataFile(QStringLiteral("printlabels.txt"));
-    const CompanyDetails sender = currentCompanyDetails(m_screens);
+    const LabelRun run = labelRun();
+    SurfaceDevice device = labelStockDevice(run.stock);
 
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog preview(&printer, this);
@@ -201,7 +214,7 @@ void PrintOpt::previewClicked()
         device.resolution = target->resolution();
         PreviewSurface surface(*target, device);
         try {
-            printLabelStock(stock, surface, jobPath, sender, start);
+            run(surface);
         } catch (const JobFailure&) {
         }
     });
@@ -213,15 +226,11 @@ void PrintOpt::savePdfClicked()
     const QString path = choosePdfFile(this, m_screens, m_choosePdfFile);
     if (path.isEmpty())
         return;
-    const int stock = this->stock();
-    const int start = startLabel(m_startLabel, stock);
+    const LabelRun run = labelRun();
     Screens& screens = m_screens;
     QWidget* owner = parentWidget();
     // As with printing, the dialog has done its part once the job starts.
     accept();
-    const QString jobPath = screens.seams().dataFile(QStringLiteral("printlabels.txt"));
-    const CompanyDetails sender = currentCompanyDetails(screens);
-    savePdf(owner, screens, path, labelStockDevice(stock), QStringLiteral("Saving labels..."),
-            labelJobPages(stock, jobPath, start),
-            [&](PrintSurface& s) { printLabelStock(stock, s, jobPath, sender, start); });
+    savePdf(owner, screens, path, labelStockDevice(run.stock), QStringLiteral("Saving labels..."),
+            run.pages(), run);
 }

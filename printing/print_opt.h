@@ -30,6 +30,9 @@ private:
     void previewClicked();
     void savePdfClicked();
     int stock() const;
+    // What a label job needs, read from this dialog and the desk while the dialog is open.
+    struct LabelRun;
+    LabelRun labelRun() const;
 
     Screens& m_screens;
     QComboBox* m_combo1 = nullptr;
