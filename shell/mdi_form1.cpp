@@ -75,7 +75,6 @@ QLabel* placedLabel(const QString& name, QWidget* parent, const QRect& geometry)
 MDIForm1::MDIForm1(Screens& screens) : m_screens(screens)
 {
     setObjectName(QStringLiteral("MDIForm1"));
-    setWindowIcon(QIcon(artwork(QStringLiteral(":/tavrolet.svg"), QSize(64, 64))));
     setWindowTitle(applicationTitle());
     setAttribute(Qt::WA_DeleteOnClose, false);
 
