@@ -197,8 +197,8 @@ bool CustomerCsv::read(QByteArrayView bytes)
         const QByteArrayView units = bytes.sliced(2);
         text = utf16.decode(units);
         m_encoding = QString::fromLatin1(name);
-        // A byte left over is half a character: the file is cut or is no UTF-16.
-        return !utf16.hasError() && units.size() % 2 == 0;
+        // A byte left over or a lone surrogate: the file is cut or is no UTF-16.
+        return !utf16.hasError() && units.size() % 2 == 0 && text.isValidUtf16();
     };
     bool decoded = true;
     if (bytes.startsWith("\xFF\xFE")) {

@@ -241,6 +241,8 @@ void TestCustomerCsv::unusableFilesAreRefused_data()
     QTest::newRow("UTF-16, headings only") << QByteArray("\xFF\xFEN\0a\0m\0e\0", 10);
     QTest::newRow("UTF-16 cut inside a character")
         << QByteArray("\xFF\xFEN\0a\0m\0e\0\n\0A\0B", 15);
+    QTest::newRow("UTF-16 lone surrogate")
+        << QByteArray("\xFF\xFEN\0a\0m\0e\0\n\0A\0\x00\xD8\n\0", 18);
     QTest::newRow("UTF-16 control characters")
         << QByteArray("\xFE\xFF\0N\0a\0m\0e\0\n\0\1\0\2", 16);
     QTest::newRow("UTF-16 without byte order mark") << QByteArray("N\0a\0m\0e\0\n\0A\0", 12);
