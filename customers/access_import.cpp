@@ -9,8 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStringList>
-#include <QTemporaryFile>
 
 #include <mdbtools.h>
 
@@ -42,6 +42,44 @@ int writeRecords(const QString& path, const QList<CustomerRecord>& records)
         return -1;
     return int(records.size());
 }
+
+// A new empty file beside the one at path, made as any new file of the user's is (read and
+// write for the owner, as the user's file mode mask allows; a QTemporaryFile would be
+// private to its maker). Removed again unless released.
+class FreshFile
+{
+public:
+    explicit FreshFile(const QString& path)
+    {
+        const QFileInfo info(path);
+        for (int attempt = 0; attempt < 100 && m_name.isEmpty(); ++attempt) {
+            const QString name = info.dir().filePath(
+                QStringLiteral("%1-%2.new")
+                    .arg(info.completeBaseName())
+                    .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+            QFile file(name);
+            // NewOnly: never a file that is there already.
+            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                m_name = name;
+            else if (!QFileInfo::exists(name))
+                break; // the folder takes no new file
+        }
+    }
+    ~FreshFile()
+    {
+        if (!m_name.isEmpty())
+            QFile::remove(m_name);
+    }
+    FreshFile(const FreshFile&) = delete;
+    FreshFile& operator=(const FreshFile&) = delete;
+
+    bool made() const { return !m_name.isEmpty(); }
+    QString fileName() const { return m_name; }
+    void release() { m_name.clear(); }
+
+private:
+    QString m_name;
+};
 
 } // namespace
 
@@ -138,16 +176,13 @@ Result replaceWith(const QString& path, const QList<CustomerRecord>& records)
     Result result;
     // The new database is made complete beside the old one and only then renamed into place,
     // so a failure on the way leaves db1.mdb as it was.
-    const QFileInfo info(path);
-    QTemporaryFile fresh(
-        info.dir().filePath(info.completeBaseName() + QStringLiteral("-XXXXXX.new")));
-    if (!fresh.open()) {
+    // It takes none of the Access file's permissions: one copied from a read-only medium is
+    // read-only, and the customer screen must write to the new db1.mdb.
+    FreshFile fresh(path);
+    if (!fresh.made()) {
         result.error = QStringLiteral("no new file can be made beside it");
         return result;
     }
-    fresh.close();
-    // A temporary file is private to its maker; db1.mdb keeps the access the old one had.
-    fresh.setPermissions(QFile::permissions(path));
     const int count = writeRecords(fresh.fileName(), records);
     if (count < 0) {
         result.error = QStringLiteral("the new database cannot be written");
@@ -157,7 +192,19 @@ Result replaceWith(const QString& path, const QList<CustomerRecord>& records)
     // A copy rather than a rename: db1.mdb stays in place until the new one replaces it, and
     // QFile::copy never writes over a file that appeared in the meantime.
     const QString kept = keptName(path);
-    if (!QFile::copy(path, kept)) {
+    // QFile::copy may make its copy writable for the owner; the kept file is the original, with
+    // the access it had. The mode is copied as it is: QFile's permissions mix in what the
+    // current user may do.
+    const bool copied = QFile::copy(path, kept);
+    std::error_code unchanged;
+    if (copied)
+        std::filesystem::permissions(
+            QFile::encodeName(kept).toStdString(),
+            std::filesystem::status(QFile::encodeName(path).toStdString()).permissions(),
+            unchanged);
+    if (!copied || unchanged) {
+        if (copied)
+            QFile::remove(kept);
         result.error =
             QStringLiteral("the Access file cannot be kept as %1").arg(QFileInfo(kept).fileName());
         return result;
@@ -170,7 +217,7 @@ Result replaceWith(const QString& path, const QList<CustomerRecord>& records)
         result.error = QStringLiteral("the new database cannot take its place");
         return result;
     }
-    fresh.setAutoRemove(false); // it is db1.mdb now
+    fresh.release(); // it is db1.mdb now
     result.imported = true;
     result.count = count;
     result.keptAs = kept;

@@ -1,5 +1,6 @@
 #include "customers/customer_csv.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <QFile>
@@ -25,7 +26,8 @@ QString headingKey(const QString& heading)
 }
 
 // The names each column is known by, keys as headingKey makes them. Country holds the contact
-// person and Notes the telephone number, hence their synonyms.
+// person and Notes the telephone number, hence their synonyms; a file's own "Country" is a
+// country, which no customer field holds.
 const std::array<QStringList, CustomerRecord::ColumnCount>& synonyms()
 {
     static const std::array<QStringList, CustomerRecord::ColumnCount> names = {
@@ -35,7 +37,7 @@ const std::array<QStringList, CustomerRecord::ColumnCount>& synonyms()
         {"town", "city"},
         {"county", "state", "region", "province"},
         {"postcode", "postzip", "zip", "zipcode", "postalcode"},
-        {"country", "contact", "contactname", "att", "attn", "attention"},
+        {"att", "attn", "attention", "contact", "contactname", "fao"},
         {"notes", "phone", "phonenumber", "tel", "telephone"}};
     return names;
 }
@@ -50,29 +52,43 @@ int columnOf(const QString& heading)
 }
 
 // Control characters no text file holds (tab, line ends and form feed aside).
-bool looksBinary(QByteArrayView bytes)
+bool looksBinary(QStringView text)
 {
-    for (const char b : bytes) {
-        const auto u = static_cast<unsigned char>(b);
-        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f')
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f')
             return true;
-    }
     return false;
 }
 
+bool isSeparator(QChar c)
+{
+    return c == u',' || c == u';' || c == u'\t';
+}
+
 // The separator of the first record: whichever of comma, semicolon and tab occurs most
-// outside quotes; a comma when none does.
+// outside quotes; a comma when none does. As in parse, only a quote that begins a field
+// quotes; any of the three may be the one that ends the field before it.
 QChar detectSeparator(QStringView text)
 {
     int comma = 0, semicolon = 0, tab = 0;
     bool quoted = false;
-    for (const QChar c : text) {
-        if (c == u'"')
-            quoted = !quoted;
-        else if (!quoted && (c == u'\n' || c == u'\r'))
+    bool fieldStart = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
+                ++i;
+            else if (c == u'"')
+                quoted = false;
+        } else if (c == u'"' && fieldStart) {
+            quoted = true;
+            fieldStart = false;
+        } else if (c == u'\n' || c == u'\r') {
             break;
-        else if (!quoted)
+        } else {
             comma += c == u',', semicolon += c == u';', tab += c == u'\t';
+            fieldStart = isSeparator(c);
+        }
     }
     if (tab > comma && tab >= semicolon)
         return u'\t';
@@ -81,18 +97,21 @@ QChar detectSeparator(QStringView text)
     return u',';
 }
 
-// RFC 4180 with CR LF, LF or CR line ends; text after a closing quote is kept, as
-// spreadsheets do. Hands each record to take, one at a time, so that a large file is never
-// held twice over; every record has at least one field.
+// RFC 4180 with CR LF, LF or CR line ends; as spreadsheets read it, text after a closing
+// quote is kept and a quote inside an unquoted field (12" pipe) is a plain character. Hands
+// each record to take, one at a time, so that a large file is never held twice over; every
+// record has at least one field.
 void parse(QStringView text, QChar separator, const std::function<void(QStringList&)>& take)
 {
     QStringList row;
     QString field; // reused; each value is copied out at its own size
     bool quoted = false;
-    bool any = false; // something of the current record has been read
+    bool any = false;       // something of the current record has been read
+    bool fieldStart = true; // nothing of the current field has been read
     auto endField = [&] {
         row << QString(field.constData(), field.size());
         field.resize(0);
+        fieldStart = true;
     };
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -104,8 +123,9 @@ void parse(QStringView text, QChar separator, const std::function<void(QStringLi
                 field += c, ++i;
             else
                 quoted = false;
-        } else if (c == u'"') {
+        } else if (c == u'"' && fieldStart) {
             quoted = true;
+            fieldStart = false;
             any = true;
         } else if (c == separator) {
             endField();
@@ -119,6 +139,7 @@ void parse(QStringView text, QChar separator, const std::function<void(QStringLi
             any = false;
         } else {
             field += c;
+            fieldStart = false;
             any = true;
         }
     }
@@ -169,19 +190,36 @@ bool CustomerCsv::read(QByteArrayView bytes)
 {
     *this = CustomerCsv();
     QString text;
-    const QByteArrayView bom("\xEF\xBB\xBF");
-    if (bytes.startsWith(bom))
-        bytes = bytes.sliced(bom.size());
-    if (looksBinary(bytes))
-        return fail(QStringLiteral("This file is not a text (CSV) file. Nothing was imported."));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    text = utf8.decode(bytes);
-    if (!utf8.hasError()) {
-        m_encoding = QStringLiteral("UTF-8");
+    // UTF-16 only with its byte order mark, as spreadsheets save "Unicode Text"; UTF-8 with or
+    // without one; anything else is Windows-1252.
+    const auto decodeUtf16 = [&](QStringConverter::Encoding encoding, const char* name) {
+        QStringDecoder utf16(encoding, QStringDecoder::Flag::Stateless);
+        const QByteArrayView units = bytes.sliced(2);
+        text = utf16.decode(units);
+        m_encoding = QString::fromLatin1(name);
+        // A byte left over or a lone surrogate: the file is cut or is no UTF-16.
+        return !utf16.hasError() && units.size() % 2 == 0 && text.isValidUtf16();
+    };
+    bool decoded = true;
+    if (bytes.startsWith("\xFF\xFE")) {
+        decoded = decodeUtf16(QStringConverter::Utf16LE, "UTF-16 LE");
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        decoded = decodeUtf16(QStringConverter::Utf16BE, "UTF-16 BE");
     } else {
-        text = codepage::fromWindows1252(bytes);
-        m_encoding = QStringLiteral("Windows-1252");
+        const QByteArrayView bom("\xEF\xBB\xBF");
+        if (bytes.startsWith(bom))
+            bytes = bytes.sliced(bom.size());
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8.decode(bytes);
+        if (!utf8.hasError()) {
+            m_encoding = QStringLiteral("UTF-8");
+        } else {
+            text = codepage::fromWindows1252(bytes);
+            m_encoding = QStringLiteral("Windows-1252");
+        }
     }
+    if (!decoded || looksBinary(text))
+        return fail(QStringLiteral("This file is not a text (CSV) file. Nothing was imported."));
 
     m_separator = detectSeparator(text);
     m_mapping.fill(-1);
@@ -189,6 +227,10 @@ bool CustomerCsv::read(QByteArrayView bytes)
     parse(text, m_separator, [&](QStringList& row) {
         if (blank(row))
             return;
+        if (m_filled.size() < row.size())
+            m_filled.resize(row.size());
+        for (qsizetype f = 0; f < row.size(); ++f)
+            m_filled[f] = m_filled[f] || !QStringView(row[f]).trimmed().isEmpty();
         if (first) {
             first = false;
             // A heading row names at least one column; without one, columns go by position.
@@ -210,7 +252,7 @@ bool CustomerCsv::read(QByteArrayView bytes)
             const int f = m_mapping[c];
             if (f < 0 || f >= row.size())
                 continue;
-            record.values[c] = std::move(row[f]);
+            record.values[c] = csvtext::unguarded(row[f]);
             outside = outside || !codepage::toWindows1252Exactly(record.values[c]);
         }
         m_records << std::move(record);
@@ -223,6 +265,15 @@ bool CustomerCsv::read(QByteArrayView bytes)
                         : QStringLiteral("This file holds no customers, only headings. Nothing "
                                          "was imported."));
     return true;
+}
+
+QList<int> CustomerCsv::unusedFields() const
+{
+    QList<int> unused;
+    for (int f = 0; f < m_filled.size(); ++f)
+        if (m_filled[f] && std::find(m_mapping.begin(), m_mapping.end(), f) == m_mapping.end())
+            unused << f;
+    return unused;
 }
 
 QByteArray CustomerCsv::write(const QList<CustomerRecord>& records)

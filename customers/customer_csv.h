@@ -11,9 +11,11 @@
 #include "customers/customer_source.h"
 
 // Customers in and out of CSV, as spreadsheets and other programs write it. Reading finds the
-// encoding (UTF-8 with or without a byte order mark, else Windows-1252), the separator (comma,
-// semicolon or tab) and the columns: by their headings when the first row names any of them,
-// else by position. Quoted fields follow RFC 4180 (separators, doubled quotes, line breaks).
+// encoding (UTF-16 with its byte order mark, UTF-8 with or without one, else Windows-1252),
+// the separator (comma, semicolon or tab) and the columns: by their headings when the first
+// row names any of them, else by position. Quoted fields follow RFC 4180 (separators, doubled
+// quotes, line breaks). Values a spreadsheet would take as formulas are written behind an
+// apostrophe, which reading takes off again.
 class CustomerCsv
 {
 public:
@@ -31,6 +33,8 @@ public:
     QStringList headings() const { return m_headings; } // the file's own, when it has them
     // For each of the eight columns the field of the file it is read from, -1 for none.
     const std::array<int, CustomerRecord::ColumnCount>& mapping() const { return m_mapping; }
+    // The fields of the file that hold something (a heading or a value) and are not read.
+    QList<int> unusedFields() const;
     // 1-based numbers of the records holding characters Windows-1252 lacks. They are kept as
     // they are, but the program's 8-bit files (labels, history) cannot hold them.
     const QList<int>& rowsOutsideCodePage() const { return m_outside; }
@@ -48,5 +52,6 @@ private:
     QChar m_separator = u',';
     QStringList m_headings;
     std::array<int, CustomerRecord::ColumnCount> m_mapping = {};
+    QList<bool> m_filled; // for each field of the file, whether any row holds something there
     QList<int> m_outside;
 };

@@ -60,20 +60,30 @@ CustomerImportPreview::CustomerImportPreview(const CustomerCsv& csv, const QStri
             .arg(QFileInfo(fileName).fileName(), csv.encoding(), separatorName(csv.separator()))));
 
     // One row per field: the column of the file it is read from.
+    const auto column = [&](int f) {
+        const QString heading = csv.headings().value(f);
+        return heading.trimmed().isEmpty() ? QStringLiteral("column %1").arg(f + 1)
+                                           : QStringLiteral("\"%1\"").arg(heading);
+    };
     QStringList mapping;
     for (int c = 0; c < CustomerRecord::ColumnCount; ++c) {
         const int f = csv.mapping()[c];
-        const QString from = f < 0 ? QStringLiteral("(none)")
-                             : csv.hasHeader()
-                                 ? QStringLiteral("\"%1\"").arg(csv.headings().value(f))
-                                 : QStringLiteral("column %1").arg(f + 1);
-        mapping << QStringLiteral("%1 \u2190 %2").arg(CustomerCsv::labels()[c], from);
+        mapping << QStringLiteral("%1 \u2190 %2")
+                       .arg(CustomerCsv::labels()[c], f < 0 ? QStringLiteral("(none)") : column(f));
     }
     layout->addWidget(label(this, "MappingLabel",
                             (csv.hasHeader() ? QStringLiteral("Columns matched by heading: ")
                                              : QStringLiteral("No heading row; columns taken "
                                                               "in order: ")) +
                                 mapping.join(QStringLiteral("; "))));
+    // Columns the file has and no field takes, so that nothing is dropped unseen.
+    QStringList unused;
+    for (const int f : csv.unusedFields())
+        unused << column(f);
+    if (!unused.isEmpty())
+        layout->addWidget(
+            label(this, "UnusedLabel",
+                  QStringLiteral("Not imported: %1.").arg(unused.join(QStringLiteral(", ")))));
 
     auto* table = new QTableWidget(int(std::min<qsizetype>(count, ShownRows)),
                                    CustomerRecord::ColumnCount, this);

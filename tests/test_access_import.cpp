@@ -65,6 +65,12 @@ Rows stored(const QString& path)
     return rows;
 }
 
+// The file's mode: QFile's permissions add what the current user may do (root may write).
+QFile::Permissions mode(const QString& path)
+{
+    return QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
 QStringList files(const QTemporaryDir& dir)
 {
     return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -81,6 +87,7 @@ private slots:
     void recognisesAccessFiles();
     void unreadableFileChangesNothing_data();
     void unreadableFileChangesNothing();
+    void replacesKeepingTheOriginal_data();
     void replacesKeepingTheOriginal();
     void neverOverwritesAnEarlierCopy();
     void failedWriteChangesNothing_data();
@@ -142,14 +149,29 @@ void TestAccessImport::unreadableFileChangesNothing()
     QCOMPARE(files(dir), QStringList{"db1.mdb"});
 }
 
+void TestAccessImport::replacesKeepingTheOriginal_data()
+{
+    QTest::addColumn<QFile::Permissions>("permissions");
+    using P = QFile::Permission;
+    const QFile::Permissions readable = P::ReadOwner | P::ReadGroup | P::ReadOther;
+    QTest::newRow("shared with the group") << (readable | P::WriteOwner | P::WriteGroup);
+    // As copied from a CD or a read-only share.
+    QTest::newRow("read-only") << readable;
+    QTest::newRow("read-only, executable") << (readable | P::ExeOwner | P::ExeGroup | P::ExeOther);
+}
+
 void TestAccessImport::replacesKeepingTheOriginal()
 {
+    QFETCH(QFile::Permissions, permissions);
     QTemporaryDir dir;
     const QString path = dir.filePath("db1.mdb");
     const QByteArray original = fakeJet();
     writeFile(path, original);
-    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                            QFile::WriteGroup | QFile::ReadOther));
+    QVERIFY(QFile::setPermissions(path, permissions));
+    QFile made(dir.filePath("made"));
+    QVERIFY(made.open(QIODevice::WriteOnly));
+    const QFile::Permissions asMade = mode(made.fileName());
+    QVERIFY(made.remove());
     const Rows rows = {
         {"Zoë Ltd", "1 Rue de l'Église", "", "Łódź", "", "90-001", "Kraków office", "☎ 42"},
         {"東京商事", "", "", "", "", "", "", ""},
@@ -164,8 +186,12 @@ void TestAccessImport::replacesKeepingTheOriginal()
     QCOMPARE(readFile(result.keptAs), original);
     QCOMPARE(stored(path), rows);
     QCOMPARE(files(dir), (QStringList{"db1-access.mdb", "db1.mdb"}));
-    QCOMPARE(QFile::permissions(path), QFile::permissions(result.keptAs));
     QVERIFY(!access_import::isAccessFile(path));
+    // The copy keeps the original's access; db1.mdb is the user's, as any new file, so that the
+    // customer screen can write to it.
+    QCOMPARE(mode(result.keptAs), permissions);
+    QCOMPARE(mode(path), asMade);
+    QVERIFY(mode(path).testFlags(QFile::ReadOwner | QFile::WriteOwner));
 }
 
 void TestAccessImport::neverOverwritesAnEarlierCopy()
@@ -212,26 +238,44 @@ void TestAccessImport::failedWriteChangesNothing()
     QCOMPARE(files(dir), QStringList{"db1.mdb"});
 }
 
-// Made by a well-kept Access writer (see the note beside it): Table1 with these rows, a ninth
-// column that is not read, and no Notes column.
+// A real Access 2000 file (see the note beside it): Table1 with an extra column and a second
+// table, both ignored; Windows-1252 letters, NULLs, an all-NULL row and a memo on a page of its
+// own. The rows it must give are listed beside it, tab-separated, NULL as empty.
 void TestAccessImport::readsTheAccessFixture()
 {
     const QString fixture = QStringLiteral(TAVROLET_FIXTURES "/access/db1.mdb");
-    if (!QFile::exists(fixture))
-        QSKIP("no Access fixture: no Access writer could be had here");
+    const QString expectedFile = QStringLiteral(TAVROLET_FIXTURES "/access/db1-expected.tsv");
+    QVERIFY(QFile::exists(fixture));
+    QStringList lines = QString::fromUtf8(readFile(expectedFile)).split(u'\n');
+    const auto& names = CustomerRecord::columnNames();
+    QCOMPARE(lines.takeFirst(), QStringList(names.begin(), names.end()).join(u'\t'));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    Rows expected;
+    for (const QString& line : lines)
+        expected << line.split(u'\t');
+    QCOMPARE(expected.size(), 5);
+    QCOMPARE(expected[2][CustomerRecord::Notes].size(), 1000);
+
     QTemporaryDir dir;
     const QString path = dir.filePath("db1.mdb");
     QVERIFY(QFile::copy(fixture, path));
     const QByteArray original = readFile(path);
     QVERIFY(access_import::isAccessFile(path));
 
+    QString error;
+    const auto read = access_import::readTable1(path, error);
+    QVERIFY2(read, qPrintable(error));
+    Rows rows;
+    for (const CustomerRecord& r : *read)
+        rows << QStringList(r.values.begin(), r.values.end());
+    QCOMPARE(rows, expected);
+
     const access_import::Result result = access_import::importCustomers(path);
     QVERIFY2(result.imported, qPrintable(result.error));
+    QCOMPARE(result.count, 5);
     QCOMPARE(readFile(result.keptAs), original);
-    QCOMPARE(stored(path),
-             (Rows{{"Zoë Ltd", "1 Rue de l'Église", "", "Łódź", "", "90-001", "Anna", ""},
-                   {"東京商事", "", "", "Tokyo", "", "", "", ""},
-                   {"Last", "a", "b", "c", "d", "e", "f", ""}}));
+    QCOMPARE(stored(path), expected);
 }
 
 QTEST_GUILESS_MAIN(TestAccessImport)

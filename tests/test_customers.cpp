@@ -207,6 +207,7 @@ private slots:
     void accessFileIsOfferedOnce();
     void missingFileIsCreated();
     void importShowsPreviewThenAppends();
+    void importPreviewShowsColumnsNotImported();
     void importThatDoesNotHappenChangesNothing_data();
     void importThatDoesNotHappenChangesNothing();
     void exportWritesEveryCustomerInOrder();
@@ -859,6 +860,29 @@ void TestCustomers::importShowsPreviewThenAppends()
     d.jumpTo(3);
     QCOMPARE(d.shownName(), QStringLiteral("Acme"));
     QCOMPARE(d.box(Column::Notes)->text(), QStringLiteral("0100"));
+}
+
+// A shop's export has a Country column: it is no contact, and the preview says it is left out.
+void TestCustomers::importPreviewShowsColumnsNotImported()
+{
+    CustomerDesk d(customers(1));
+    d.open();
+    d.desk.write("in.csv", QByteArray("Name,Country,Contact Name,Email\r\n"
+                                      "Acme,United Kingdom,Jo Smith,jo@acme.test\r\n"));
+    d.desk.files.chooseNext(d.desk.file("in.csv"));
+    QString mapping, unused;
+    whenDialogShows("CustomerImportPreview", [&](QDialog* preview) {
+        mapping = preview->findChild<QLabel*>("MappingLabel")->text();
+        unused = preview->findChild<QLabel*>("UnusedLabel")->text();
+        QTest::mouseClick(preview->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+    });
+    d.click("ImportButton");
+    QVERIFY2(mapping.contains(QStringLiteral("Att: \u2190 \"Contact Name\"")), qPrintable(mapping));
+    QCOMPARE(unused, QStringLiteral("Not imported: \"Country\", \"Email\"."));
+    QCOMPARE(d.desk.messages.texts(), QStringList{"1 customers imported."});
+    d.jumpTo(2);
+    QCOMPARE(d.shownName(), QStringLiteral("Acme"));
+    QCOMPARE(d.box(Column::Country)->text(), QStringLiteral("Jo Smith"));
 }
 
 void TestCustomers::importThatDoesNotHappenChangesNothing_data()

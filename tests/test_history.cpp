@@ -767,6 +767,7 @@ void TestHistory::exportWritesTheResultsAsShown()
     desk.files.chooseNext(desk.file("out.csv"));
     click(form, "ExportButton");
     QVERIFY(desk.messages.texts().isEmpty());
+    // "------" (an empty field) would be a formula to a spreadsheet: it is written as text.
     QCOMPARE(desk.read("out.csv"),
              QByteArray("\xEF\xBB\xBF"
                         R"("No","Deliver to:","Address1","Address2","Town","County","P.Code",)"
@@ -774,11 +775,11 @@ void TestHistory::exportWritesTheResultsAsShown()
                         R"("Invoice","Att")"
                         "\r\n"
                         R"("1","Beta Co","1 High St","Unit 2","Leeds","W Yorks","LS2 2BB","1",)"
-                        R"("2.5","Box","C101","Next Day","15/12/2026","65280","5.00","------",)"
+                        R"("2.5","Box","C101","Next Day","15/12/2026","65280","5.00","'------",)"
                         R"("Jo 0113")"
                         "\r\n"
                         R"("2","Delta","1 High St","Unit 2","Leeds","W Yorks","LS2 2BB","5",)"
-                        R"("2.5","Box","C104","Next Day","------","255","5.00","INV","Jo 0113")"
+                        R"("2.5","Box","C104","Next Day","'------","255","5.00","INV","Jo 0113")"
                         "\r\n"));
 }
 

@@ -1,9 +1,38 @@
 #include "ui/csv_text.h"
 
 #include <QSaveFile>
+#include <QStringView>
 
 namespace csvtext
 {
+
+namespace
+{
+
+// The value behind any leading apostrophes starts as a formula would. Apostrophes count too,
+// so that "'=x" is written "''=x" and comes back as it was.
+bool startsAsFormula(QStringView value)
+{
+    qsizetype i = 0;
+    while (i < value.size() && value[i] == u'\'')
+        ++i;
+    if (i == value.size())
+        return false;
+    const QChar c = value[i];
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
+} // namespace
+
+QString guarded(const QString& value)
+{
+    return startsAsFormula(value) ? QStringLiteral("'") + value : value;
+}
+
+QString unguarded(const QString& value)
+{
+    return value.startsWith(u'\'') && startsAsFormula(value) ? value.sliced(1) : value;
+}
 
 QByteArray document(const QList<QStringList>& rows)
 {
@@ -13,7 +42,7 @@ QByteArray document(const QList<QStringList>& rows)
             if (i > 0)
                 text += u',';
             text += u'"';
-            text += QString(row[i]).replace(u'"', QStringLiteral("\"\""));
+            text += guarded(row[i]).replace(u'"', QStringLiteral("\"\""));
             text += u'"';
         }
         text += QStringLiteral("\r\n");

@@ -10,6 +10,12 @@
 namespace csvtext
 {
 
+// A value a spreadsheet would take as a formula (one starting with =, +, -, @, a tab or a
+// carriage return, also behind apostrophes) gets one more apostrophe in front, so that it is
+// shown as text; unguarded takes exactly that apostrophe off again.
+QString guarded(const QString& value);
+QString unguarded(const QString& value);
+
 QByteArray document(const QList<QStringList>& rows);
 // Written whole through QSaveFile: a failed save leaves any old file as it was.
 bool save(const QString& path, const QByteArray& bytes, QString* error);
