@@ -78,17 +78,32 @@ void BM_A4Four(benchmark::State& state)
 
 void BM_A4Single(benchmark::State& state)
 {
-    printJob(state, static_cast<Layout>(&PrintA4Single), 0);
+    printJob(
+        state,
+        [](PrintSurface& s, const QString& job, const CompanyDetails& sender, bool barcode) {
+            (barcode ? PrintA4SingleWithBarcodes : PrintA4Single)(s, job, sender);
+        },
+        0);
 }
 
 void BM_Thermal4x5(benchmark::State& state)
 {
-    printJob(state, static_cast<Layout>(&PrintThermal4x5), 5);
+    printJob(
+        state,
+        [](PrintSurface& s, const QString& job, const CompanyDetails& sender, bool barcode) {
+            (barcode ? PrintThermal4x5WithBarcodes : PrintThermal4x5)(s, job, sender);
+        },
+        5);
 }
 
 void BM_Thermal4x6(benchmark::State& state)
 {
-    printJob(state, static_cast<Layout>(&PrintThermal4x6), 6);
+    printJob(
+        state,
+        [](PrintSurface& s, const QString& job, const CompanyDetails& sender, bool barcode) {
+            (barcode ? PrintThermal4x6WithBarcodes : PrintThermal4x6)(s, job, sender);
+        },
+        6);
 }
 
 } // namespace

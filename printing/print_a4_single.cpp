@@ -71,13 +71,11 @@ int singleLabelPaper(const PrintSurface& s)
     return PrintSurface::PaperLetter;
 }
 
-void PrintA4Single(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender)
+namespace
 {
-    PrintA4Single(surface, jobPath, sender, false);
-}
 
-void PrintA4Single(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender,
-                   bool barcode)
+void printSingles(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender,
+                  bool barcode)
 {
     const LabelPageSetUp setUp{singleLabelPaper(surface), PrintSurface::Landscape,
                                PrintSurface::QualityHigh};
@@ -91,4 +89,17 @@ void PrintA4Single(PrintSurface& surface, const QString& jobPath, const CompanyD
             surface.NewPage();
         }
     });
+}
+
+} // namespace
+
+void PrintA4Single(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender)
+{
+    printSingles(surface, jobPath, sender, false);
+}
+
+void PrintA4SingleWithBarcodes(PrintSurface& surface, const QString& jobPath,
+                               const CompanyDetails& sender)
+{
+    printSingles(surface, jobPath, sender, true);
 }

@@ -51,13 +51,13 @@ void printLabelStock(int stock, PrintSurface& surface, const QString& jobPath,
         PrintA4FourFrom(surface, jobPath, sender, startLabel, barcode);
         break;
     case 1:
-        PrintThermal4x5(surface, jobPath, sender, barcode);
+        (barcode ? PrintThermal4x5WithBarcodes : PrintThermal4x5)(surface, jobPath, sender);
         break;
     case 2:
-        PrintA4Single(surface, jobPath, sender, barcode);
+        (barcode ? PrintA4SingleWithBarcodes : PrintA4Single)(surface, jobPath, sender);
         break;
     case 3:
-        PrintThermal4x6(surface, jobPath, sender, barcode);
+        (barcode ? PrintThermal4x6WithBarcodes : PrintThermal4x6)(surface, jobPath, sender);
         break;
     }
 }

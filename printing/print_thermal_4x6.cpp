@@ -67,11 +67,11 @@ void drawLabel(PrintSurface& s, const DispatchRecord& r, const CompanyDetails& s
 
 void PrintThermal4x6(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender)
 {
-    PrintThermal4x6(surface, jobPath, sender, false);
+    thermal::printJob(surface, jobPath, sender, drawLabel);
 }
 
-void PrintThermal4x6(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender,
-                     bool barcode)
+void PrintThermal4x6WithBarcodes(PrintSurface& surface, const QString& jobPath,
+                                 const CompanyDetails& sender)
 {
-    thermal::printJob(surface, jobPath, sender, drawLabel, barcode ? &Barcode : nullptr);
+    thermal::printJob(surface, jobPath, sender, drawLabel, &Barcode);
 }

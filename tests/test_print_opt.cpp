@@ -252,7 +252,8 @@ void TestPrintOpt::barcodeChoiceIsRemembered()
     runPrintOpt(desk, [&](QDialog* d) {
         auto* check = d->findChild<QCheckBox*>("BarcodeCheck");
         reopenedOn = check->isChecked();
-        QTest::mouseClick(check, Qt::LeftButton);
+        // On the box itself: the check box is as wide as the dialog, its caption is not.
+        QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
         press(d, "Command1");
     });
     QVERIFY(reopenedOn);
