@@ -1,6 +1,7 @@
-// The four label stocks printing 1,000 and 10,000 labels of a varied job to PDF. The goal is
-// 3,300 labels a second on each; the peak memory should not depend on the number of labels,
-// as the job file is read record by record and each page is written out as it ends.
+// The four label stocks printing 1,000 and 10,000 labels of a varied job to PDF, without and
+// with barcodes. The goal is 3,300 labels a second on each; the peak memory should not depend
+// on the number of labels, as the job file is read record by record and each page is written
+// out as it ends; a barcode should cost at most a third of a label's time.
 #include <benchmark/benchmark.h>
 
 #include <QFileInfo>
@@ -19,7 +20,7 @@
 namespace
 {
 
-using Layout = void (*)(PrintSurface&, const QString&, const CompanyDetails&);
+using Layout = void (*)(PrintSurface&, const QString&, const CompanyDetails&, bool barcode);
 
 const CompanyDetails Sender{"Tavrolet Bench Ltd", "1 High Street", "Morpeth", "Northumberland",
                             "NE61 1AA"};
@@ -28,6 +29,7 @@ const CompanyDetails Sender{"Tavrolet Bench Ltd", "1 High Street", "Morpeth", "N
 void printJob(benchmark::State& state, Layout layout, double inchesLong)
 {
     const int labels = int(state.range(0));
+    const bool barcode = state.range(1) != 0;
     QTemporaryDir dir;
     const QString job = dir.filePath(QStringLiteral("printlabels.txt"));
     if (!variedjob::write(job, labels)) {
@@ -45,14 +47,14 @@ void printJob(benchmark::State& state, Layout layout, double inchesLong)
         const QString few = dir.filePath(QStringLiteral("few.txt"));
         variedjob::write(few, 8);
         PdfSurface surface(dir.filePath(QStringLiteral("few.pdf")), device);
-        layout(surface, few, Sender);
+        layout(surface, few, Sender, barcode);
     }
     bench::resetPeak();
     const double rssBefore = bench::statusKb("VmRSS");
 
     for (auto _ : state) {
         PdfSurface surface(pdf, device);
-        layout(surface, job, Sender);
+        layout(surface, job, Sender, barcode);
     }
     if (QFileInfo(pdf).size() == 0)
         state.SkipWithError("no PDF written");
@@ -66,30 +68,66 @@ void printJob(benchmark::State& state, Layout layout, double inchesLong)
 
 void BM_A4Four(benchmark::State& state)
 {
-    printJob(state, &PrintA4Four, 0);
+    printJob(
+        state,
+        [](PrintSurface& s, const QString& job, const CompanyDetails& sender, bool barcode) {
+            PrintA4FourFrom(s, job, sender, 1, barcode);
+        },
+        0);
 }
 
 void BM_A4Single(benchmark::State& state)
 {
-    printJob(state, &PrintA4Single, 0);
+    printJob(
+        state,
+        [](PrintSurface& s, const QString& job, const CompanyDetails& sender, bool barcode) {
+            (barcode ? PrintA4SingleWithBarcodes : PrintA4Single)(s, job, sender);
+        },
+        0);
 }
 
 void BM_Thermal4x5(benchmark::State& state)
 {
-    printJob(state, &PrintThermal4x5, 5);
+    printJob(
+        state,
+        [](PrintSurface& s, const QString& job, const CompanyDetails& sender, bool barcode) {
+            (barcode ? PrintThermal4x5WithBarcodes : PrintThermal4x5)(s, job, sender);
+        },
+        5);
 }
 
 void BM_Thermal4x6(benchmark::State& state)
 {
-    printJob(state, &PrintThermal4x6, 6);
+    printJob(
+        state,
+        [](PrintSurface& s, const QString& job, const CompanyDetails& sender, bool barcode) {
+            (barcode ? PrintThermal4x6WithBarcodes : PrintThermal4x6)(s, job, sender);
+        },
+        6);
 }
 
 } // namespace
 
-BENCHMARK(BM_A4Four)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_A4Single)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Thermal4x5)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Thermal4x6)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_A4Four)
+    ->ArgsProduct({{1000, 10000}, {0, 1}})
+    ->ArgNames({"labels", "barcode"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_A4Single)
+    ->ArgsProduct({{1000, 10000}, {0, 1}})
+    ->ArgNames({"labels", "barcode"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Thermal4x5)
+    ->ArgsProduct({{1000, 10000}, {0, 1}})
+    ->ArgNames({"labels", "barcode"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Thermal4x6)
+    ->ArgsProduct({{1000, 10000}, {0, 1}})
+    ->ArgNames({"labels", "barcode"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

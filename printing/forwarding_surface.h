@@ -41,6 +41,10 @@ public:
     {
         m_inner.drawShape(shape, x1, y1, x2, y2, colour);
     }
+    void FillRectangles(const QList<QRectF>& rectangles, int colour) override
+    {
+        m_inner.FillRectangles(rectangles, colour);
+    }
     void Print(const QString& text) override { m_inner.Print(text); }
     double TextWidth(const QString& text) const override { return m_inner.TextWidth(text); }
     double TextHeight(const QString& text) const override { return m_inner.TextHeight(text); }

@@ -275,6 +275,16 @@ void PainterSurface::drawShape(Shape shape, double x1, double y1, double x2, dou
     m_y = y2;
 }
 
+void PainterSurface::FillRectangles(const QList<QRectF>& rectangles, int colour)
+{
+    ensurePage();
+    prepare();
+    const QColor c = colourFromNumber(colour);
+    for (const QRectF& r : rectangles)
+        m_painter.fillRect(r, c);
+    drawnRectangles(rectangles, colour);
+}
+
 void PainterSurface::Print(const QString& text)
 {
     ensurePage();
@@ -440,6 +450,8 @@ int PainterSurface::PhysicalOffsetY() const
 }
 
 void PainterSurface::drawnShape(Shape, double, double, double, double, int, bool) {}
+
+void PainterSurface::drawnRectangles(const QList<QRectF>&, int) {}
 
 void PainterSurface::drawnText(const QString&) {}
 

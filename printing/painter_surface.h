@@ -58,6 +58,7 @@ public:
 
     void drawShape(Shape shape, double x1, double y1, double x2, double y2,
                    std::optional<int> colour) override;
+    void FillRectangles(const QList<QRectF>& rectangles, int colour) override;
     void Print(const QString& text) override;
     double TextWidth(const QString& text) const override;
     double TextHeight(const QString& text) const override;
@@ -105,6 +106,7 @@ protected:
     // Told of every drawing, before CurrentX/Y move; the state is still that of the call.
     virtual void drawnShape(Shape shape, double x1, double y1, double x2, double y2, int colour,
                             bool colourGiven);
+    virtual void drawnRectangles(const QList<QRectF>& rectangles, int colour);
     virtual void drawnText(const QString& text);
     virtual void drawnDocumentPart(const QTextDocument& document, const QRectF& part,
                                    const QPointF& at, int from, int to);

@@ -1,6 +1,7 @@
 #include "printing/print_a4_four.h"
 
 #include "dispatch/record_line.h"
+#include "printing/label_barcode.h"
 #include "printing/label_document.h"
 #include "printing/label_text.h"
 #include "printing/print_surface.h"
@@ -20,6 +21,9 @@ struct Offset {
 
 // Top left, top right, bottom left, bottom right.
 constexpr Offset Positions[] = {{0, 0}, {8000, 0}, {0, 6000}, {8000, 6000}};
+
+// Between the attention line and the invoice line, across the address column.
+constexpr BarcodeBox Barcode{900, 2750, 4850, 3190, 7};
 
 // An empty colour is white; any other text must be a colour number.
 int sheetLabelColour(const QString& colour)
@@ -82,7 +86,7 @@ void PrintA4Four(PrintSurface& surface, const QString& jobPath, const CompanyDet
 }
 
 void PrintA4FourFrom(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender,
-                     int startLabel)
+                     int startLabel, bool barcode)
 {
     int first = qBound(1, startLabel, 4) - 1;
     const LabelPageSetUp setUp{PrintSurface::PaperA4, PrintSurface::Landscape,
@@ -91,8 +95,17 @@ void PrintA4FourFrom(PrintSurface& surface, const QString& jobPath, const Compan
         // The end of the file is looked for only before a sheet: a job that runs out inside
         // one ends at the failed read, with the sheet printed as far as it got.
         while (!reader.atEnd()) {
-            for (int position = first; position < 4; ++position)
-                drawLabel(surface, reader.readRecord(), position, sender);
+            for (int position = first; position < 4; ++position) {
+                const DispatchRecord record = reader.readRecord();
+                drawLabel(surface, record, position, sender);
+                if (barcode) {
+                    const Offset at = Positions[position];
+                    drawBarcode(surface,
+                                {Barcode.left + at.dx, Barcode.top + at.dy, Barcode.right + at.dx,
+                                 Barcode.bottom + at.dy, Barcode.textPoints},
+                                record.ConsigNo);
+                }
+            }
             first = 0;
             surface.NewPage();
         }

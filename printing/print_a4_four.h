@@ -12,5 +12,6 @@ class PrintSurface;
 void PrintA4Four(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender);
 // The same on a part-used first sheet: the job starts at startLabel (1 top left, 2 top right,
 // 3 bottom left, 4 bottom right) and the earlier positions stay empty; later sheets are full.
+// With barcode, each label also carries its consignment number as a barcode.
 void PrintA4FourFrom(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender,
-                     int startLabel);
+                     int startLabel, bool barcode = false);

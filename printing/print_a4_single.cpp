@@ -1,6 +1,7 @@
 #include "printing/print_a4_single.h"
 
 #include "dispatch/record_line.h"
+#include "printing/label_barcode.h"
 #include "printing/label_document.h"
 #include "printing/label_text.h"
 #include "printing/print_surface.h"
@@ -9,6 +10,9 @@ namespace
 {
 
 constexpr int Black = 0;
+
+// Below the receiver box, where the sheet is otherwise empty.
+constexpr BarcodeBox Barcode{1000, 8100, 7000, 9500, 12};
 
 void drawLabel(PrintSurface& s, const DispatchRecord& r, const CompanyDetails& sender)
 {
@@ -67,7 +71,11 @@ int singleLabelPaper(const PrintSurface& s)
     return PrintSurface::PaperLetter;
 }
 
-void PrintA4Single(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender)
+namespace
+{
+
+void printSingles(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender,
+                  bool barcode)
 {
     const LabelPageSetUp setUp{singleLabelPaper(surface), PrintSurface::Landscape,
                                PrintSurface::QualityHigh};
@@ -76,7 +84,22 @@ void PrintA4Single(PrintSurface& surface, const QString& jobPath, const CompanyD
             const DispatchRecord record = reader.readRecord();
             surface.setDrawWidth(4);
             drawLabel(surface, record, sender);
+            if (barcode)
+                drawBarcode(surface, Barcode, record.ConsigNo);
             surface.NewPage();
         }
     });
+}
+
+} // namespace
+
+void PrintA4Single(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender)
+{
+    printSingles(surface, jobPath, sender, false);
+}
+
+void PrintA4SingleWithBarcodes(PrintSurface& surface, const QString& jobPath,
+                               const CompanyDetails& sender)
+{
+    printSingles(surface, jobPath, sender, true);
 }

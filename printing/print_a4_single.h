@@ -10,6 +10,9 @@ class PrintSurface;
 // takes A4 and not Letter): a sender box above a receiver box, with no label colour. Any
 // failure ends the job quietly, printing the sheets drawn so far.
 void PrintA4Single(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender);
+// The same, each label also carrying its consignment number as a barcode.
+void PrintA4SingleWithBarcodes(PrintSurface& surface, const QString& jobPath,
+                               const CompanyDetails& sender);
 
 // The paper the single label goes on, on this printer: a PaperSize code.
 int singleLabelPaper(const PrintSurface& surface);

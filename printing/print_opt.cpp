@@ -1,11 +1,13 @@
 #include "printing/print_opt.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSettings>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -29,21 +31,33 @@
 #include "ui/screens.h"
 #include "ui/typed_combo.h"
 
+namespace
+{
+
+const QString BarcodeKey = QStringLiteral("Labels/Barcode");
+
+QString labelSettingsFile(Screens& screens)
+{
+    return screens.seams().dataFile(QStringLiteral("labels.ini"));
+}
+
+} // namespace
+
 void printLabelStock(int stock, PrintSurface& surface, const QString& jobPath,
-                     const CompanyDetails& sender, int startLabel)
+                     const CompanyDetails& sender, int startLabel, bool barcode)
 {
     switch (stock) {
     case 0:
-        PrintA4FourFrom(surface, jobPath, sender, startLabel);
+        PrintA4FourFrom(surface, jobPath, sender, startLabel, barcode);
         break;
     case 1:
-        PrintThermal4x5(surface, jobPath, sender);
+        (barcode ? PrintThermal4x5WithBarcodes : PrintThermal4x5)(surface, jobPath, sender);
         break;
     case 2:
-        PrintA4Single(surface, jobPath, sender);
+        (barcode ? PrintA4SingleWithBarcodes : PrintA4Single)(surface, jobPath, sender);
         break;
     case 3:
-        PrintThermal4x6(surface, jobPath, sender);
+        (barcode ? PrintThermal4x6WithBarcodes : PrintThermal4x6)(surface, jobPath, sender);
         break;
     }
 }
@@ -92,6 +106,14 @@ PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
     auto* adjust = new QPushButton(QStringLiteral("Adjust..."), this);
     adjust->setObjectName(QStringLiteral("Adjust"));
     adjust->setAutoDefault(false);
+    // Beyond the choice itself: the consignment number as a barcode a depot can scan.
+    m_barcode = new QCheckBox(QStringLiteral("Print barcode"), this);
+    m_barcode->setObjectName(QStringLiteral("BarcodeCheck"));
+    m_barcode->setChecked(
+        QSettings(labelSettingsFile(screens), QSettings::IniFormat).value(BarcodeKey).toBool());
+    connect(m_barcode, &QCheckBox::toggled, this, [this](bool on) {
+        QSettings(labelSettingsFile(m_screens), QSettings::IniFormat).setValue(BarcodeKey, on);
+    });
 
     layout->addWidget(heading);
     layout->addWidget(prompt);
@@ -102,6 +124,7 @@ PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
     extras->addStretch();
     extras->addWidget(adjust);
     layout->addLayout(extras);
+    layout->addWidget(m_barcode);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(print);
     buttons->addWidget(preview);
@@ -109,8 +132,10 @@ PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    // Tab follows the rows as they stand: the list, the start label and Adjust, the buttons.
-    const QList<QWidget*> order = {m_combo1, m_startLabel, adjust, print, preview, savePdf, cancel};
+    // Tab follows the rows as they stand: the list, the start label and Adjust, the barcode
+    // choice, the buttons.
+    const QList<QWidget*> order = {m_combo1, m_startLabel, adjust,  m_barcode,
+                                   print,    preview,      savePdf, cancel};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     enterPressesButtons(this);
@@ -156,11 +181,12 @@ struct PrintOpt::LabelRun {
     int start;
     QString jobPath;
     CompanyDetails sender;
+    bool barcode;
 
     int pages() const { return labelJobPages(stock, jobPath, start); }
     void operator()(PrintSurface& surface) const
     {
-        printLabelStock(stock, surface, jobPath, sender, start);
+        printLabelStock(stock, surface, jobPath, sender, start, barcode);
     }
 };
 
@@ -169,7 +195,7 @@ PrintOpt::LabelRun PrintOpt::labelRun() const
     const int stock = this->stock();
     return {stock, startLabel(m_startLabel, stock),
             m_screens.seams().dataFile(QStringLiteral("printlabels.txt")),
-            currentCompanyDetails(m_screens)};
+            currentCompanyDetails(m_screens), m_barcode->isChecked()};
 }
 
 void PrintOpt::printClicked()

@@ -4,6 +4,7 @@
 
 #include "printing/save_pdf.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class Screens;
@@ -39,11 +40,13 @@ private:
     QLabel* m_label1 = nullptr;
     PdfFileChooser m_choosePdfFile = askPdfFileName;
     QComboBox* m_startLabel = nullptr;
+    QCheckBox* m_barcode = nullptr;
 };
 
 // Runs the label layout of the given stock (0 A4 four, 1 4 x 5 thermal, 2 A4 / Letter single,
 // 3 4 x 6 thermal) over the job file on the surface; an A4 four job starts at startLabel.
+// With barcode, every label also carries its consignment number as a barcode.
 class PrintSurface;
 struct CompanyDetails;
 void printLabelStock(int stock, PrintSurface& surface, const QString& jobPath,
-                     const CompanyDetails& sender, int startLabel = 1);
+                     const CompanyDetails& sender, int startLabel = 1, bool barcode = false);

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QList>
 #include <QString>
 
 class QPainter;
@@ -93,6 +94,10 @@ public:
     }
     virtual void drawShape(Shape shape, double x1, double y1, double x2, double y2,
                            std::optional<int> colour) = 0;
+
+    // Rectangles filled in a colour, with no outline, each exactly its size: for bars whose
+    // widths carry meaning, where a pen would widen them. CurrentX/Y do not move.
+    virtual void FillRectangles(const QList<QRectF>& rectangles, int colour) = 0;
 
     // One line of text in ForeColor with its top-left corner at (CurrentX, CurrentY), on a
     // transparent background, never wrapped or clipped; then CurrentX is 0 and CurrentY one

@@ -1,6 +1,7 @@
 #include "printing/print_thermal_4x5.h"
 
 #include "dispatch/dispatch_record.h"
+#include "printing/label_barcode.h"
 #include "printing/label_text.h"
 #include "printing/print_surface.h"
 #include "printing/thermal_job.h"
@@ -11,6 +12,8 @@ namespace
 {
 
 constexpr int Black = 0;
+// Across the address column, between the attention line and the consignment number.
+constexpr BarcodeBox Barcode{800, 2780, 4900, 3430, 8};
 constexpr double DetailsX = 5250; // texts of the details column
 
 void drawLabel(PrintSurface& s, const DispatchRecord& r, const CompanyDetails& sender,
@@ -63,4 +66,10 @@ void drawLabel(PrintSurface& s, const DispatchRecord& r, const CompanyDetails& s
 void PrintThermal4x5(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender)
 {
     thermal::printJob(surface, jobPath, sender, drawLabel);
+}
+
+void PrintThermal4x5WithBarcodes(PrintSurface& surface, const QString& jobPath,
+                                 const CompanyDetails& sender)
+{
+    thermal::printJob(surface, jobPath, sender, drawLabel, &Barcode);
 }

@@ -8,3 +8,6 @@ struct CompanyDetails;
 // each numbered within its consignment and carrying the sender's return address. Failures
 // end the job quietly; the labels drawn so far still print.
 void PrintThermal4x5(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender);
+// The same, each label also carrying its consignment number as a barcode.
+void PrintThermal4x5WithBarcodes(PrintSurface& surface, const QString& jobPath,
+                                 const CompanyDetails& sender);

@@ -1,6 +1,7 @@
 #include "printing/print_thermal_4x6.h"
 
 #include "dispatch/dispatch_record.h"
+#include "printing/label_barcode.h"
 #include "printing/label_text.h"
 #include "printing/print_surface.h"
 #include "printing/thermal_job.h"
@@ -10,6 +11,8 @@ namespace
 {
 
 constexpr int Black = 0;
+// Beside the return address, above the credit line.
+constexpr BarcodeBox Barcode{4700, 3850, 7650, 4750, 8};
 constexpr double DetailsX = 6250; // texts of the details column
 
 void drawLabel(PrintSurface& s, const DispatchRecord& r, const CompanyDetails& sender,
@@ -65,4 +68,10 @@ void drawLabel(PrintSurface& s, const DispatchRecord& r, const CompanyDetails& s
 void PrintThermal4x6(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender)
 {
     thermal::printJob(surface, jobPath, sender, drawLabel);
+}
+
+void PrintThermal4x6WithBarcodes(PrintSurface& surface, const QString& jobPath,
+                                 const CompanyDetails& sender)
+{
+    thermal::printJob(surface, jobPath, sender, drawLabel, &Barcode);
 }

@@ -8,3 +8,6 @@ struct CompanyDetails;
 // each numbered within its consignment, the addressee in large type and the return address
 // on three lines. Failures end the job quietly; the labels drawn so far still print.
 void PrintThermal4x6(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender);
+// The same, each label also carrying its consignment number as a barcode.
+void PrintThermal4x6WithBarcodes(PrintSurface& surface, const QString& jobPath,
+                                 const CompanyDetails& sender);

@@ -103,6 +103,16 @@ void RecordingSurface::drawnShape(Shape shape, double x1, double y1, double x2, 
     m_documents.last().pages.last().append(c);
 }
 
+void RecordingSurface::drawnRectangles(const QList<QRectF>& rectangles, int colour)
+{
+    RecordedCall c = call(QStringLiteral("Rectangles"));
+    for (const QRectF& r : rectangles)
+        c.coords << r.left() << r.top() << r.right() << r.bottom();
+    c.colour = colour;
+    c.colourGiven = true;
+    m_documents.last().pages.last().append(c);
+}
+
 void RecordingSurface::drawnText(const QString& text)
 {
     RecordedCall c = call(QStringLiteral("Print"));

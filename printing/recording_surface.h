@@ -10,8 +10,9 @@
 
 // One drawing call as the layout made it, with the state it was drawn in.
 struct RecordedCall {
-    QString op;           // "Line", "Box", "FilledBox", "Print" or "DocumentPart"
-    QList<double> coords; // x1, y1, x2, y2; for "Print" the top-left corner of the text;
+    QString op;           // "Line", "Box", "FilledBox", "Rectangles", "Print" or "DocumentPart"
+    QList<double> coords; // x1, y1, x2, y2; for "Rectangles" those of each rectangle in turn;
+                          // for "Print" the top-left corner of the text;
                           // for "DocumentPart" the rectangle drawn into, on the page
     QString text;         // what "Print" printed; the plain text of a document part
     int colour = 0;       // the colour drawn in: the one given, else ForeColor
@@ -58,6 +59,7 @@ protected:
     void closeDocument(bool print) override;
     void drawnShape(Shape shape, double x1, double y1, double x2, double y2, int colour,
                     bool colourGiven) override;
+    void drawnRectangles(const QList<QRectF>& rectangles, int colour) override;
     void drawnText(const QString& text) override;
     void drawnDocumentPart(const QTextDocument& document, const QRectF& part, const QPointF& at,
                            int from, int to) override;

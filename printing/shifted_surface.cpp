@@ -23,6 +23,15 @@ void ShiftedSurface::drawShape(Shape shape, double x1, double y1, double x2, dou
     m_inner.drawShape(shape, x1 + m_dx, y1 + m_dy, x2 + m_dx, y2 + m_dy, colour);
 }
 
+void ShiftedSurface::FillRectangles(const QList<QRectF>& rectangles, int colour)
+{
+    QList<QRectF> moved;
+    moved.reserve(rectangles.size());
+    for (const QRectF& r : rectangles)
+        moved.append(r.translated(m_dx, m_dy));
+    m_inner.FillRectangles(moved, colour);
+}
+
 void ShiftedSurface::Print(const QString& text)
 {
     // CurrentX/Y beneath are already moved; a new line starts at the moved left edge.

@@ -19,6 +19,7 @@ public:
 
     void drawShape(Shape shape, double x1, double y1, double x2, double y2,
                    std::optional<int> colour) override;
+    void FillRectangles(const QList<QRectF>& rectangles, int colour) override;
     void Print(const QString& text) override;
     void DrawDocumentPart(const QTextDocument& document, const QRectF& part, const QPointF& at,
                           int from, int to) override;

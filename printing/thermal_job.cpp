@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include "dispatch/record_line.h"
+#include "printing/label_barcode.h"
 #include "printing/label_document.h"
 #include "printing/print_surface.h"
 #include "ui/job_failure.h"
@@ -36,7 +37,7 @@ void PackageCounter::settle(const QString& items)
 }
 
 void printJob(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender,
-              DrawLabel drawLabel)
+              DrawLabel drawLabel, const BarcodeBox* barcode)
 {
     // The paper is left as the printer holds it: the label stock.
     const LabelPageSetUp setUp{std::nullopt, PrintSurface::Landscape, PrintSurface::QualityHigh};
@@ -46,6 +47,8 @@ void printJob(PrintSurface& surface, const QString& jobPath, const CompanyDetail
             const DispatchRecord record = reader.readRecord();
             surface.setDrawWidth(LineWidth);
             drawLabel(surface, record, sender, counter);
+            if (barcode)
+                drawBarcode(surface, *barcode, record.ConsigNo);
             surface.NewPage();
         }
     });

@@ -3,6 +3,7 @@
 #include <QString>
 
 class PrintSurface;
+struct BarcodeBox;
 struct CompanyDetails;
 struct DispatchRecord;
 
@@ -34,8 +35,9 @@ using DrawLabel = void (*)(PrintSurface& surface, const DispatchRecord& record,
 
 // Landscape at high quality on whatever paper the printer holds, each record of the job
 // file drawn on a page of its own. Any failure ends the job without a word, and what was
-// drawn so far, the page in progress included, is still handed to the queue.
+// drawn so far, the page in progress included, is still handed to the queue. With a barcode
+// box, each label also carries its consignment number as a barcode there.
 void printJob(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender,
-              DrawLabel drawLabel);
+              DrawLabel drawLabel, const BarcodeBox* barcode = nullptr);
 
 } // namespace thermal

@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libqt6sql6-sqlite
           qt6-qpa-plugins fonts-liberation2 fontconfig libbenchmark-dev ccache libsqlite3-dev
-          sqlite3 mdbtools-dev)
+          sqlite3 mdbtools-dev libzint-dev)
 if [[ "${1:-}" == "test" ]]; then
     packages+=(cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils xvfb xauth
-               desktop-file-utils appstream)
+               desktop-file-utils appstream zbar-tools)
     # The sanitizer build and the fuzz targets: clang, its ASan/UBSan/LSan and libFuzzer
     # runtimes (not pulled in without recommends) and llvm-symbolizer, which puts names on the
     # reports' stacks.

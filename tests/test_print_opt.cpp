@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
@@ -151,6 +152,8 @@ private slots:
     void cancelFromTheProgressDialog();
     void wholeRoadThroughTheQueue_data();
     void wholeRoadThroughTheQueue();
+    void barcodeChoiceIsRemembered();
+    void barcodesThroughTheQueue();
     void tabFollowsTheDialog_data();
     void tabFollowsTheDialog();
     void inputsAreNamed_data();
@@ -207,6 +210,96 @@ void inPrintingDialog(const QString& dialog, int stock, const std::function<void
 
 } // namespace
 
+namespace
+{
+
+// The consignment numbers a job printed as barcodes, label by label.
+QStringList barcodesIn(const RecordedDocument& document)
+{
+    QStringList out;
+    for (const RecordedPage& page : document.pages) {
+        for (qsizetype i = 0; i + 1 < page.size(); ++i) {
+            if (page[i].op == QLatin1String("Rectangles"))
+                out << page[i + 1].text;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// "Print barcode" starts off, is ticked by keyboard like any check box, and stays as the user
+// left it the next time labels are printed.
+void TestPrintOpt::barcodeChoiceIsRemembered()
+{
+    TestDesk desk;
+    desk.start();
+    desk.write("printlabels.txt", job(2));
+    chooseStock(desk, 0);
+    bool startedOn = true;
+    runPrintOpt(desk, [&](QDialog* d) {
+        auto* check = d->findChild<QCheckBox*>("BarcodeCheck");
+        startedOn = check->isChecked();
+        check->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(check, Qt::Key_Space);
+        press(d, "Command1");
+    });
+    QVERIFY(!startedOn);
+    QCOMPARE(desk.printers.printed().size(), 1);
+    QCOMPARE(barcodesIn(desk.printers.printed().last()), (QStringList{"C1", "C1"}));
+
+    bool reopenedOn = false;
+    runPrintOpt(desk, [&](QDialog* d) {
+        auto* check = d->findChild<QCheckBox*>("BarcodeCheck");
+        reopenedOn = check->isChecked();
+        // On the box itself: the check box is as wide as the dialog, its caption is not.
+        QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
+        press(d, "Command1");
+    });
+    QVERIFY(reopenedOn);
+    QCOMPARE(desk.printers.printed().size(), 2);
+    QCOMPARE(barcodesIn(desk.printers.printed().last()), QStringList());
+
+    runPrintOpt(desk, [&](QDialog* d) {
+        reopenedOn = d->findChild<QCheckBox*>("BarcodeCheck")->isChecked();
+        d->reject();
+    });
+    QVERIFY(!reopenedOn);
+}
+
+// Labels with barcodes through the real queue: the PDF it writes holds every page, and a
+// scanner reads each label's consignment number off it.
+void TestPrintOpt::barcodesThroughTheQueue()
+{
+    REQUIRE_CUPS_QUEUE();
+    QtPrinterFacility realPrinters;
+    TestDesk desk;
+    desk.realPrinters = &realPrinters;
+    desk.start();
+    QByteArray labels;
+    for (const char* no : {"TAV-0001", "TAV-0002", "TAV-0003"}) {
+        labels += recordline::encode({"1", "Acme Ltd", "1 Road", "", "Leeds", "", "LS1", "", "1",
+                                      "", "Box", QString::fromLatin1(no), "Next Day", "14/12/2026",
+                                      "255", "", ""});
+    }
+    desk.write("printlabels.txt", labels);
+    chooseStock(desk, 1);
+    const QStringList before = cupspdf::files();
+    runPrintOpt(desk, [&](QDialog* d) {
+        choose(d, cupspdf::Queue);
+        d->findChild<QCheckBox*>("BarcodeCheck")->click();
+        press(d, "Command1");
+    });
+    const QStringList out = cupspdf::waitForNew(before, 1);
+    QCOMPARE(out.size(), 1);
+    const auto cleanUp = qScopeGuard([&out] { QFile::remove(out.first()); });
+    QCOMPARE(pdftools::pages(out.first()), 3);
+    QStringList scanned;
+    for (int page = 1; page <= 3; ++page)
+        scanned << pdftools::barcodes(out.first(), page);
+    QCOMPARE(scanned, (QStringList{"TAV-0001", "TAV-0002", "TAV-0003"}));
+}
+
 // Tab takes the controls row by row as they stand, starting in the first one; the start label
 // is offered, and so a stop, only for A4 sheets of four.
 void TestPrintOpt::tabFollowsTheDialog_data()
@@ -216,9 +309,10 @@ void TestPrintOpt::tabFollowsTheDialog_data()
     QTest::addColumn<QStringList>("chain");
     const QStringList buttons{"Command1", "Preview", "SaveAsPdf", "Command2"};
     QTest::newRow("PrintOpt, A4 four")
-        << "PrintOpt" << 0 << QStringList{"Combo1", "StartLabel", "Adjust"} + buttons;
+        << "PrintOpt" << 0
+        << QStringList{"Combo1", "StartLabel", "Adjust", "BarcodeCheck"} + buttons;
     QTest::newRow("PrintOpt, thermal")
-        << "PrintOpt" << 1 << QStringList{"Combo1", "Adjust"} + buttons;
+        << "PrintOpt" << 1 << QStringList{"Combo1", "Adjust", "BarcodeCheck"} + buttons;
     QTest::newRow("PrinterAdjust")
         << "PrinterAdjust" << 0
         << QStringList{"Horizontal", "Vertical", "TestPage", "AdjustOK", "AdjustCancel"};

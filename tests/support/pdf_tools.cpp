@@ -68,6 +68,26 @@ QImage renderPage(const QString& pdf, int page, int dpi)
               : QImage();
 }
 
+QStringList barcodes(const QString& pdf, int page)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("page.png"));
+    if (!renderPage(pdf, page, 300).save(png))
+        return {};
+    // zbarimg exits 4 when the page holds no symbol: that is an answer, not a failure.
+    QProcess p;
+    p.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), png});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return {};
+    QStringList out;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        if (!line.isEmpty())
+            out << QString::fromUtf8(line);
+    }
+    out.sort();
+    return out;
+}
+
 QList<Word> words(const QString& pdf, int page)
 {
     QStringList args{QStringLiteral("-bbox")};

@@ -25,6 +25,9 @@ struct Word {
 };
 // The words of every page, or of the one page given, with their boxes.
 QList<Word> words(const QString& pdf, int page = 0);
+// What a barcode scanner (zbarimg) reads off one page rendered at 300 dots per inch, one
+// entry per symbol, sorted; empty when it finds none.
+QStringList barcodes(const QString& pdf, int page);
 // Bounding box, in pixels, of everything not white.
 QRect inkBox(const QImage& page);
 // Whether a pixel shows about the colour number given.

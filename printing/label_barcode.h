@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class PrintSurface;
+
+// Where a label stock carries its barcode, in twips on the label: the bars above, their text
+// under them, both centred across the box.
+struct BarcodeBox {
+    double left;
+    double top;
+    double right;
+    double bottom;
+    double textPoints; // size of the human-readable line
+};
+
+// The consignment number as a Code 128 symbol with its text under it, drawn as filled
+// rectangles so that every back end gets sharp bars. A number that Code 128 cannot hold
+// (empty, or a letter outside Latin-1), or one too long to print with bars a scanner can
+// still tell apart in the box, draws nothing and returns false; the label prints without it.
+bool drawBarcode(PrintSurface& surface, const BarcodeBox& box, const QString& number);
