@@ -143,6 +143,21 @@ struct CustomerDesk {
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, text);
     }
+    // "Add", a name and a post code typed, then "Add to Dispatch List.": the entry screen
+    // that took them over.
+    Quick* handOverNewCustomer()
+    {
+        click("Command6");
+        QTest::keyClicks(box(Column::Name), QStringLiteral("Fresh"));
+        type("Text6", "FR1");
+        click("SaveDispatch");
+        auto* quick = desk.screens().ifOpen<Quick>();
+        if (!quick)
+            qFatal("the entry screen did not open");
+        if (quick->field("del1")->text() != "Fresh" || quick->field("PostCode")->text() != "FR1")
+            qFatal("the entry screen did not take the customer over");
+        return quick;
+    }
     QString counter() const { return child<QLabel>("Label2")->text(); }
     QString shownName() const { return box(Column::Name)->text(); }
     // Which of "<<", "<", ">", ">>" and "Delete Record" can be pressed, as "11110".
@@ -751,14 +766,7 @@ void TestCustomers::handOverOfANewCustomer()
 {
     CustomerDesk d(customers(1));
     d.open();
-    d.click("Command6");
-    QTest::keyClicks(d.box(Column::Name), QStringLiteral("Fresh"));
-    d.type("Text6", "FR1");
-    d.click("SaveDispatch");
-    auto* quick = d.desk.screens().ifOpen<Quick>();
-    QVERIFY(quick);
-    QCOMPARE(quick->field("del1")->text(), QStringLiteral("Fresh"));
-    QCOMPARE(quick->field("PostCode")->text(), QStringLiteral("FR1"));
+    Quick* quick = d.handOverNewCustomer();
     QCOMPARE(quick->field("Del6")->text(), QStringLiteral("  "));
     QTRY_VERIFY(!d.desk.screens().isOpen("Customer"));
     QCOMPARE(storedNames(d.desk.file("db1.mdb")), (QStringList{"Customer 1", "Fresh"}));
@@ -1124,15 +1132,8 @@ void TestCustomers::handOverOfACustomerThatCannotBeStored()
     CustomerDesk d(customers(1));
     OtherProgram(d.desk.file("db1.mdb")).exec(Refusal);
     d.open();
-    d.click("Command6");
-    QTest::keyClicks(d.box(Column::Name), QStringLiteral("Fresh"));
-    d.type("Text6", "FR1");
-    d.click("SaveDispatch");
     // The consignment goes ahead; the customer stays in front, still being entered.
-    auto* quick = d.desk.screens().ifOpen<Quick>();
-    QVERIFY(quick);
-    QCOMPARE(quick->field("del1")->text(), QStringLiteral("Fresh"));
-    QCOMPARE(quick->field("PostCode")->text(), QStringLiteral("FR1"));
+    d.handOverNewCustomer();
     QCOMPARE(d.desk.messages.texts(), QStringList{notSaved(Refused)});
     QVERIFY(d.desk.screens().isOpen("Customer"));
     QCOMPARE(d.desk.screens().mdiArea()->activeSubWindow(), Screens::frameOf(d.screen));
