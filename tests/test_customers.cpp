@@ -1249,6 +1249,9 @@ void TestCustomers::addingByKeyboardFillsEachBox()
     add->setFocus(Qt::TabFocusReason);
     QTest::keyClick(add, Qt::Key_Return);
     QCOMPARE(d.counter(), QStringLiteral("New record"));
+    auto* counter = d.child<QLabel>("Label2");
+    QVERIFY(counter->fontMetrics().horizontalAdvance(counter->text()) <=
+            counter->contentsRect().width());
     const QStringList typed{"Acme Ltd", "1 Road",  "Floor 2", "Bath",
                             "Somerset", "BA1 1AA", "Jo",      "0100 555"};
     for (int c = 0; c < CustomerRecord::ColumnCount; ++c) {
