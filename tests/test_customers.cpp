@@ -285,6 +285,7 @@ private slots:
     void refusedCustomerStaysOnTheScreen_data();
     void refusedCustomerStaysOnTheScreen();
     void handOverOfACustomerThatCannotBeStored();
+    void deleteThatFailsSaysSo();
     void exportOfATableThatCannotBeReadWritesNothing_data();
     void exportOfATableThatCannotBeReadWritesNothing();
     void workedByKeyboard();
@@ -1146,6 +1147,24 @@ void TestCustomers::handOverOfACustomerThatCannotBeStored()
     QTRY_VERIFY(!d.desk.screens().isOpen("Customer"));
     QVERIFY(d.desk.screens().isOpen("Quick"));
     QCOMPARE(storedNames(d.desk.file("db1.mdb")), QStringList{"Customer 1"});
+}
+
+void TestCustomers::deleteThatFailsSaysSo()
+{
+    CustomerDesk d(customers(3));
+    d.open();
+    d.click("AddOneButton");
+    OtherProgram other(d.desk.file("db1.mdb"));
+    other.exec("BEGIN IMMEDIATE");
+    d.click("Command3");
+    QCOMPARE(
+        d.desk.messages.texts(),
+        (QStringList{"Do you want to DELETE this record?",
+                     "The customer could not be deleted: another program is using the file."}));
+    QCOMPARE(d.counter(), QStringLiteral("2 of 3"));
+    QCOMPARE(d.shownName(), QStringLiteral("Customer 2"));
+    other.exec("ROLLBACK");
+    QCOMPARE(storedNames(d.desk.file("db1.mdb")).size(), 3);
 }
 
 void TestCustomers::exportOfATableThatCannotBeReadWritesNothing_data()
