@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringListModel>
@@ -21,12 +22,12 @@
 #include "customers/customer_csv.h"
 #include "customers/customer_transfer.h"
 #include "dispatch/quick.h"
+#include "ui/enter_key.h"
 #include "ui/message_service.h"
 #include "ui/screen_layout.h"
 #include "ui/screens.h"
 #include "ui/twips.h"
 #include "ui/typed_combo.h"
-#include "ui/enter_key.h"
 
 namespace
 {
@@ -52,6 +53,8 @@ constexpr int OptionLeft = 4155;
 constexpr int OptionCount = 7; // the telephone number cannot be searched
 
 constexpr int LightGreen = 8454016;
+
+const QString Warning = QStringLiteral("Warning!");
 
 QLabel* caption(QWidget* parent, const QString& name, const QString& text, QRect geometry,
                 Qt::Alignment align)
@@ -137,17 +140,18 @@ void fillList(QComboBox* list, QStringList entries, const QString& initialText)
 }
 
 // db1.mdb still the older program's Access file: offered once, as the screen opens. Without
-// the import the screen opens as for any file that is not a customer database.
-void offerAccessImport(const QString& path, MessageService& messages)
+// the import the screen opens as for any file that is not a customer database. True when the
+// user was asked, and so has been told what the file is.
+bool offerAccessImport(const QString& path, MessageService& messages)
 {
     if (!access_import::isAccessFile(path))
-        return;
+        return false;
     const QString file = QFileInfo(path).fileName();
     const QString title = QStringLiteral("Customer List");
     if (messages.show(QStringLiteral("%1 is an Access database. Import its customers?").arg(file),
                       title, MessageService::Icon::Information,
                       MessageService::Buttons::OkCancel) != MessageService::Answer::Ok)
-        return;
+        return true;
     const access_import::Result result = access_import::importCustomers(path);
     if (result.imported)
         messages.show(QStringLiteral("Customers imported: %1. The Access file is kept as %2.")
@@ -158,6 +162,7 @@ void offerAccessImport(const QString& path, MessageService& messages)
         messages.show(
             QStringLiteral("%1 was not imported: %2. Nothing was changed.").arg(file, result.error),
             title, MessageService::Icon::Exclamation);
+    return true;
 }
 
 } // namespace
@@ -178,8 +183,25 @@ Customer::~Customer()
 
 void Customer::closeEvent(QCloseEvent* event)
 {
-    m_source.storeNew();
-    event->accept();
+    if (m_source.storeNew()) {
+        event->accept();
+        return;
+    }
+    // A customer that cannot be stored is discarded only when the user says so.
+    QPointer<Customer> self(this);
+    const auto answer = m_screens.messages().show(
+        QStringLiteral("The customer could not be saved: %1. Press OK to discard it and close "
+                       "the customer list, or Cancel to keep it on the screen.")
+            .arg(m_source.errorString()),
+        Warning, MessageService::Icon::Exclamation, MessageService::Buttons::OkCancel);
+    if (!self)
+        return;
+    if (answer == MessageService::Answer::Ok && m_source.isAdding()) {
+        m_source.Delete();
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 void Customer::layOut()
@@ -214,7 +236,7 @@ void Customer::layOut()
     auto* exportButton =
         button(frame2, "ExportButton", "Export...", twips::rect(120, 2520, 1455, 480));
     connect(importButton, &QPushButton::clicked, this, [this] {
-        if (customertransfer::importCustomers(this, m_screens, m_source))
+        if (storeTyped() && customertransfer::importCustomers(this, m_screens, m_source))
             open();
     });
     connect(exportButton, &QPushButton::clicked, this,
@@ -317,19 +339,42 @@ void Customer::layOut()
     auto* find = button(frame1, "Command4", "Find / Find Next",
                         twips::rect((frame1Width - 2040) / 2, 900, 2040, 495));
     connect(find, &QPushButton::clicked, this, &Customer::findClicked);
+    orderTabs();
     enterPressesButtons(this);
+}
+
+// While a record is entered, Tab goes down its boxes and on to the buttons that store it;
+// while browsing the boxes are read-only and left out, and Tab meets the search option, the
+// number jump, the hand-over and the moves, in that order.
+void Customer::orderTabs()
+{
+    QList<QWidget*> order;
+    for (const char* name : {"Command6", "Command3", "Command5", "ImportButton", "ExportButton"})
+        order << findChild<QWidget*>(QString::fromLatin1(name));
+    for (QRadioButton* option : m_option)
+        order << option;
+    order << m_combo1;
+    for (QLineEdit* box : m_text)
+        order << box;
+    order << findChild<QWidget*>(QStringLiteral("SaveDispatch")) << m_first << m_lessOne << m_addOne
+          << m_last << m_combo2 << m_combo3 << m_text9
+          << findChild<QWidget*>(QStringLiteral("Command4"));
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void Customer::open()
 {
     const QString path = m_screens.seams().dataFile(QStringLiteral("db1.mdb"));
-    offerAccessImport(path, m_screens.messages());
+    const bool toldAboutAccess = offerAccessImport(path, m_screens.messages());
     m_source.setDatabaseName(path);
-    m_source.Refresh();
     // The source knows its count at once: no trip to the last record is needed first.
     QStringList names;
     QStringList postCodes;
-    m_source.readSearchLists(names, postCodes);
+    if (!(m_source.Refresh() && m_source.readSearchLists(names, postCodes)) && !toldAboutAccess)
+        m_screens.messages().show(QStringLiteral("The customer list %1 cannot be opened: %2.")
+                                      .arg(QFileInfo(path).fileName(), m_source.errorString()),
+                                  Warning, MessageService::Icon::Exclamation);
     fillList(m_combo2, std::move(names), QStringLiteral("Name"));
     fillList(m_combo3, std::move(postCodes), QStringLiteral("Post Code / ZIP"));
     m_source.MoveFirst();
@@ -337,6 +382,25 @@ void Customer::open()
     ShowPosition();
     FillBox();
     CheckRadio();
+}
+
+// Stores a record being entered; when that fails it stays on the screen, being entered, and
+// the caller does nothing more.
+bool Customer::storeTyped()
+{
+    if (m_source.storeNew())
+        return true;
+    sayNotSaved();
+    return false;
+}
+
+void Customer::sayNotSaved()
+{
+    m_screens.messages().show(
+        QStringLiteral("The customer could not be saved: %1. It is still on the screen; try "
+                       "again, or press Exit to discard it.")
+            .arg(m_source.errorString()),
+        Warning, MessageService::Icon::Exclamation);
 }
 
 void Customer::showCurrent()
@@ -356,8 +420,17 @@ void Customer::ShowPosition()
         for (QPushButton* b : {m_first, m_lessOne, m_addOne, m_last, m_delete})
             b->setEnabled(false);
     }
-    m_label2->setText(QStringLiteral("%1 of %2").arg(m_source.AbsolutePosition() + 1).arg(count));
+    showCounter();
     CheckButton();
+}
+
+void Customer::showCounter()
+{
+    // A record being entered has no number until it is stored.
+    m_label2->setText(m_source.isAdding() ? QStringLiteral("New record")
+                                          : QStringLiteral("%1 of %2")
+                                                .arg(m_source.AbsolutePosition() + 1)
+                                                .arg(m_source.RecordCount()));
 }
 
 void Customer::CheckButton()
@@ -401,6 +474,8 @@ void Customer::CheckRadio()
 
 void Customer::firstClicked()
 {
+    if (!storeTyped())
+        return;
     TextOff();
     m_source.MoveFirst();
     ShowPosition();
@@ -408,6 +483,8 @@ void Customer::firstClicked()
 
 void Customer::lessOneClicked()
 {
+    if (!storeTyped())
+        return;
     TextOff();
     m_source.MovePrevious();
     // Never past the first record (a position below 0 is before it).
@@ -423,6 +500,8 @@ void Customer::addOneClicked()
         m_last->setEnabled(false);
         return;
     }
+    if (!storeTyped())
+        return;
     TextOff();
     m_source.MoveNext();
     if (m_source.Eof())
@@ -432,6 +511,8 @@ void Customer::addOneClicked()
 
 void Customer::lastClicked()
 {
+    if (!storeTyped())
+        return;
     TextOff();
     m_source.MoveLast();
     ShowPosition();
@@ -441,12 +522,19 @@ void Customer::numberChosen(int index)
 {
     if (index < 0 || index >= m_source.RecordCount())
         return;
+    if (!m_source.storeNew()) {
+        m_combo1->setCurrentIndex(-1); // the record being entered is still the one shown
+        sayNotSaved();
+        return;
+    }
     m_source.setAbsolutePosition(index);
     ShowPosition();
 }
 
 void Customer::addClicked()
 {
+    if (!storeTyped())
+        return;
     m_source.AddNew();
     for (QLineEdit* box : m_text) {
         box->clear();
@@ -456,6 +544,7 @@ void Customer::addClicked()
     m_lessOne->setEnabled(false);
     m_addOne->setEnabled(true);
     m_last->setEnabled(true);
+    showCounter();
     m_text[Column::Name]->setFocus();
     FillBox();
 }
@@ -465,13 +554,18 @@ void Customer::deleteClicked()
     // Nothing shown, nothing to delete.
     if (!m_source.isAdding() && m_source.AbsolutePosition() < 0)
         return;
-    const auto answer = m_screens.messages().show(
-        QStringLiteral("Do you want to DELETE this record?"), QStringLiteral("Warning!"),
-        MessageService::Icon::None, MessageService::Buttons::OkCancel);
+    const auto answer =
+        m_screens.messages().show(QStringLiteral("Do you want to DELETE this record?"), Warning,
+                                  MessageService::Icon::None, MessageService::Buttons::OkCancel);
     if (answer != MessageService::Answer::Ok)
         return;
     // While a record is being entered it is the one shown: it is dropped, never stored.
-    m_source.Delete();
+    if (!m_source.Delete()) {
+        m_screens.messages().show(
+            QStringLiteral("The customer could not be deleted: %1.").arg(m_source.errorString()),
+            Warning, MessageService::Icon::Exclamation);
+        return;
+    }
     m_source.Refresh();
     ShowPosition();
     CheckButton();
@@ -480,6 +574,8 @@ void Customer::deleteClicked()
 
 void Customer::findClicked()
 {
+    if (!storeTyped())
+        return;
     const qint64 bookmark = m_source.Bookmark();
     int option = 0;
     while (option < OptionCount - 1 && !m_option[option]->isChecked())
@@ -496,7 +592,7 @@ void Customer::findClicked()
     m_screens.messages().show(
         QStringLiteral("No match found - You may need to re-search from record 1, if so press "
                        "'<<'"),
-        QStringLiteral("Warning!"), MessageService::Icon::Exclamation);
+        Warning, MessageService::Icon::Exclamation);
     ShowPosition();
 }
 
@@ -526,6 +622,13 @@ void Customer::handOver()
     QLineEdit* noItems = quick->field(QStringLiteral("NoItems"));
     noItems->setFocus();
     m_screens.openMaximized(QStringLiteral("Quick"));
+    // The consignment goes ahead; a customer that could not be stored stays here to be tried
+    // again or discarded.
+    if (!m_source.storeNew()) {
+        m_screens.openMaximized(QStringLiteral("Customer"));
+        sayNotSaved();
+        return;
+    }
     closeScreen();
     // Closing this screen hands the focus on; the count of packages is typed next.
     noItems->setFocus();

@@ -28,13 +28,17 @@ protected:
 
 private:
     void layOut();
+    void orderTabs();
     void open();
+    bool storeTyped();
+    void sayNotSaved();
     void showCurrent();
     void ShowPosition();
     void CheckButton();
     void TextOff();
     void FillBox();
     void CheckRadio();
+    void showCounter();
 
     void firstClicked();
     void lessOneClicked();

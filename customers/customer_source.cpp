@@ -7,8 +7,10 @@
 
 #include <QAtomicInteger>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -90,13 +92,41 @@ bool registerCollation(sqlite3* connection)
                                        nullptr, compareCaseless, nullptr) == SQLITE_OK;
 }
 
+// What went wrong, in the words the user reads after "cannot be opened:" or "could not be
+// saved:". The code may be an extended one.
+QString reasonFor(int code, const QString& message)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("another program is using the file");
+    case SQLITE_READONLY:
+        return QStringLiteral("the file is read-only");
+    case SQLITE_FULL:
+        return QStringLiteral("the disk is full");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("the file is damaged");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("the database refused it (%1)").arg(message);
+    case SQLITE_IOERR:
+        return QStringLiteral("the file could not be read or written (%1)").arg(message);
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("access to the file was refused (%1)").arg(message);
+    default:
+        return message.isEmpty() ? QStringLiteral("error %1").arg(code) : message;
+    }
+}
+
 // A statement run straight on the connection's handle, for the two reads that go over every
 // row: Qt's driver fetches each value as UTF-16 into a row of QVariants, which costs several
 // times the scan itself at 100,000 customers.
 class Scan
 {
 public:
-    Scan(sqlite3* connection, const char* sql)
+    Scan(sqlite3* connection, const char* sql) : connection(connection)
     {
         if (connection)
             result = sqlite3_prepare_v2(connection, sql, -1, &statement, nullptr);
@@ -107,6 +137,11 @@ public:
 
     bool next() { return statement && (result = sqlite3_step(statement)) == SQLITE_ROW; }
     bool complete() const { return result == SQLITE_DONE; } // every row read, no error
+    QString reason() const
+    {
+        return reasonFor(result,
+                         connection ? QString::fromUtf8(sqlite3_errmsg(connection)) : QString());
+    }
     qint64 integer(int column) const { return sqlite3_column_int64(statement, column); }
     QString text(int column) const
     {
@@ -115,24 +150,31 @@ public:
     }
 
 private:
+    sqlite3* connection = nullptr;
     sqlite3_stmt* statement = nullptr;
     int result = SQLITE_ERROR;
 };
 
-// A file that exists is opened only when it starts as an SQLite database does (an empty file
-// is a new database): SQLite would otherwise play a stale journal into it or write its own
-// pages over whatever it holds.
-bool mayOpen(const QString& path)
+// Why the file may not be opened; empty when it may. A file that exists is opened only when
+// it starts as an SQLite database does (an empty file is a new database): SQLite would
+// otherwise play a stale journal into it or write its own pages over whatever it holds.
+QString refusal(const QString& path)
 {
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("it is a folder, not a file");
     QFile file(path);
     if (!file.exists())
-        return true;
+        return {};
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
     const QByteArray head = file.read(16);
-    if (head.isEmpty())
-        return file.size() == 0 && file.error() == QFileDevice::NoError;
-    return head == QByteArray("SQLite format 3\0", 16);
+    if (file.error() != QFileDevice::NoError)
+        return QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
+    if (head.isEmpty() && file.size() == 0)
+        return {};
+    if (head == QByteArray("SQLite format 3\0", 16))
+        return {};
+    return QStringLiteral("the file is not a customer database");
 }
 
 QString columnList()
@@ -169,13 +211,28 @@ struct CustomerSource::State {
     bool adding = false;
     CustomerRecord pending;
 
+    QString error;     // why the last operation that failed did
+    QString openError; // why the database could not be opened, while it is not
+
     mutable std::optional<std::pair<qint64, CustomerRecord>> shown; // the last record fetched
 
     qsizetype count() const { return qsizetype(rowids.size()); }
     bool hasCurrent() const { return !onDeleted && cursor >= 0 && cursor < count(); }
 
     bool open();
+    bool reopen();
     void close();
+    QString closedReason() const;
+    bool fail(const QString& reason)
+    {
+        error = reason;
+        return false;
+    }
+    bool fail(const QSqlError& e)
+    {
+        return fail(reasonFor(e.nativeErrorCode().toInt(), e.databaseText()));
+    }
+    bool fail(const Scan& scan) { return fail(handle ? scan.reason() : closedReason()); }
     bool prepareTable();
     bool loadRowids();
     CustomerRecord record(qint64 rowid) const;
@@ -186,6 +243,8 @@ struct CustomerSource::State {
 
 bool CustomerSource::State::open()
 {
+    if (const QString refused = refusal(path); !refused.isEmpty())
+        return fail(refused);
     static QAtomicInteger<quint64> connections;
     connectionName =
         QStringLiteral("customers %1 %2").arg(connections.fetchAndAddRelaxed(1)).arg(path);
@@ -193,13 +252,38 @@ bool CustomerSource::State::open()
     db.setDatabaseName(path);
     db.setConnectOptions(ConnectOptions);
     if (!db.open())
-        return false;
+        return fail(db.lastError());
     handle = handleOf(db);
-    if (!registerCollation(handle) || !prepareTable() || !loadRowids())
+    if (!registerCollation(handle))
+        return fail(QStringLiteral("the database driver cannot compare customers' names"));
+    if (!prepareTable() || !loadRowids())
         return false;
     fetch.emplace(db);
-    return fetch->prepare(
-        QStringLiteral("SELECT %1 FROM Table1 WHERE rowid = ?").arg(columnList()));
+    if (!fetch->prepare(QStringLiteral("SELECT %1 FROM Table1 WHERE rowid = ?").arg(columnList())))
+        return fail(fetch->lastError());
+    openError.clear();
+    return true;
+}
+
+// Opens a database that could not be opened before (another program held it a moment ago),
+// with no record current.
+bool CustomerSource::State::reopen()
+{
+    if (open()) {
+        cursor = -1;
+        return true;
+    }
+    openError = error;
+    close();
+    return fail(closedReason());
+}
+
+QString CustomerSource::State::closedReason() const
+{
+    const QString file = QFileInfo(path).fileName();
+    return openError.isEmpty()
+               ? QStringLiteral("the customer list %1 is not open").arg(file)
+               : QStringLiteral("the customer list %1 cannot be opened (%2)").arg(file, openError);
 }
 
 void CustomerSource::State::close()
@@ -222,10 +306,21 @@ void CustomerSource::State::close()
 // Makes a missing Table1, or a column it lacks; a table that has them all is not written to.
 bool CustomerSource::State::prepareTable()
 {
+    // A view, or a table without row numbers, keeps no records in the order they were added.
+    QSqlQuery kind(db);
+    kind.setForwardOnly(true);
+    if (!kind.exec(QStringLiteral("SELECT type, sql LIKE '%WITHOUT ROWID%' FROM sqlite_master "
+                                  "WHERE name = 'Table1' COLLATE NOCASE")))
+        return fail(kind.lastError());
+    if (kind.next() &&
+        (kind.value(0).toString() != QStringLiteral("table") || kind.value(1).toBool()))
+        return fail(QStringLiteral("its Table1 is not an ordinary table"));
+    kind.finish();
+
     QSqlQuery info(db);
     info.setForwardOnly(true);
     if (!info.exec(QStringLiteral("PRAGMA table_info(Table1)")))
-        return false;
+        return fail(info.lastError());
     QStringList present;
     while (info.next())
         present << info.value(1).toString().toLower();
@@ -253,7 +348,7 @@ bool CustomerSource::State::loadRowids()
     Scan scan(handle, "SELECT rowid FROM Table1 ORDER BY rowid");
     while (scan.next())
         rowids.push_back(scan.integer(0));
-    return scan.complete();
+    return scan.complete() || fail(scan);
 }
 
 CustomerRecord CustomerSource::State::record(qint64 rowid) const
@@ -284,19 +379,21 @@ std::optional<qsizetype> CustomerSource::State::indexOf(qint64 rowid) const
     return qsizetype(it - rowids.begin());
 }
 
-// All of the work or, on any failure, none of it.
+// All of the work or, on any failure, none of it. The work that fails outside q says why.
 bool CustomerSource::State::inTransaction(const std::function<bool(QSqlQuery&)>& work)
 {
-    if (connectionName.isEmpty() || !db.transaction())
-        return false;
-    bool done = false;
-    {
-        QSqlQuery q(db);
-        done = work(q);
-    }
-    if (done && db.commit())
+    if (connectionName.isEmpty())
+        return fail(closedReason());
+    error.clear();
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("BEGIN")))
+        return fail(q.lastError());
+    // The commit is a statement of its own, so that a full disk or a lock it meets is told.
+    if (work(q) && q.exec(QStringLiteral("COMMIT")))
         return true;
-    db.rollback();
+    if (error.isEmpty())
+        fail(q.lastError());
+    q.exec(QStringLiteral("ROLLBACK"));
     return false;
 }
 
@@ -338,10 +435,12 @@ QString CustomerSource::databaseName() const
 
 bool CustomerSource::Refresh()
 {
-    storeNew();
+    if (!storeNew())
+        return false;
     d->close();
     d->noMatch = false;
-    if (!mayOpen(d->path) || !d->open()) {
+    if (!d->open()) {
+        d->openError = d->error;
         d->close();
         return false;
     }
@@ -354,23 +453,31 @@ bool CustomerSource::isOpen() const
     return !d->connectionName.isEmpty();
 }
 
+QString CustomerSource::errorString() const
+{
+    return d->error;
+}
+
 void CustomerSource::MoveFirst()
 {
-    storeNew();
+    if (!storeNew())
+        return;
     d->onDeleted = false;
     d->cursor = 0;
 }
 
 void CustomerSource::MoveLast()
 {
-    storeNew();
+    if (!storeNew())
+        return;
     d->onDeleted = false;
     d->cursor = d->count() - 1;
 }
 
 void CustomerSource::MoveNext()
 {
-    storeNew();
+    if (!storeNew())
+        return;
     if (d->onDeleted)
         d->onDeleted = false; // the cursor already stands on the deleted record's follower
     else if (d->cursor < d->count())
@@ -379,7 +486,8 @@ void CustomerSource::MoveNext()
 
 void CustomerSource::MovePrevious()
 {
-    storeNew();
+    if (!storeNew())
+        return;
     d->onDeleted = false;
     if (d->cursor >= 0)
         --d->cursor;
@@ -402,7 +510,8 @@ int CustomerSource::AbsolutePosition() const
 
 void CustomerSource::setAbsolutePosition(int position)
 {
-    storeNew();
+    if (!storeNew())
+        return;
     if (position < 0 || position >= d->count())
         return;
     d->onDeleted = false;
@@ -429,8 +538,7 @@ QString CustomerSource::Fields(const QString& columnName) const
 
 void CustomerSource::AddNew()
 {
-    storeNew();
-    if (!isOpen())
+    if (!storeNew())
         return;
     d->adding = true;
     d->pending = {};
@@ -451,9 +559,12 @@ bool CustomerSource::storeNew()
 {
     if (!d->adding)
         return true;
-    d->adding = false;
-    if (isEmpty(d->pending))
-        return true; // a record left entirely empty is not stored
+    if (isEmpty(d->pending)) {
+        d->adding = false; // a record left entirely empty is not stored
+        return true;
+    }
+    if (!isOpen() && !d->reopen())
+        return false;
     QVariantList values;
     for (const QString& v : d->pending.values)
         values << (v.isEmpty() ? QVariant() : QVariant(v));
@@ -463,6 +574,7 @@ bool CustomerSource::storeNew()
             QStringLiteral("INSERT INTO Table1 (%1) VALUES (%2?)").arg(columnList(), placeholders),
             values, &id))
         return false;
+    d->adding = false;
     const qint64 rowid = id.toLongLong();
     // Normally past every other rowid; kept in order whatever SQLite chose.
     const auto at = std::lower_bound(d->rowids.begin(), d->rowids.end(), rowid);
@@ -481,7 +593,7 @@ bool CustomerSource::Delete()
         return true;
     }
     if (!d->hasCurrent())
-        return false;
+        return d->fail(isOpen() ? QStringLiteral("no customer is shown") : d->closedReason());
     const qint64 rowid = d->rowids[d->cursor];
     if (!d->write(QStringLiteral("DELETE FROM Table1 WHERE rowid = ?"), {rowid}))
         return false;
@@ -498,7 +610,8 @@ qint64 CustomerSource::Bookmark() const
 
 void CustomerSource::setBookmark(qint64 bookmark)
 {
-    storeNew();
+    if (!storeNew())
+        return;
     if (const auto index = d->indexOf(bookmark)) {
         d->onDeleted = false;
         d->cursor = *index;
@@ -507,8 +620,9 @@ void CustomerSource::setBookmark(qint64 bookmark)
 
 void CustomerSource::FindNext(CustomerRecord::Column column, const QString& value)
 {
-    storeNew();
     d->noMatch = true;
+    if (!storeNew())
+        return;
     if (column < 0 || column >= CustomerRecord::ColumnCount || !isOpen())
         return;
     const qsizetype first = d->onDeleted ? d->cursor : d->cursor + 1;
@@ -547,7 +661,7 @@ bool CustomerSource::NoMatch() const
     return d->noMatch;
 }
 
-void CustomerSource::readSearchLists(QStringList& names, QStringList& postCodes) const
+bool CustomerSource::readSearchLists(QStringList& names, QStringList& postCodes) const
 {
     names.reserve(names.size() + d->count());
     postCodes.reserve(postCodes.size() + d->count());
@@ -558,9 +672,10 @@ void CustomerSource::readSearchLists(QStringList& names, QStringList& postCodes)
         if (QString postCode = scan.text(1); !postCode.isEmpty())
             postCodes << std::move(postCode);
     }
+    return scan.complete() || d->fail(scan);
 }
 
-QList<CustomerRecord> CustomerSource::readAll() const
+QList<CustomerRecord> CustomerSource::readAll(bool* whole) const
 {
     QList<CustomerRecord> records;
     records.reserve(d->count());
@@ -572,18 +687,26 @@ QList<CustomerRecord> CustomerSource::readAll() const
             r.values[c] = scan.text(c);
         records << std::move(r);
     }
+    const bool complete =
+        scan.complete() ||
+        d->fail(d->handle ? QStringLiteral("the customer list could not be read to its end (%1)")
+                                .arg(scan.reason())
+                          : d->closedReason());
+    if (whole)
+        *whole = complete;
     return records;
 }
 
 bool CustomerSource::appendAll(const QList<CustomerRecord>& records)
 {
-    storeNew();
+    if (!storeNew())
+        return false;
     // Straight on the handle: Qt's bound values cost more than the inserts at 100,000 rows.
     const QByteArray sql =
         QStringLiteral("INSERT INTO Table1 (%1) VALUES (%2?)")
             .arg(columnList(), QStringLiteral("?, ").repeated(CustomerRecord::ColumnCount - 1))
             .toUtf8();
-    const bool done = d->handle && d->inTransaction([&](QSqlQuery&) {
+    const bool done = d->inTransaction([&](QSqlQuery&) {
         sqlite3_stmt* insert = nullptr;
         bool ok = sqlite3_prepare_v2(d->handle, sql.constData(), -1, &insert, nullptr) == SQLITE_OK;
         for (qsizetype i = 0; ok && i < records.size(); ++i) {
@@ -598,6 +721,9 @@ bool CustomerSource::appendAll(const QList<CustomerRecord>& records)
             }
             ok = sqlite3_step(insert) == SQLITE_DONE && sqlite3_reset(insert) == SQLITE_OK;
         }
+        if (!ok)
+            d->fail(reasonFor(sqlite3_extended_errcode(d->handle),
+                              QString::fromUtf8(sqlite3_errmsg(d->handle))));
         sqlite3_finalize(insert);
         return ok;
     });

@@ -23,7 +23,7 @@ struct CustomerRecord {
 // The customer screen's record source: the rows of Table1 in db1.mdb (SQLite) in insertion
 // order, one of them current. Named after the operations the screen relies on. Nothing here
 // throws or ends the program: on a database that cannot be opened every operation does
-// nothing and the source has no record.
+// nothing and the source has no record. An operation that fails says why in errorString().
 class CustomerSource
 {
 public:
@@ -36,8 +36,12 @@ public:
     // that is not a usable database is left untouched and the source has no record.
     void setDatabaseName(const QString& path);
     QString databaseName() const;
-    bool Refresh(); // first record current; false when the database cannot be used
+    // First record current; false when the database cannot be used, or when a record being
+    // entered could not be stored first (it is then kept, and nothing else changes).
+    bool Refresh();
     bool isOpen() const;
+    // Why the last operation that failed did, in plain words ("the file is read-only").
+    QString errorString() const;
 
     void MoveFirst();
     void MoveLast();
@@ -52,16 +56,22 @@ public:
     CustomerRecord current() const;
     QString Fields(const QString& columnName) const;
 
-    // Starts a new, empty record. While it is being entered, position and count still refer
-    // to the record that was current before; setNewField keeps what the bound boxes show.
-    // The new record is written at the next change of the current record (any move, a
-    // position jump, FindNext, setBookmark) or by storeNew (called when the screen closes).
+    // Starts a new, empty record, also while the database cannot be opened. While it is being
+    // entered, position and count still refer to the record that was current before;
+    // setNewField keeps what the bound boxes show. The new record is written at the next
+    // change of the current record (any move, a position jump, FindNext, setBookmark) or by
+    // storeNew (called when the screen closes). A record that cannot be written is kept
+    // being entered and the change does not happen.
     void AddNew();
     bool isAdding() const;
     void setNewField(CustomerRecord::Column column, const QString& value);
-    bool storeNew(); // writes the record being entered, if any; it becomes the last record
+    // Writes the record being entered, if any; it becomes the last record. A database that
+    // could not be opened is tried again first. False, with the record kept, when it failed.
+    bool storeNew();
 
-    bool Delete(); // deletes the current record; no current record afterwards
+    // Deletes the current record (no current record afterwards), or drops the record being
+    // entered without writing anything.
+    bool Delete();
 
     // A token for the current record and the way back to it.
     qint64 Bookmark() const;
@@ -74,11 +84,12 @@ public:
     bool NoMatch() const;
 
     // Name and PostCode of every record, in one pass, for the search lists (empty values
-    // left out).
-    void readSearchLists(QStringList& names, QStringList& postCodes) const;
+    // left out). False when the table could not be read to its end.
+    bool readSearchLists(QStringList& names, QStringList& postCodes) const;
 
-    // Every record, in record order, in one pass.
-    QList<CustomerRecord> readAll() const;
+    // Every record, in record order, in one pass. *whole is false when the table could not
+    // be read to its end (the records read until then are returned).
+    QList<CustomerRecord> readAll(bool* whole = nullptr) const;
     // Appends the records after the existing ones in one transaction: all of them or, on any
     // failure, none. The first record becomes current.
     bool appendAll(const QList<CustomerRecord>& records);

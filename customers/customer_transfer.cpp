@@ -56,8 +56,17 @@ void exportCustomers(QWidget* parent, Screens& screens, const CustomerSource& so
                           QDir(QDir::homePath()).filePath(QStringLiteral("customers.csv")), Filter);
     if (path.isEmpty())
         return;
+    // A table read only in part would make a file of headings, or of some customers only.
+    bool whole = false;
+    const QList<CustomerRecord> records = source.readAll(&whole);
+    if (!whole) {
+        warn(screens,
+             QStringLiteral("The customers could not be exported: %1. No file was written.")
+                 .arg(source.errorString()));
+        return;
+    }
     QString error;
-    if (!CustomerCsv::writeFile(path, source.readAll(), &error))
+    if (!CustomerCsv::writeFile(path, records, &error))
         warn(screens, QStringLiteral("The customers could not be exported: %1").arg(error));
 }
 

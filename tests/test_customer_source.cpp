@@ -1,14 +1,22 @@
 #include <memory>
+#include <optional>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlite3.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "customers/customer_source.h"
+#include "file_size_limit.h"
 
 namespace
 {
@@ -103,6 +111,60 @@ QByteArray hotJournal()
     return journal;
 }
 
+// The bytes of a database made by another program with the given statements.
+QByteArray databaseMadeWith(const char* sql)
+{
+    QTemporaryDir other;
+    const QString db = other.filePath("made.db");
+    if (!Sqlite(db).exec(sql))
+        qFatal("cannot make the test database");
+    return bytesOf(db);
+}
+
+// The first part of a database of 300 customers, as a copy cut short leaves it.
+QByteArray truncatedDatabase()
+{
+    const QByteArray whole = databaseMadeWith(
+        "CREATE TABLE Table1 (Name TEXT, Address1 TEXT, Address2 TEXT, Town TEXT, County TEXT, "
+        "PostCode TEXT, Country TEXT, Notes TEXT);"
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 300) "
+        "INSERT INTO Table1 (Name, Address1) SELECT 'c' || x, hex(randomblob(40)) FROM n");
+    return whole.left(whole.size() / 3);
+}
+
+// A file the user may read but not write. Root writes whatever the mode says, so as root the
+// file and its folder go to "nobody" and this thread's file access is checked as nobody's
+// (setfsuid drops root's override of permissions for the calling thread, where SQLite runs).
+class ReadOnlyFile
+{
+public:
+    explicit ReadOnlyFile(const QString& path)
+        : file(QFile::encodeName(path)), folder(QFile::encodeName(QFileInfo(path).path()))
+    {
+        if (root && (chown(folder, Nobody, Nobody) != 0 || chown(file, Nobody, Nobody) != 0))
+            qFatal("cannot hand the test file to another user");
+        chmod(file, 0444);
+        if (root)
+            setfsuid(Nobody);
+    }
+    ~ReadOnlyFile()
+    {
+        if (root) {
+            setfsuid(0);
+            (void)!chown(file, 0, 0);
+            (void)!chown(folder, 0, 0);
+        }
+        chmod(file, 0644);
+    }
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+private:
+    static constexpr uid_t Nobody = 65534;
+    const bool root = geteuid() == 0;
+    QByteArray file, folder;
+};
+
 // Runs a space-separated script of moves: first, last, next, prev, jump:N, find:VALUE (by name).
 void run(CustomerSource& source, const QString& script)
 {
@@ -152,6 +214,9 @@ private slots:
     void databaseLackingTableOrColumnsIsCompleted();
     void unusableFileHasNoRecordAndStaysUntouched_data();
     void unusableFileHasNoRecordAndStaysUntouched();
+    void lockedWhileOpeningIsToldAndTriedAgain();
+    void refusedRecordIsKept_data();
+    void refusedRecordIsKept();
     void emptyTableMovesHarmlessly();
     void newRecordIsStoredAtNextChange_data();
     void newRecordIsStoredAtNextChange();
@@ -267,40 +332,181 @@ void TestCustomerSource::unusableFileHasNoRecordAndStaysUntouched_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArray>("journal");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("reason");
     const QByteArray access = QByteArray("\0\1\0\0Standard Jet DB\0", 20) + QByteArray(8192, 'x');
-    QTest::newRow("text") << QByteArray("Name,Town\r\nAcme,Leeds\r\n") << QByteArray();
-    QTest::newRow("access file") << access << QByteArray();
-    QTest::newRow("short sqlite header") << QByteArray("SQLite format") << QByteArray();
-    QTest::newRow("beside a journal") << access << hotJournal();
+    const QString notOurs = QStringLiteral("the file is not a customer database");
+    const QString notATable = QStringLiteral("its Table1 is not an ordinary table");
+    QByteArray random(8192, '\0');
+    QRandomGenerator(19).fillRange(reinterpret_cast<quint32*>(random.data()), random.size() / 4);
+    QTest::newRow("text") << QByteArray("Name,Town\r\nAcme,Leeds\r\n") << QByteArray() << false
+                          << notOurs;
+    QTest::newRow("access file") << access << QByteArray() << false << notOurs;
+    QTest::newRow("short sqlite header")
+        << QByteArray("SQLite format") << QByteArray() << false << notOurs;
+    QTest::newRow("beside a journal") << access << hotJournal() << false << notOurs;
+    QTest::newRow("random bytes") << random << QByteArray() << false << notOurs;
+    QTest::newRow("truncated") << truncatedDatabase() << QByteArray() << false
+                               << "the file is damaged";
+    QTest::newRow("Table1 a view")
+        << databaseMadeWith("CREATE TABLE t (Name, Address1, Address2, Town, County, PostCode, "
+                            "Country, Notes); INSERT INTO t (Name) VALUES ('a');"
+                            "CREATE VIEW Table1 AS SELECT * FROM t")
+        << QByteArray() << false << notATable;
+    QTest::newRow("Table1 without rowid")
+        << databaseMadeWith("CREATE TABLE Table1 (Name PRIMARY KEY, Address1, Address2, Town, "
+                            "County, PostCode, Country, Notes) WITHOUT ROWID;"
+                            "INSERT INTO Table1 (Name) VALUES ('a')")
+        << QByteArray() << false << notATable;
+    QTest::newRow("folder") << QByteArray() << QByteArray() << true << "it is a folder, not a file";
 }
 
 void TestCustomerSource::unusableFileHasNoRecordAndStaysUntouched()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, journal);
+    QFETCH(bool, folder);
+    QFETCH(QString, reason);
     for (const auto& [name, content] :
          {std::pair(path, bytes), std::pair(path + "-journal", journal)}) {
         QFile f(name);
         if (!content.isEmpty())
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write(content) == content.size());
     }
+    if (folder)
+        QVERIFY(QDir().mkpath(path));
     QVERIFY(!open().Refresh());
+    QCOMPARE(source->errorString(), reason);
     QVERIFY(!source->isOpen());
     run(*source, "first last next prev jump:0 find:Acme");
-    source->AddNew();
-    QVERIFY(!source->isAdding());
-    QVERIFY(source->storeNew());
-    QVERIFY(!source->Delete());
     source->setBookmark(1);
     QStringList names, postCodes;
-    source->readSearchLists(names, postCodes);
+    QVERIFY(!source->readSearchLists(names, postCodes));
     QVERIFY(names.isEmpty() && postCodes.isEmpty());
+    bool whole = true;
+    QVERIFY(source->readAll(&whole).isEmpty());
+    QVERIFY(!whole);
     QCOMPARE(source->RecordCount(), 0);
     QCOMPARE(source->AbsolutePosition(), -1);
     QCOMPARE(source->current().values, CustomerRecord().values);
     QVERIFY(source->NoMatch());
+    QVERIFY(!source->Delete());
+
+    // A customer typed meanwhile is kept, not thrown away; the file is tried again, not touched.
+    source->AddNew();
+    source->setNewField(CustomerRecord::Name, "Typed");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QVERIFY(!source->storeNew());
+        QCOMPARE(source->errorString(), QStringLiteral("the customer list %1 cannot be opened (%2)")
+                                            .arg(QFileInfo(path).fileName(), reason));
+        run(*source, "last");
+        QVERIFY(source->isAdding());
+        QCOMPARE(source->Fields("Name"), QStringLiteral("Typed"));
+    }
+    QVERIFY(source->Delete()); // drops it
+    QVERIFY(!source->isAdding());
     source.reset();
     QCOMPARE(bytesOf(path), bytes);
+    QCOMPARE(QFileInfo(path).isDir(), folder);
+    QCOMPARE(QFile::exists(path + "-journal"), !journal.isEmpty());
+}
+
+void TestCustomerSource::lockedWhileOpeningIsToldAndTriedAgain()
+{
+    makeTable(path, numbered(2));
+    const QByteArray before = bytesOf(path);
+    {
+        // Another program holds the file past the wait for it.
+        Sqlite other(path);
+        QVERIFY(other.exec("BEGIN EXCLUSIVE"));
+        QVERIFY(!open().Refresh());
+        QCOMPARE(source->errorString(), QStringLiteral("another program is using the file"));
+        source->AddNew();
+        source->setNewField(CustomerRecord::Name, "Waiting");
+        QVERIFY(!source->storeNew());
+        QCOMPARE(source->errorString(),
+                 QStringLiteral("the customer list %1 cannot be opened (another program is using "
+                                "the file)")
+                     .arg(QFileInfo(path).fileName()));
+        QVERIFY(source->isAdding());
+        QVERIFY(other.exec("COMMIT"));
+    }
+    QCOMPARE(bytesOf(path), before);
+    // The other program is done: the next try opens the list and stores the customer last.
+    QVERIFY(source->storeNew());
+    QVERIFY(source->isOpen());
+    QCOMPARE(source->RecordCount(), 3);
+    source->MoveLast();
+    QCOMPARE(source->Fields("Name"), QStringLiteral("Waiting"));
+    QCOMPARE(Sqlite(path).query("SELECT group_concat(Name) FROM Table1"),
+             Rows({{"c1,c2,Waiting"}}));
+}
+
+void TestCustomerSource::refusedRecordIsKept_data()
+{
+    QTest::addColumn<QByteArray>("setup");
+    QTest::addColumn<QString>("obstacle"); // what stands in the way while the store is tried
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("storedOnRetry"); // once the obstacle is gone and the name changed
+    const QByteArray rows = "; INSERT INTO Table1 (Name) VALUES ('c1'), ('c2'), ('c3')";
+    QTest::newRow("check constraint")
+        << "CREATE TABLE Table1 (Name TEXT CHECK (Name IS NOT 'Refused'), Address1, Address2, "
+           "Town, County, PostCode, Country, Notes)" +
+               rows
+        << ""
+        << "the database refused it (CHECK constraint failed: Name IS NOT 'Refused')" << true;
+    QTest::newRow("trigger") << CreateTable + rows +
+                                    "; CREATE TRIGGER refuse BEFORE INSERT ON Table1 WHEN "
+                                    "NEW.Name = 'Refused' BEGIN SELECT RAISE(ABORT, 'no such "
+                                    "names here'); END"
+                             << ""
+                             << "the database refused it (no such names here)" << true;
+    QTest::newRow("full disk") << CreateTable + rows << "full"
+                               << "the file could not be read or written (disk I/O error)" << true;
+    // The file stays read-only to the connection that opened it so.
+    QTest::newRow("read-only file") << CreateTable + rows << "read-only"
+                                    << "the file is read-only" << false;
+}
+
+void TestCustomerSource::refusedRecordIsKept()
+{
+    QFETCH(QByteArray, setup);
+    QFETCH(QString, obstacle);
+    QFETCH(QString, reason);
+    QFETCH(bool, storedOnRetry);
+    QVERIFY(Sqlite(path).exec(setup.constData()));
+    const Rows before = Sqlite(path).query(SelectAll);
+    {
+        std::optional<ReadOnlyFile> readOnly;
+        if (obstacle == "read-only")
+            readOnly.emplace(path);
+        run(open(), "jump:1");
+        QCOMPARE(source->RecordCount(), 3);
+        source->AddNew();
+        source->setNewField(CustomerRecord::Name, "Refused");
+        source->setNewField(CustomerRecord::Town, "Leeds");
+        std::optional<FileSizeLimit> full;
+        if (obstacle == "full")
+            full.emplace(QFileInfo(path).size() / 4);
+        QVERIFY(!source->storeNew());
+        QCOMPARE(source->errorString(), reason);
+        // Nothing moves while it is kept: the record stays the one being entered.
+        run(*source, "last first jump:2 find:c3");
+        QVERIFY(source->isAdding());
+        QCOMPARE(source->Fields("Name"), QStringLiteral("Refused"));
+        QCOMPARE(source->Fields("Town"), QStringLiteral("Leeds"));
+        QCOMPARE(source->AbsolutePosition(), 1);
+        QCOMPARE(source->RecordCount(), 3);
+        QVERIFY(!source->appendAll({CustomerRecord()}));
+    }
+    QCOMPARE(Sqlite(path).query(SelectAll), before);
+
+    source->setNewField(CustomerRecord::Name, "Accepted");
+    QCOMPARE(source->storeNew(), storedOnRetry);
+    QCOMPARE(source->isAdding(), !storedOnRetry);
+    QCOMPARE(Sqlite(path).query("SELECT group_concat(Name) FROM Table1"),
+             Rows({{storedOnRetry ? "c1,c2,c3,Accepted" : "c1,c2,c3"}}));
+    QCOMPARE(source->RecordCount(), storedOnRetry ? 4 : 3);
 }
 
 void TestCustomerSource::emptyTableMovesHarmlessly()
@@ -506,13 +712,20 @@ void TestCustomerSource::lockedDatabaseLosesNothing()
         source->AddNew();
         source->setNewField(CustomerRecord::Name, "Mine");
         QVERIFY(!source->storeNew());
+        QCOMPARE(source->errorString(), QStringLiteral("another program is using the file"));
         QCOMPARE(source->RecordCount(), 3);
         QVERIFY(other.exec("ROLLBACK"));
     }
-    QCOMPARE(source->Fields("Name"), QStringLiteral("c2"));
     QCOMPARE(Sqlite(path).query("SELECT group_concat(Name) FROM Table1"), Rows({{"c1,c2,c3"}}));
+    // The customer typed while the other program wrote is still there to be stored.
+    QVERIFY(source->isAdding());
+    QCOMPARE(source->Fields("Name"), QStringLiteral("Mine"));
+    QVERIFY(source->storeNew());
+    QCOMPARE(source->Fields("Name"), QStringLiteral("c2"));
+    QCOMPARE(Sqlite(path).query("SELECT group_concat(Name) FROM Table1"),
+             Rows({{"c1,c2,c3,Mine"}}));
     QVERIFY(source->Delete());
-    QCOMPARE(source->RecordCount(), 2);
+    QCOMPARE(source->RecordCount(), 3);
 }
 
 QTEST_MAIN(TestCustomerSource)

@@ -1,9 +1,13 @@
+#include <optional>
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -11,6 +15,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
 
@@ -136,6 +143,21 @@ struct CustomerDesk {
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, text);
     }
+    // "Add", a name and a post code typed, then "Add to Dispatch List.": the entry screen
+    // that took them over.
+    Quick* handOverNewCustomer()
+    {
+        click("Command6");
+        QTest::keyClicks(box(Column::Name), QStringLiteral("Fresh"));
+        type("Text6", "FR1");
+        click("SaveDispatch");
+        auto* quick = desk.screens().ifOpen<Quick>();
+        if (!quick)
+            qFatal("the entry screen did not open");
+        if (quick->field("del1")->text() != "Fresh" || quick->field("PostCode")->text() != "FR1")
+            qFatal("the entry screen did not take the customer over");
+        return quick;
+    }
     QString counter() const { return child<QLabel>("Label2")->text(); }
     QString shownName() const { return box(Column::Name)->text(); }
     // Which of "<<", "<", ">", ">>" and "Delete Record" can be pressed, as "11110".
@@ -166,6 +188,54 @@ struct CustomerDesk {
         return all;
     }
 };
+
+// Another program working on db1.mdb through a connection of its own.
+class OtherProgram
+{
+public:
+    explicit OtherProgram(const QString& path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
+        db.setDatabaseName(path);
+        if (!db.open())
+            qFatal("the other program cannot open the database");
+    }
+    ~OtherProgram()
+    {
+        QSqlDatabase::database(Name).close();
+        QSqlDatabase::removeDatabase(Name);
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    void exec(const QString& sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(Name));
+        if (!q.exec(sql))
+            qFatal("the other program failed: %s", qPrintable(sql));
+    }
+
+private:
+    static inline const QString Name = QStringLiteral("other program");
+};
+
+QString notSaved(const QString& reason)
+{
+    return QStringLiteral("The customer could not be saved: %1. It is still on the screen; try "
+                          "again, or press Exit to discard it.")
+        .arg(reason);
+}
+
+QString discardAsked(const QString& reason)
+{
+    return QStringLiteral("The customer could not be saved: %1. Press OK to discard it and close "
+                          "the customer list, or Cancel to keep it on the screen.")
+        .arg(reason);
+}
+
+const QString Refusal = QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Table1 BEGIN "
+                                       "SELECT RAISE(ABORT, 'no new customers today'); END");
+const QString Refused = QStringLiteral("the database refused it (no new customers today)");
 
 QStringList counting(int from, int to)
 {
@@ -211,7 +281,16 @@ private slots:
     void importThatDoesNotHappenChangesNothing_data();
     void importThatDoesNotHappenChangesNothing();
     void exportWritesEveryCustomerInOrder();
+    void unusableDatabaseIsTold_data();
+    void unusableDatabaseIsTold();
+    void refusedCustomerStaysOnTheScreen_data();
+    void refusedCustomerStaysOnTheScreen();
+    void handOverOfACustomerThatCannotBeStored();
+    void deleteThatFailsSaysSo();
+    void exportOfATableThatCannotBeReadWritesNothing_data();
+    void exportOfATableThatCannotBeReadWritesNothing();
     void workedByKeyboard();
+    void addingByKeyboardFillsEachBox();
     void importPreviewByKeyboard();
 };
 void TestCustomers::opensFromMenuAndButton()
@@ -342,7 +421,7 @@ void TestCustomers::moves_data()
     QTest::newRow("two records, >") << 2 << QStringList{"AddOneButton"} << "2 of 2"
                                     << "11001" << false << "Customer 2";
     QTest::newRow("> on the last only disables")
-        << 3 << QStringList{"LastButton", "Command6", "AddOneButton"} << "3 of 3"
+        << 3 << QStringList{"LastButton", "Command6", "AddOneButton"} << "New record"
         << "00001" << true << "";
     QTest::newRow("<< from the middle") << 5 << QStringList{"#3", "FirstButton"} << "1 of 5"
                                         << "00111" << false << "Customer 1";
@@ -436,7 +515,7 @@ void TestCustomers::addedRecordIsStoredByTheNextMove()
         QCOMPARE(d.box(c)->text(), QString());
     QVERIFY(d.box(Column::Name)->hasFocus());
     QCOMPARE(d.enabled(), QStringLiteral("00111"));
-    QCOMPARE(d.counter(), QStringLiteral("4 of 10"));
+    QCOMPARE(d.counter(), QStringLiteral("New record"));
     QCOMPARE(d.numbers(), counting(1, 10));
 
     QTest::keyClicks(d.box(Column::Name), QStringLiteral("New \"Co\" O'Neil"));
@@ -689,14 +768,7 @@ void TestCustomers::handOverOfANewCustomer()
 {
     CustomerDesk d(customers(1));
     d.open();
-    d.click("Command6");
-    QTest::keyClicks(d.box(Column::Name), QStringLiteral("Fresh"));
-    d.type("Text6", "FR1");
-    d.click("SaveDispatch");
-    auto* quick = d.desk.screens().ifOpen<Quick>();
-    QVERIFY(quick);
-    QCOMPARE(quick->field("del1")->text(), QStringLiteral("Fresh"));
-    QCOMPARE(quick->field("PostCode")->text(), QStringLiteral("FR1"));
+    Quick* quick = d.handOverNewCustomer();
     QCOMPARE(quick->field("Del6")->text(), QStringLiteral("  "));
     QTRY_VERIFY(!d.desk.screens().isOpen("Customer"));
     QCOMPARE(storedNames(d.desk.file("db1.mdb")), (QStringList{"Customer 1", "Fresh"}));
@@ -752,9 +824,16 @@ void TestCustomers::fileThatIsNotADatabase()
     QCOMPARE(d.counter(), QStringLiteral("0 of 0"));
     d.click("Command6");
     QTest::keyClicks(d.box(Column::Name), QStringLiteral("Typed"));
+    d.desk.messages.clear();
     d.click("SaveDispatch");
-    QTRY_VERIFY(!d.desk.screens().isOpen("Customer"));
     QCOMPARE(d.desk.screens().ifOpen<Quick>()->field("del1")->text(), QStringLiteral("Typed"));
+    // The customer cannot be stored in that file: it stays on its screen until Exit drops it.
+    QCOMPARE(d.desk.messages.texts(),
+             QStringList{notSaved("the customer list db1.mdb cannot be opened (the file is not a "
+                                  "customer database)")});
+    QVERIFY(d.desk.screens().isOpen("Customer"));
+    d.click("Command5");
+    QTRY_VERIFY(!d.desk.screens().isOpen("Customer"));
     QCOMPARE(d.desk.read("db1.mdb"), bytes);
 }
 
@@ -947,6 +1026,205 @@ void TestCustomers::exportWritesEveryCustomerInOrder()
     QCOMPARE(d.counter(), QStringLiteral("3 of 3"));
 }
 
+void TestCustomers::unusableDatabaseIsTold_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("truncated") << "truncated"
+                               << "the file is damaged";
+    QTest::newRow("random bytes") << "random"
+                                  << "the file is not a customer database";
+    QTest::newRow("Table1 a view") << "view"
+                                   << "its Table1 is not an ordinary table";
+    QTest::newRow("folder") << "folder"
+                            << "it is a folder, not a file";
+    QTest::newRow("held by another program") << "locked"
+                                             << "another program is using the file";
+}
+
+void TestCustomers::unusableDatabaseIsTold()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    CustomerDesk d;
+    const QString path = d.desk.file("db1.mdb");
+    std::optional<OtherProgram> other;
+    if (kind == "truncated") {
+        store(path, customers(300));
+        QFile file(path);
+        QVERIFY(file.resize(file.size() / 3));
+    } else if (kind == "random") {
+        QByteArray random(8192, '\0');
+        QRandomGenerator(19).fillRange(reinterpret_cast<quint32*>(random.data()), 2048);
+        d.desk.write("db1.mdb", random);
+    } else if (kind == "view") {
+        other.emplace(path);
+        other->exec("CREATE TABLE t (Name, Address1, Address2, Town, County, PostCode, Country, "
+                    "Notes)");
+        other->exec("CREATE VIEW Table1 AS SELECT * FROM t");
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        store(path, customers(2));
+        other.emplace(path);
+        other->exec("BEGIN EXCLUSIVE");
+    }
+    const QByteArray before = d.desk.read("db1.mdb");
+
+    d.open();
+    QCOMPARE(d.desk.messages.texts(),
+             QStringList{"The customer list db1.mdb cannot be opened: " + reason + "."});
+    QCOMPARE(d.desk.messages.shown().last().title, QStringLiteral("Warning!"));
+    QCOMPARE(d.desk.messages.shown().last().icon, MessageService::Icon::Exclamation);
+    QCOMPARE(d.counter(), QStringLiteral("0 of 0"));
+
+    // A customer typed in is kept on the screen, not thrown away.
+    d.desk.messages.clear();
+    d.click("Command6");
+    QTest::keyClicks(d.box(Column::Name), QStringLiteral("Typed"));
+    d.click("LastButton");
+    const QString why = "the customer list db1.mdb cannot be opened (" + reason + ")";
+    QCOMPARE(d.desk.messages.texts(), QStringList{notSaved(why)});
+    QVERIFY(d.boxesEditable());
+    QCOMPARE(d.shownName(), QStringLiteral("Typed"));
+    QCOMPARE(d.counter(), QStringLiteral("New record"));
+
+    // Exit asks before it is discarded.
+    d.desk.messages.clear();
+    d.desk.messages.answerNext(MessageService::Answer::Cancel);
+    d.click("Command5");
+    QCOMPARE(d.desk.messages.texts(), QStringList{discardAsked(why)});
+    QCOMPARE(d.desk.messages.shown().last().buttons, MessageService::Buttons::OkCancel);
+    QVERIFY(d.desk.screens().isOpen("Customer"));
+    QCOMPARE(d.shownName(), QStringLiteral("Typed"));
+    d.click("Command5");
+    QTRY_VERIFY(!d.desk.screens().isOpen("Customer"));
+    QCOMPARE(d.desk.read("db1.mdb"), before);
+    QCOMPARE(QFileInfo(path).isDir(), kind == "folder");
+}
+
+void TestCustomers::refusedCustomerStaysOnTheScreen_data()
+{
+    QTest::addColumn<bool>("locked"); // else a trigger refuses the row
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("refused by a trigger") << false << Refused;
+    QTest::newRow("another program writing") << true << "another program is using the file";
+}
+
+void TestCustomers::refusedCustomerStaysOnTheScreen()
+{
+    QFETCH(bool, locked);
+    QFETCH(QString, reason);
+    CustomerDesk d(customers(3));
+    OtherProgram other(d.desk.file("db1.mdb"));
+    other.exec(locked ? QStringLiteral("BEGIN IMMEDIATE") : Refusal);
+    d.open();
+    d.click("Command6");
+    QTest::keyClicks(d.box(Column::Name), QStringLiteral("Kept Ltd"));
+    d.type("Text4", "Leeds");
+    d.click("LastButton");
+    QCOMPARE(d.desk.messages.texts(), QStringList{notSaved(reason)});
+    QCOMPARE(d.desk.messages.shown().last().icon, MessageService::Icon::Exclamation);
+    QVERIFY(d.boxesEditable());
+    QCOMPARE(d.shownName(), QStringLiteral("Kept Ltd"));
+    QCOMPARE(d.box(Column::Town)->text(), QStringLiteral("Leeds"));
+    QCOMPARE(d.counter(), QStringLiteral("New record"));
+    QCOMPARE(d.enabled(), QStringLiteral("00111"));
+    QCOMPARE(storedNames(d.desk.file("db1.mdb")).size(), 3);
+
+    // The other moves keep it too.
+    d.desk.messages.clear();
+    d.jumpTo(2);
+    d.click("Command4");
+    d.click("Command6");
+    QCOMPARE(d.desk.messages.texts(), QStringList(3, notSaved(reason)));
+    QCOMPARE(d.shownName(), QStringLiteral("Kept Ltd"));
+    QCOMPARE(d.counter(), QStringLiteral("New record"));
+
+    // Once the obstacle is gone, trying again stores it.
+    other.exec(locked ? QStringLiteral("ROLLBACK") : QStringLiteral("DROP TRIGGER refuse"));
+    d.desk.messages.clear();
+    d.click("LastButton");
+    QVERIFY(d.desk.messages.texts().isEmpty());
+    QCOMPARE(d.counter(), QStringLiteral("4 of 4"));
+    QVERIFY(!d.boxesEditable());
+    QCOMPARE(storedNames(d.desk.file("db1.mdb")),
+             (QStringList{"Customer 1", "Customer 2", "Customer 3", "Kept Ltd"}));
+}
+
+void TestCustomers::handOverOfACustomerThatCannotBeStored()
+{
+    CustomerDesk d(customers(1));
+    OtherProgram(d.desk.file("db1.mdb")).exec(Refusal);
+    d.open();
+    // The consignment goes ahead; the customer stays in front, still being entered.
+    d.handOverNewCustomer();
+    QCOMPARE(d.desk.messages.texts(), QStringList{notSaved(Refused)});
+    QVERIFY(d.desk.screens().isOpen("Customer"));
+    QCOMPARE(d.desk.screens().mdiArea()->activeSubWindow(), Screens::frameOf(d.screen));
+    QCOMPARE(d.shownName(), QStringLiteral("Fresh"));
+    QCOMPARE(d.counter(), QStringLiteral("New record"));
+
+    d.desk.messages.clear();
+    d.click("Command5");
+    QCOMPARE(d.desk.messages.texts(), QStringList{discardAsked(Refused)});
+    QTRY_VERIFY(!d.desk.screens().isOpen("Customer"));
+    QVERIFY(d.desk.screens().isOpen("Quick"));
+    QCOMPARE(storedNames(d.desk.file("db1.mdb")), QStringList{"Customer 1"});
+}
+
+void TestCustomers::deleteThatFailsSaysSo()
+{
+    CustomerDesk d(customers(3));
+    d.open();
+    d.click("AddOneButton");
+    OtherProgram other(d.desk.file("db1.mdb"));
+    other.exec("BEGIN IMMEDIATE");
+    d.click("Command3");
+    QCOMPARE(
+        d.desk.messages.texts(),
+        (QStringList{"Do you want to DELETE this record?",
+                     "The customer could not be deleted: another program is using the file."}));
+    QCOMPARE(d.counter(), QStringLiteral("2 of 3"));
+    QCOMPARE(d.shownName(), QStringLiteral("Customer 2"));
+    other.exec("ROLLBACK");
+    QCOMPARE(storedNames(d.desk.file("db1.mdb")).size(), 3);
+}
+
+void TestCustomers::exportOfATableThatCannotBeReadWritesNothing_data()
+{
+    QTest::addColumn<bool>("locked"); // else db1.mdb is not a database
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("held by another program")
+        << true
+        << "the customer list could not be read to its end (another program is using the file)";
+    QTest::newRow("not a database")
+        << false
+        << "the customer list db1.mdb cannot be opened (the file is not a customer database)";
+}
+
+void TestCustomers::exportOfATableThatCannotBeReadWritesNothing()
+{
+    QFETCH(bool, locked);
+    QFETCH(QString, reason);
+    CustomerDesk d(customers(3));
+    if (!locked)
+        d.desk.write("db1.mdb", QByteArray(4096, 'x'));
+    d.open();
+    std::optional<OtherProgram> other;
+    if (locked) {
+        other.emplace(d.desk.file("db1.mdb"));
+        other->exec("BEGIN EXCLUSIVE");
+    }
+    d.desk.write("out.csv", "kept as it was");
+    d.desk.files.chooseNext(d.desk.file("out.csv"));
+    d.desk.messages.clear();
+    d.click("ExportButton");
+    QCOMPARE(d.desk.messages.texts(), QStringList{"The customers could not be exported: " + reason +
+                                                  ". No file was written."});
+    QCOMPARE(d.desk.read("out.csv"), QByteArray("kept as it was"));
+}
+
 // Tab goes down the left-hand buttons, then through the record and its search option (the
 // options are one stop: arrows move between them), the number jump, the hand-over, the
 // moves, and the search; read-only boxes and disabled inputs are left out.
@@ -991,8 +1269,9 @@ void TestCustomers::workedByKeyboard()
     QStringList boxes;
     for (int i = 2; i <= 8; ++i)
         boxes << QStringLiteral("Text%1").arg(i);
-    const QStringList adding =
-        QStringList{"Text1", "Option1(0)"} + boxes + browsing.mid(frame2.size() + 1) + frame2;
+    // Down the record, then to the buttons that store it or leave with it.
+    const QStringList adding = QStringList{"Text1"} + boxes + browsing.mid(frame2.size() + 2) +
+                               frame2 + browsing.mid(frame2.size(), 2);
     QCOMPARE(keyboardaccess::tabChain(screen, d.box(Column::Name)), adding);
 
     // An arrow picks the next search option, whose input then takes the value.
@@ -1002,6 +1281,41 @@ void TestCustomers::workedByKeyboard()
     QVERIFY(d.child<QRadioButton>("Option1(1)")->isChecked());
     QVERIFY(d.child<QLineEdit>("Text9")->isEnabled());
     QVERIFY(!d.child<QComboBox>("Combo2")->isEnabled());
+}
+
+// A new customer typed box by box with Tab goes into the columns of those boxes.
+void TestCustomers::addingByKeyboardFillsEachBox()
+{
+    CustomerDesk d(customers(5));
+    d.open();
+    auto* add = d.child<QPushButton>("Command6");
+    add->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(add, Qt::Key_Return);
+    QCOMPARE(d.counter(), QStringLiteral("New record"));
+    auto* counter = d.child<QLabel>("Label2");
+    QVERIFY(counter->fontMetrics().horizontalAdvance(counter->text()) <=
+            counter->contentsRect().width());
+    const QStringList typed{"Acme Ltd", "1 Road",  "Floor 2", "Bath",
+                            "Somerset", "BA1 1AA", "Jo",      "0100 555"};
+    for (int c = 0; c < CustomerRecord::ColumnCount; ++c) {
+        QCOMPARE(keyboardaccess::focusedName(), QStringLiteral("Text%1").arg(c + 1));
+        QTest::keyClicks(QApplication::focusWidget(), typed[c]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    // Then the buttons that store it: the hand-over, ">" and ">>".
+    for (const char* button : {"SaveDispatch", "AddOneButton", "LastButton"}) {
+        QCOMPARE(keyboardaccess::focusedName(), QString::fromLatin1(button));
+        if (qstrcmp(button, "LastButton") != 0)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(d.counter(), QStringLiteral("6 of 6"));
+    CustomerSource stored;
+    stored.setDatabaseName(d.desk.file("db1.mdb"));
+    QVERIFY(stored.Refresh());
+    const QList<CustomerRecord> all = stored.readAll();
+    QCOMPARE(all.size(), 6);
+    QCOMPARE(QStringList(all.last().values.begin(), all.last().values.end()), typed);
 }
 
 void TestCustomers::importPreviewByKeyboard()
