@@ -113,3 +113,30 @@ if [[ -x build-bench/bench/bench_history ]]; then
             "cut -d, -f2 | sort -u" "$cut_ms" 1
     )
 fi
+
+# Statistics: the whole history added up against grep counting its lines, on the same file.
+if [[ -x build-bench/bench/bench_statistics ]]; then
+    (
+        set -euo pipefail
+        dir=$(mktemp -d)
+        trap 'rm -rf "$dir"' EXIT
+        echo "== statistics against grep -c ''"
+        build-bench/bench/bench_statistics --history_dir="$dir" --benchmark_repetitions=3 \
+            --benchmark_report_aggregates_only=true --benchmark_color=false | tee "$dir/ours.txt"
+        history="$dir/history.txt"
+        ms() {
+            local start end
+            start=$(date +%s%N)
+            "$@" >"$dir/out" || true
+            end=$(date +%s%N)
+            echo $(((end - start) / 1000000))
+        }
+        median() { printf '%s\n' "$@" | sort -n | sed -n 2p; }
+        grep_ms=$(median "$(ms grep -c '' "$history")" "$(ms grep -c '' "$history")" \
+            "$(ms grep -c '' "$history")")
+        ours=$(awk '$1 ~ /BM_Statistics\/1000000/ && $1 ~ /_median$/ { print $2 }' "$dir/ours.txt")
+        awk -v a="$ours" -v b="$grep_ms" 'BEGIN {
+            printf "statistics of 1,000,000 consignments: %d ms; grep -c: %d ms; ratio %.2f (goal at most 1.5)\n",
+                   a, b, a / b }'
+    )
+fi
