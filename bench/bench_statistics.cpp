@@ -28,8 +28,8 @@ QString firstRecords(int records)
 {
     if (records >= benchhistory::Consignments)
         return historyPath;
-    const QString path = QFileInfo(historyPath).dir().filePath(
-        QStringLiteral("history-%1.txt").arg(records));
+    const QString path =
+        QFileInfo(historyPath).dir().filePath(QStringLiteral("history-%1.txt").arg(records));
     if (QFile::exists(path))
         return path;
     QFile in(historyPath), out(path);

@@ -34,8 +34,8 @@ std::string_view bytes(QByteArrayView field)
 
 Sums& sumsOf(SumsByName& map, QByteArrayView field)
 {
-    const std::string_view key = field.isEmpty() ? std::string_view(historysearch::EmptyField)
-                                                 : bytes(field);
+    const std::string_view key =
+        field.isEmpty() ? std::string_view(historysearch::EmptyField) : bytes(field);
     const auto found = map.find(key);
     if (found != map.end())
         return found->second;
@@ -101,7 +101,7 @@ QDate DateReader::parse(const QString& text) const
     if (date.isValid())
         return date;
     static const QString Forms[] = {
-        QStringLiteral("d/M/yyyy"), QStringLiteral("d/M/yy"), QStringLiteral("d.M.yyyy"),
+        QStringLiteral("d/M/yyyy"), QStringLiteral("d/M/yy"),   QStringLiteral("d.M.yyyy"),
         QStringLiteral("d.M.yy"),   QStringLiteral("d-M-yyyy"), QStringLiteral("d-M-yy"),
         QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d"), QStringLiteral("yyyy.M.d")};
     for (const QString& form : Forms) {
@@ -221,9 +221,8 @@ Result gather(QIODevice& device, QDate from, QDate to, const QLocale& locale,
     const qint64 first = from.toJulianDay();
     const qint64 last = to.toJulianDay();
     const QString point = locale.decimalPoint();
-    const char decimalPoint = point.size() == 1 && point[0].unicode() < 128
-                                  ? char(point[0].unicode())
-                                  : '.';
+    const char decimalPoint =
+        point.size() == 1 && point[0].unicode() < 128 ? char(point[0].unicode()) : '.';
 
     DateReader dates(locale);
     SumsByName services, packs, customers;

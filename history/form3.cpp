@@ -168,10 +168,9 @@ Form3::Form3(Screens& screens) : m_screens(screens)
     // The statistics of the whole history, left of the export.
     auto* statisticsButton = new QPushButton(QStringLiteral("Statistics..."), this);
     statisticsButton->setObjectName(QStringLiteral("StatisticsButton"));
-    statisticsButton->setGeometry(
-        twips::rect(m_grid->leftTwips() + m_grid->widthTwips() - 2 * ButtonWidth - Gap,
-                    searchTop + SearchBoxHeight + Gap + DetailsHeight + Gap, ButtonWidth,
-                    ButtonHeight));
+    statisticsButton->setGeometry(twips::rect(
+        m_grid->leftTwips() + m_grid->widthTwips() - 2 * ButtonWidth - Gap,
+        searchTop + SearchBoxHeight + Gap + DetailsHeight + Gap, ButtonWidth, ButtonHeight));
     connect(statisticsButton, &QPushButton::clicked, this,
             [this] { m_screens.openMaximized(QStringLiteral("Statistics")); });
     // The results to a spreadsheet, under the details, at the grid's right edge.

@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMdiArea>
@@ -34,8 +35,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include "ui/clock.h"
 #include "ui/csv_text.h"
@@ -63,6 +64,26 @@ void warn(Screens& screens, const QString& text)
     screens.messages().show(text, QStringLiteral("Warning!"), MessageService::Icon::Exclamation);
 }
 
+// Tab leaves a date box, as it leaves every other control, rather than walking its day, month
+// and year; typing a separator or the arrow keys move between them.
+class TabLeaves : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+            return false;
+        QWidget* parent = static_cast<QWidget*>(watched)->parentWidget();
+        return parent && QCoreApplication::sendEvent(parent, event);
+    }
+};
+
 // A date box in the locale's short format, always with the whole year.
 QDateEdit* dateBox(QWidget* parent, const char* name, const QLocale& locale, QDate date)
 {
@@ -73,6 +94,7 @@ QDateEdit* dateBox(QWidget* parent, const char* name, const QLocale& locale, QDa
         format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
     box->setDisplayFormat(format);
     box->setCalendarPopup(true);
+    box->installEventFilter(new TabLeaves(box));
     return box;
 }
 
@@ -83,6 +105,7 @@ void barsWithWeight(QChart* chart, const QStringList& names, const std::vector<S
     auto* packages = new QBarSet(QStringLiteral("Packages"));
     auto* weight = new QLineSeries;
     weight->setName(QStringLiteral("Weight (kg)"));
+    weight->setPen(QPen(QColor(230, 120, 0), 2));
     double most = 0, heaviest = 0;
     for (std::size_t i = 0; i < sums.size(); ++i) {
         *consignments << double(sums[i].consignments);
@@ -191,8 +214,8 @@ Statistics::Statistics(Screens& screens) : m_screens(screens)
     setWindowTitle(QStringLiteral("Dispatch Statistics."));
     setAutoFillBackground(true);
     const QLocale locale = screens.seams().locale;
-    const QDate today = screens.seams().clock ? screens.seams().clock->now().date()
-                                              : QDate::currentDate();
+    const QDate today =
+        screens.seams().clock ? screens.seams().clock->now().date() : QDate::currentDate();
 
     auto* column = new QVBoxLayout(this);
     QLabel* title = makeScreenTitle(this, QStringLiteral("Dispatch Statistics"), screens);
@@ -209,7 +232,8 @@ Statistics::Statistics(Screens& screens) : m_screens(screens)
         period->addWidget(label);
         period->addWidget(buddy);
     };
-    m_from = dateBox(this, "FromDate", locale, QDate(today.year(), today.month(), 1).addMonths(-11));
+    m_from =
+        dateBox(this, "FromDate", locale, QDate(today.year(), today.month(), 1).addMonths(-11));
     m_to = dateBox(this, "ToDate", locale, today);
     m_grouping = new QComboBox(this);
     m_grouping->setObjectName(QStringLiteral("Grouping"));
@@ -226,41 +250,56 @@ Statistics::Statistics(Screens& screens) : m_screens(screens)
     period->addWidget(m_state, 1);
 
     // Totals of the period, and what could not be counted.
+    auto* boxes = new QHBoxLayout;
+    column->addLayout(boxes);
     auto* totals = new QGroupBox(QStringLiteral("Totals for the period"), this);
     totals->setObjectName(QStringLiteral("TotalsBox"));
-    auto* grid = new QGridLayout(totals);
+    auto* notCounted = new QGroupBox(QStringLiteral("Not counted or not added"), this);
+    notCounted->setObjectName(QStringLiteral("NotCountedBox"));
+    boxes->addWidget(totals);
+    boxes->addWidget(notCounted);
+    boxes->addStretch(1);
     const char* const TotalNames[] = {"Consignments", "Packages", "Weight", "CodCount", "CodSum"};
-    const char* const TotalCaptions[] = {"Consignments:", "Packages:", "Weight (kg):",
-                                         "COD consignments:", "COD total:"};
+    const char* const TotalCaptions[] = {
+        "Consignments:", "Packages:", "Weight (kg):", "COD consignments:", "COD total:"};
     const char* const NotNames[] = {"DateNotReadable", "ItemsNotNumber", "KgsNotNumber",
                                     "CodNotNumber", "DeletedRows"};
     const char* const NotCaptions[] = {"Date not readable:", "Items not a number:",
-                                       "Kgs not a number:", "COD not a number:",
-                                       "Deleted rows (not counted):"};
+                                       "Kgs not a number:", "COD not a number:", "Deleted rows:"};
+    // Each box in two columns of caption and figure, three lines high.
+    auto place = [](QGridLayout* grid, int i, QLabel* caption, QLabel* figure) {
+        grid->addWidget(caption, i % 3, 2 * (i / 3));
+        grid->addWidget(figure, i % 3, 2 * (i / 3) + 1);
+        figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        figure->setMinimumWidth(
+            figure->fontMetrics().horizontalAdvance(QStringLiteral("0,000,000.00")));
+        grid->setHorizontalSpacing(12);
+    };
+    auto* totalsGrid = new QGridLayout(totals);
+    auto* notGrid = new QGridLayout(notCounted);
     for (int i = 0; i < 5; ++i) {
         auto* caption = new QLabel(QString::fromLatin1(TotalCaptions[i]), totals);
         caption->setObjectName(QStringLiteral("Label2(%1)").arg(i));
         m_totals[i] = new QLabel(totals);
         m_totals[i]->setObjectName(QString::fromLatin1(TotalNames[i]));
-        grid->addWidget(caption, 0, 2 * i);
-        grid->addWidget(m_totals[i], 0, 2 * i + 1);
-        auto* notCaption = new QLabel(QString::fromLatin1(NotCaptions[i]), totals);
+        place(totalsGrid, i, caption, m_totals[i]);
+        auto* notCaption = new QLabel(QString::fromLatin1(NotCaptions[i]), notCounted);
         notCaption->setObjectName(QStringLiteral("Label3(%1)").arg(i));
-        m_notCounted[i] = new QLabel(totals);
+        m_notCounted[i] = new QLabel(notCounted);
         m_notCounted[i]->setObjectName(QString::fromLatin1(NotNames[i]));
-        grid->addWidget(notCaption, 1, 2 * i);
-        grid->addWidget(m_notCounted[i], 1, 2 * i + 1);
+        place(notGrid, i, notCaption, m_notCounted[i]);
     }
-    column->addWidget(totals);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("Charts"));
     m_tabs->tabBar()->setObjectName(QStringLiteral("ChartTabs"));
     column->addWidget(m_tabs, 1);
-    m_panes[Periods] = makePane(Periods, "Period", QStringLiteral("&Per period"),
-                                QStringLiteral("Consignments per period"), QStringLiteral("Period"));
-    m_panes[Services] = makePane(Services, "Service", QStringLiteral("By ser&vice"),
-                                 QStringLiteral("Consignments by service"), QStringLiteral("Service"));
+    m_panes[Periods] =
+        makePane(Periods, "Period", QStringLiteral("&Per period"),
+                 QStringLiteral("Consignments per period"), QStringLiteral("Period"));
+    m_panes[Services] =
+        makePane(Services, "Service", QStringLiteral("By ser&vice"),
+                 QStringLiteral("Consignments by service"), QStringLiteral("Service"));
     m_panes[Packs] =
         makePane(Packs, "Pack", QStringLiteral("By pac&kage type"),
                  QStringLiteral("Consignments by package type"), QStringLiteral("Package type"));
@@ -311,6 +350,9 @@ Statistics::Pane Statistics::makePane(PaneIndex index, const char* name, const Q
     pane.table->setTabKeyNavigation(false);
     pane.table->setSortingEnabled(true);
     pane.table->verticalHeader()->hide();
+    pane.table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    pane.table->horizontalHeader()->setStretchLastSection(true);
+    pane.chart->setMinimumSize(240, 180);
     pane.model = new QStandardItemModel(pane.table);
     pane.model->setSortRole(ValueRole);
     pane.model->setHorizontalHeaderLabels({firstHeading});
@@ -406,16 +448,15 @@ void Statistics::showResult()
     };
     const auto [services, serviceSums] = split(r.services);
     fill(m_panes[Services].model, QStringLiteral("Service"), services, serviceSums, locale);
-    pie(freshChart(m_panes[Services].chart, QStringLiteral("Consignments by service")),
-        r.services);
+    pie(freshChart(m_panes[Services].chart, QStringLiteral("Consignments by service")), r.services);
     const auto [packs, packSums] = split(r.packs);
     fill(m_panes[Packs].model, QStringLiteral("Package type"), packs, packSums, locale);
     pie(freshChart(m_panes[Packs].chart, QStringLiteral("Consignments by package type")), r.packs);
     const auto [customers, customerSums] = split(r.topCustomers);
     fill(m_panes[Customers].model, QStringLiteral("Customer"), customers, customerSums, locale);
-    barsWithWeight(freshChart(m_panes[Customers].chart,
-                              QStringLiteral("Top 20 customers by consignments")),
-                   customers, customerSums);
+    barsWithWeight(
+        freshChart(m_panes[Customers].chart, QStringLiteral("Top 20 customers by consignments")),
+        customers, customerSums);
     showGrouping();
 }
 
@@ -486,7 +527,8 @@ void Statistics::exportChart(const char* format)
         drawn = view->grab().save(&file, "PNG");
     }
     if (!drawn || !file.commit())
-        warn(m_screens, QStringLiteral("The chart could not be saved: %1")
-                            .arg(file.errorString().isEmpty() ? QStringLiteral("it could not be drawn")
-                                                              : file.errorString()));
+        warn(m_screens,
+             QStringLiteral("The chart could not be saved: %1")
+                 .arg(file.errorString().isEmpty() ? QStringLiteral("it could not be drawn")
+                                                   : file.errorString()));
 }

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -34,8 +35,8 @@ QStringList consignment(const QString& name, const QString& items, const QString
                         const QString& pack, const QString& service, const QString& date,
                         const QString& cod = {})
 {
-    return {"1",   name, "1 High St", "", "Leeds", "", "LS1 1AA", "", items,
-            kgs,   pack, "C1",        service, date, "255", cod, "INV"};
+    return {"1", name, "1 High St", "",      "Leeds", "",    "LS1 1AA", "",   items,
+            kgs, pack, "C1",        service, date,    "255", cod,       "INV"};
 }
 
 QByteArray lines(const Records& records)
@@ -107,17 +108,19 @@ struct StatisticsDesk : TestDesk {
     {
         write("history.txt", lines(history));
         start();
+        // Only what the statistics say is looked at.
+        messages.clear();
         app->mainWindow()->findChild<QAction*>("dispStats")->trigger();
         return screens().ifOpen<Statistics>();
     }
 };
 
-// Replaces a date as a user types it, and leaves the box with Enter.
+// Types a date over the one shown, from its first figure, and leaves the box with Enter.
 void typeDate(QWidget* screen, const QString& name, const QString& text)
 {
     auto* box = child<QDateEdit>(screen, name);
     box->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Home);
     QTest::keyClicks(box, text);
     QTest::keyClick(box, Qt::Key_Return);
 }
@@ -262,8 +265,7 @@ void TestStatistics::periodsOfEachGrouping_data()
     QTest::addColumn<int>("grouping");
     QTest::addColumn<QStringList>("periods");
     QTest::addColumn<QList<qint64>>("counts");
-    const QStringList yearEnd{"28/12/2020", "31/12/2020", "03/01/2021", "04/01/2021",
-                              "10/01/2021"};
+    const QStringList yearEnd{"28/12/2020", "31/12/2020", "03/01/2021", "04/01/2021", "10/01/2021"};
     QTest::newRow("week 53") << yearEnd << QDate(2020, 12, 30) << QDate(2021, 1, 10)
                              << int(Grouping::Week) << QStringList{"2020-W53", "2021-W01"}
                              << QList<qint64>{2, 2};
@@ -278,9 +280,9 @@ void TestStatistics::periodsOfEachGrouping_data()
     QTest::newRow("months of a leap year")
         << leap << QDate(2024, 1, 31) << QDate(2024, 3, 31) << int(Grouping::Month)
         << QStringList{"2024-01", "2024-02", "2024-03"} << QList<qint64>{0, 3, 1};
-    QTest::newRow("week of the leap day") << leap << QDate(2024, 2, 26) << QDate(2024, 3, 3)
-                                          << int(Grouping::Week) << QStringList{"2024-W09"}
-                                          << QList<qint64>{4};
+    QTest::newRow("week of the leap day")
+        << leap << QDate(2024, 2, 26) << QDate(2024, 3, 3) << int(Grouping::Week)
+        << QStringList{"2024-W09"} << QList<qint64>{4};
 }
 
 void TestStatistics::periodsOfEachGrouping()
@@ -418,10 +420,11 @@ void TestStatistics::workedAsAUserWould()
     click(screen, "ExportCsv");
     QVERIFY(desk.messages.texts().isEmpty());
     const QByteArray csv = desk.read("periods.csv");
-    QVERIFY(csv.startsWith("\xEF\xBB\xBF\"Period\",\"Consignments\",\"Packages\",\"Weight (kg)\"\r\n"
-                           "\"2026-11\",\"3\",\"5\",\"7.50\"\r\n"
-                           "\"2026-12\",\"3\",\"7\",\"13.50\"\r\n"
-                           "\"2025-12\",\"1\",\"5\",\"5.00\"\r\n"));
+    QVERIFY(
+        csv.startsWith("\xEF\xBB\xBF\"Period\",\"Consignments\",\"Packages\",\"Weight (kg)\"\r\n"
+                       "\"2026-11\",\"3\",\"5\",\"7.50\"\r\n"
+                       "\"2026-12\",\"3\",\"7\",\"13.50\"\r\n"
+                       "\"2025-12\",\"1\",\"5\",\"5.00\"\r\n"));
     QCOMPARE(csv.count("\r\n"), 14);
 
     // The customers' table, its Windows-1252 name as text.
@@ -447,6 +450,7 @@ void TestStatistics::workedAsAUserWould()
     // A period the wrong way round is refused and the figures stay.
     desk.messages.clear();
     typeDate(screen, "ToDate", "01/11/2025");
+    QVERIFY(child<QDateEdit>(screen, "ToDate")->date() < QDate(2025, 12, 1));
     QCOMPARE(desk.messages.texts(),
              QStringList{"The first date of the period is after its last date."});
     QCOMPARE(label(screen, "Consignments"), QStringLiteral("7"));
@@ -480,8 +484,8 @@ void TestStatistics::workedByKeyboard()
     StatisticsDesk desk;
     Statistics* screen = desk.open(Fixture);
     QCOMPARE(keyboardaccess::tabChain(screen),
-             QStringList({"FromDate", "ToDate", "Grouping", "ShowButton", "Charts", "PeriodTable",
-                          "ExportCsv", "ExportPng", "ExportPdf"}));
+             QStringList({"FromDate", "ToDate", "Grouping", "ShowButton", "ChartTabs",
+                          "PeriodTable", "ExportCsv", "ExportPng", "ExportPdf"}));
     const QStringList names{"FromDate: From:", "ToDate: To:", "Grouping: Group by:",
                             "PeriodTable: Consignments per period"};
     QCOMPARE(keyboardaccess::announced(screen, names), names);
