@@ -129,16 +129,7 @@ BENCHMARK(BM_SearchDate)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 int main(int argc, char** argv)
 {
-    const QByteArray option = "--history_dir=";
-    QString kept;
-    for (int i = 1; i < argc; ++i) {
-        if (QByteArray(argv[i]).startsWith(option)) {
-            kept = QString::fromLocal8Bit(argv[i] + option.size());
-            std::copy(argv + i + 1, argv + argc, argv + i);
-            --argc;
-            break;
-        }
-    }
+    const QString kept = benchhistory::takeHistoryDir(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 

@@ -71,16 +71,7 @@ BENCHMARK(BM_Statistics)
 
 int main(int argc, char** argv)
 {
-    const QByteArray option = "--history_dir=";
-    QString kept;
-    for (int i = 1; i < argc; ++i) {
-        if (QByteArray(argv[i]).startsWith(option)) {
-            kept = QString::fromLocal8Bit(argv[i] + option.size());
-            std::copy(argv + i + 1, argv + argc, argv + i);
-            --argc;
-            break;
-        }
-    }
+    const QString kept = benchhistory::takeHistoryDir(argc, argv);
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     historyPath = QDir(kept.isEmpty() ? dir.path() : kept).filePath(QStringLiteral("history.txt"));

@@ -1,8 +1,10 @@
 #pragma once
 
 // The history of the history benchmarks: a million consignments, always the same ones.
+#include <algorithm>
 #include <random>
 
+#include <QByteArray>
 #include <QDate>
 #include <QFile>
 #include <QString>
@@ -136,6 +138,22 @@ inline bool generate(const QString& path, QStringList* middle = nullptr)
             *middle = fields;
     }
     return true;
+}
+
+// Takes --history_dir=DIR out of the arguments: the folder that keeps the generated history.txt
+// (made there when missing); empty when not given.
+inline QString takeHistoryDir(int& argc, char** argv)
+{
+    const QByteArray option = "--history_dir=";
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]).startsWith(option)) {
+            const QString kept = QString::fromLocal8Bit(argv[i] + option.size());
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            return kept;
+        }
+    }
+    return {};
 }
 
 } // namespace benchhistory

@@ -111,32 +111,15 @@ if [[ -x build-bench/bench/bench_history ]]; then
         report "search for a name" "$(ours BM_SearchName)" "grep -F -c" "$grep_ms" 1.5
         report "opening (three pick lists)" "$(ours BM_OpenHistoryScreen)" \
             "cut -d, -f2 | sort -u" "$cut_ms" 1
-    )
-fi
 
-# Statistics: the whole history added up against grep counting its lines, on the same file.
-if [[ -x build-bench/bench/bench_statistics ]]; then
-    (
-        set -euo pipefail
-        dir=$(mktemp -d)
-        trap 'rm -rf "$dir"' EXIT
+        # The statistics of the same history, all of it in one scan, against grep counting lines.
         echo "== statistics against grep -c ''"
         build-bench/bench/bench_statistics --history_dir="$dir" --benchmark_repetitions=3 \
             --benchmark_report_aggregates_only=true --benchmark_color=false | tee "$dir/ours.txt"
-        history="$dir/history.txt"
-        ms() {
-            local start end
-            start=$(date +%s%N)
-            "$@" >"$dir/out" || true
-            end=$(date +%s%N)
-            echo $(((end - start) / 1000000))
-        }
-        median() { printf '%s\n' "$@" | sort -n | sed -n 2p; }
-        grep_ms=$(median "$(ms grep -c '' "$history")" "$(ms grep -c '' "$history")" \
+        count_ms=$(median "$(ms grep -c '' "$history")" "$(ms grep -c '' "$history")" \
             "$(ms grep -c '' "$history")")
-        ours=$(awk '$1 ~ /BM_Statistics\/1000000/ && $1 ~ /_median$/ { print $2 }' "$dir/ours.txt")
-        awk -v a="$ours" -v b="$grep_ms" 'BEGIN {
-            printf "statistics of 1,000,000 consignments: %d ms; grep -c: %d ms; ratio %.2f (goal at most 1.5)\n",
-                   a, b, a / b }'
+        report "statistics of all 1,000,000" "$(ours BM_Statistics/1000000/)" "grep -c ''" \
+            "$count_ms" 1.5
     )
 fi
+
