@@ -1,7 +1,6 @@
 #include "history/dispatch_statistics.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include <QFile>
@@ -17,63 +16,82 @@ namespace
 
 enum Field { No = 0, DeliverTo = 1, Items = 8, Kgs = 9, Pack = 10, Serv = 12, Date = 13, COD = 15 };
 
-// Looked up by the file's bytes, without making a string of them for every consignment.
-struct BytesHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const
-    {
-        return std::hash<std::string_view>{}(text);
-    }
-};
-using SumsByName = std::unordered_map<std::string, Sums, BytesHash, std::equal_to<>>;
-
 std::string_view bytes(QByteArrayView field)
 {
     return {field.data(), std::size_t(field.size())};
 }
 
-Sums& sumsOf(SumsByName& map, QByteArrayView field)
+// Sums by a field's text, looked up by the file's bytes without making a string of them for
+// every consignment. The first few texts are searched in order, which for services and package
+// types, of which there are a handful, is quicker than hashing; the rest are hashed.
+class SumsByName
 {
-    const std::string_view key =
-        field.isEmpty() ? std::string_view(historysearch::EmptyField) : bytes(field);
-    const auto found = map.find(key);
-    if (found != map.end())
-        return found->second;
-    return map.emplace(std::string(key), Sums{}).first->second;
-}
+public:
+    explicit SumsByName(std::size_t few) : m_most(few) {}
 
-using Entry = SumsByName::value_type;
+    Sums& of(QByteArrayView field)
+    {
+        const std::string_view key =
+            field.isEmpty() ? std::string_view(historysearch::EmptyField) : bytes(field);
+        for (Entry& entry : m_few) {
+            if (entry.first == key)
+                return entry.second;
+        }
+        if (m_few.size() < m_most)
+            return m_few.emplace_back(std::string(key), Sums{}).second;
+        const auto found = m_many.find(key);
+        if (found != m_many.end())
+            return found->second;
+        return m_many.emplace(std::string(key), Sums{}).first->second;
+    }
 
-// Most consignments first; then most packages, most weight, and the name, so that the order
-// never depends on the hash.
-bool before(const Entry* a, const Entry* b)
-{
-    if (a->second.consignments != b->second.consignments)
-        return a->second.consignments > b->second.consignments;
-    if (a->second.packages != b->second.packages)
-        return a->second.packages > b->second.packages;
-    if (a->second.weight != b->second.weight)
-        return a->second.weight > b->second.weight;
-    return a->first < b->first;
-}
+    std::size_t size() const { return m_few.size() + m_many.size(); }
 
-// Only the kept ones become texts.
-std::vector<Named> ranked(const SumsByName& map, std::size_t keep)
-{
-    std::vector<const Entry*> order;
-    order.reserve(map.size());
-    for (const Entry& entry : map)
-        order.push_back(&entry);
-    keep = std::min(keep, order.size());
-    std::partial_sort(order.begin(), order.begin() + keep, order.end(), before);
-    std::vector<Named> out;
-    out.reserve(keep);
-    for (std::size_t i = 0; i < keep; ++i)
-        out.push_back({codepage::fromWindows1252(
-                           QByteArrayView(order[i]->first.data(), order[i]->first.size())),
-                       order[i]->second});
-    return out;
-}
+    // Most consignments first; then most packages, most weight, and the name, so that the
+    // order never depends on the hash. Only the kept ones become texts.
+    std::vector<Named> ranked(std::size_t keep) const
+    {
+        using Ref = std::pair<const std::string*, const Sums*>;
+        std::vector<Ref> order;
+        order.reserve(size());
+        for (const Entry& entry : m_few)
+            order.emplace_back(&entry.first, &entry.second);
+        for (const auto& entry : m_many)
+            order.emplace_back(&entry.first, &entry.second);
+        const auto before = [](const Ref& a, const Ref& b) {
+            if (a.second->consignments != b.second->consignments)
+                return a.second->consignments > b.second->consignments;
+            if (a.second->packages != b.second->packages)
+                return a.second->packages > b.second->packages;
+            if (a.second->weight != b.second->weight)
+                return a.second->weight > b.second->weight;
+            return *a.first < *b.first;
+        };
+        keep = std::min(keep, order.size());
+        std::partial_sort(order.begin(), order.begin() + keep, order.end(), before);
+        std::vector<Named> out;
+        out.reserve(keep);
+        for (std::size_t i = 0; i < keep; ++i)
+            out.push_back({codepage::fromWindows1252(
+                               QByteArrayView(order[i].first->data(), order[i].first->size())),
+                           *order[i].second});
+        return out;
+    }
+
+private:
+    using Entry = std::pair<std::string, Sums>;
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const
+        {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+
+    std::size_t m_most;
+    std::vector<Entry> m_few;
+    std::unordered_map<std::string, Sums, Hash, std::equal_to<>> m_many;
+};
 
 bool isDeletedRow(const HistoryScanner::Fields& fields)
 {
@@ -125,39 +143,43 @@ QDate DateReader::read(QByteArrayView text)
 std::optional<double> readNumber(QByteArrayView text, char decimalPoint)
 {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    while (begin != end && blank(*begin))
-        ++begin;
-    while (end != begin && blank(end[-1]))
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p != end && blank(*p))
+        ++p;
+    while (end != p && blank(end[-1]))
         --end;
-    if (begin != end && *begin == '+')
-        ++begin;
-    if (begin == end)
-        return {};
-    // Plain digits with one point: no exponent, no "inf" or "nan", no hexadecimal.
-    char copy[64];
-    std::size_t n = 0;
-    bool point = false;
-    for (const char* p = begin; p != end; ++p) {
-        char c = *p;
-        if (c == decimalPoint || c == '.') {
-            if (point)
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+'))
+        ++p;
+    // Plain digits with one point: no exponent, no "inf" or "nan", no hexadecimal. The digits
+    // are gathered as a whole number and divided once, which rounds as reading the text would.
+    static constexpr double Tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    constexpr int MostDigits = 15; // all of them kept exactly by a double
+    quint64 whole = 0;
+    int digits = 0;
+    int decimals = -1;
+    for (; p != end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            if (++digits > MostDigits)
                 return {};
-            point = true;
-            c = '.';
-        } else if (!(c >= '0' && c <= '9') && !(c == '-' && p == begin)) {
+            whole = whole * 10 + quint64(c - '0');
+            if (decimals >= 0)
+                ++decimals;
+        } else if ((c == decimalPoint || c == '.') && decimals < 0) {
+            decimals = 0;
+        } else {
             return {};
         }
-        if (n == sizeof copy)
-            return {};
-        copy[n++] = c;
     }
-    double value = 0;
-    const auto [ptr, ec] = std::from_chars(copy, copy + n, value);
-    if (ec != std::errc() || ptr != copy + n)
+    if (digits == 0)
         return {};
-    return value;
+    double value = double(whole);
+    if (decimals > 0)
+        value /= Tens[decimals];
+    return negative ? -value : value;
 }
 
 QDate periodStart(QDate date, Grouping grouping)
@@ -225,7 +247,7 @@ Result gather(QIODevice& device, QDate from, QDate to, const QLocale& locale,
         point.size() == 1 && point[0].unicode() < 128 ? char(point[0].unicode()) : '.';
 
     DateReader dates(locale);
-    SumsByName services, packs, customers;
+    SumsByName services(16), packs(16), customers(0);
     // The day of the record before: the next is most often on the same one.
     qint64 lastDay = 0;
     Sums* lastDaySums = nullptr;
@@ -275,15 +297,15 @@ Result gather(QIODevice& device, QDate from, QDate to, const QLocale& locale,
             lastDaySums = &result.days[day];
         }
         lastDaySums->add(one);
-        sumsOf(services, fields[Serv]).add(one);
-        sumsOf(packs, fields[Pack]).add(one);
-        sumsOf(customers, fields[DeliverTo]).add(one);
+        services.of(fields[Serv]).add(one);
+        packs.of(fields[Pack]).add(one);
+        customers.of(fields[DeliverTo]).add(one);
     }
     if (scanner.failed())
         result.error = device.errorString();
-    result.services = ranked(services, services.size());
-    result.packs = ranked(packs, packs.size());
-    result.topCustomers = ranked(customers, TopCustomers);
+    result.services = services.ranked(services.size());
+    result.packs = packs.ranked(packs.size());
+    result.topCustomers = customers.ranked(TopCustomers);
     result.distinctCustomers = qsizetype(customers.size());
     return result;
 }

@@ -69,7 +69,8 @@ private:
 };
 
 // `Items`, `Kgs` and `COD` as numbers: digits with an optional sign and one decimal point (the
-// locale's, or a full stop), blanks around them. Nothing for anything else, an empty text too.
+// locale's, or a full stop), blanks around them, at most 15 digits. Nothing for anything else,
+// an empty text too.
 std::optional<double> readNumber(QByteArrayView text, char decimalPoint = '.');
 
 struct Result {

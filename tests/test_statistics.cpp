@@ -199,7 +199,13 @@ void TestStatistics::readsNumbers_data()
     QTest::newRow("two points") << QByteArray("1.2.3") << '.' << false << 0.0;
     QTest::newRow("exponent") << QByteArray("1e3") << '.' << false << 0.0;
     QTest::newRow("inf") << QByteArray("inf") << '.' << false << 0.0;
+    QTest::newRow("three decimals") << QByteArray("2.675") << '.' << true << 2.675;
+    QTest::newRow("fifteen digits")
+        << QByteArray("12345678901.2345") << '.' << true << 12345678901.2345;
+    QTest::newRow("sixteen digits") << QByteArray("1234567890123456") << '.' << false << 0.0;
     QTest::newRow("long digits") << QByteArray(200, '9') << '.' << false << 0.0;
+    QTest::newRow("point alone") << QByteArray(" . ") << '.' << false << 0.0;
+    QTest::newRow("sign alone") << QByteArray("-") << '.' << false << 0.0;
 }
 
 void TestStatistics::readsNumbers()
