@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <QFile>
 
@@ -22,75 +23,102 @@ std::string_view bytes(QByteArrayView field)
 }
 
 // Sums by a field's text, looked up by the file's bytes without making a string of them for
-// every consignment. The first few texts are searched in order, which for services and package
-// types, of which there are a handful, is quicker than hashing; the rest are hashed.
+// every consignment: open addressing over one array of slots, the texts end to end in one
+// block, so that a look-up mostly touches one slot and one text.
 class SumsByName
 {
 public:
-    explicit SumsByName(std::size_t few) : m_most(few) {}
+    SumsByName() : m_slots(64) {}
 
     Sums& of(QByteArrayView field)
     {
         const std::string_view key =
             field.isEmpty() ? std::string_view(historysearch::EmptyField) : bytes(field);
-        for (Entry& entry : m_few) {
-            if (entry.first == key)
-                return entry.second;
+        // 0 marks an empty slot.
+        const std::size_t hash = std::hash<std::string_view>{}(key) | 1;
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (slot.hash == 0) {
+                if ((m_count + 1) * 2 > m_slots.size()) {
+                    grow();
+                    return of(field);
+                }
+                slot = {hash, m_texts.size(), key.size(), {}};
+                m_texts.append(key);
+                ++m_count;
+                return slot.sums;
+            }
+            if (slot.hash == hash && slot.size == key.size() &&
+                std::memcmp(m_texts.data() + slot.at, key.data(), key.size()) == 0)
+                return slot.sums;
         }
-        if (m_few.size() < m_most)
-            return m_few.emplace_back(std::string(key), Sums{}).second;
-        const auto found = m_many.find(key);
-        if (found != m_many.end())
-            return found->second;
-        return m_many.emplace(std::string(key), Sums{}).first->second;
     }
 
-    std::size_t size() const { return m_few.size() + m_many.size(); }
+    std::size_t size() const { return m_count; }
 
-    // Most consignments first; then most packages, most weight, and the name, so that the
+    // Most consignments first; then most packages, most weight, and the text, so that the
     // order never depends on the hash. Only the kept ones become texts.
     std::vector<Named> ranked(std::size_t keep) const
     {
-        using Ref = std::pair<const std::string*, const Sums*>;
-        std::vector<Ref> order;
-        order.reserve(size());
-        for (const Entry& entry : m_few)
-            order.emplace_back(&entry.first, &entry.second);
-        for (const auto& entry : m_many)
-            order.emplace_back(&entry.first, &entry.second);
-        const auto before = [](const Ref& a, const Ref& b) {
-            if (a.second->consignments != b.second->consignments)
-                return a.second->consignments > b.second->consignments;
-            if (a.second->packages != b.second->packages)
-                return a.second->packages > b.second->packages;
-            if (a.second->weight != b.second->weight)
-                return a.second->weight > b.second->weight;
-            return *a.first < *b.first;
+        std::vector<const Slot*> order;
+        order.reserve(m_count);
+        for (const Slot& slot : m_slots) {
+            if (slot.hash != 0)
+                order.push_back(&slot);
+        }
+        const auto before = [this](const Slot* a, const Slot* b) {
+            if (a->sums.consignments != b->sums.consignments)
+                return a->sums.consignments > b->sums.consignments;
+            if (a->sums.packages != b->sums.packages)
+                return a->sums.packages > b->sums.packages;
+            if (a->sums.weight != b->sums.weight)
+                return a->sums.weight > b->sums.weight;
+            return text(*a) < text(*b);
         };
         keep = std::min(keep, order.size());
         std::partial_sort(order.begin(), order.begin() + keep, order.end(), before);
         std::vector<Named> out;
         out.reserve(keep);
-        for (std::size_t i = 0; i < keep; ++i)
-            out.push_back({codepage::fromWindows1252(
-                               QByteArrayView(order[i].first->data(), order[i].first->size())),
-                           *order[i].second});
+        for (std::size_t i = 0; i < keep; ++i) {
+            const std::string_view name = text(*order[i]);
+            out.push_back({codepage::fromWindows1252(QByteArrayView(name.data(), name.size())),
+                           order[i]->sums});
+        }
         return out;
     }
 
 private:
-    using Entry = std::pair<std::string, Sums>;
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const
-        {
-            return std::hash<std::string_view>{}(text);
-        }
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t at = 0; // of the text in m_texts
+        std::size_t size = 0;
+        Sums sums;
     };
 
-    std::size_t m_most;
-    std::vector<Entry> m_few;
-    std::unordered_map<std::string, Sums, Hash, std::equal_to<>> m_many;
+    std::string_view text(const Slot& slot) const
+    {
+        return std::string_view(m_texts).substr(slot.at, slot.size);
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        const std::size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.hash == 0)
+                continue;
+            std::size_t i = slot.hash & mask;
+            while (m_slots[i].hash != 0)
+                i = (i + 1) & mask;
+            m_slots[i] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots; // a power of two, at most half of them taken
+    std::string m_texts;
+    std::size_t m_count = 0;
 };
 
 bool isDeletedRow(const HistoryScanner::Fields& fields)
@@ -247,7 +275,7 @@ Result gather(QIODevice& device, QDate from, QDate to, const QLocale& locale,
         point.size() == 1 && point[0].unicode() < 128 ? char(point[0].unicode()) : '.';
 
     DateReader dates(locale);
-    SumsByName services(16), packs(16), customers(0);
+    SumsByName services, packs, customers;
     // The day of the record before: the next is most often on the same one.
     qint64 lastDay = 0;
     Sums* lastDaySums = nullptr;
