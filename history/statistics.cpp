@@ -9,7 +9,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -18,8 +17,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QMdiArea>
 #include <QPainter>
@@ -39,6 +38,7 @@
 #include <QValueAxis>
 
 #include "ui/clock.h"
+#include "ui/code_page.h"
 #include "ui/csv_text.h"
 #include "ui/enter_key.h"
 #include "ui/file_chooser.h"
@@ -64,38 +64,19 @@ void warn(Screens& screens, const QString& text)
     screens.messages().show(text, QStringLiteral("Warning!"), MessageService::Icon::Exclamation);
 }
 
-// Tab leaves a date box, as it leaves every other control, rather than walking its day, month
-// and year; typing a separator or the arrow keys move between them.
-class TabLeaves : public QObject
+// A date typed as the history's dates are: the locale's short format, day/month/year or
+// year-month-day.
+QLineEdit* dateBox(QWidget* parent, const char* name, const QLocale& locale, QDate date)
 {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
-            return false;
-        QWidget* parent = static_cast<QWidget*>(watched)->parentWidget();
-        return parent && QCoreApplication::sendEvent(parent, event);
-    }
-};
-
-// A date box in the locale's short format, always with the whole year.
-QDateEdit* dateBox(QWidget* parent, const char* name, const QLocale& locale, QDate date)
-{
-    auto* box = new QDateEdit(date, parent);
+    auto* box = new QLineEdit(locale.toString(date, QLocale::ShortFormat), parent);
     box->setObjectName(QString::fromLatin1(name));
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QStringLiteral("yyyy")))
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    box->setDisplayFormat(format);
-    box->setCalendarPopup(true);
-    box->installEventFilter(new TabLeaves(box));
+    box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
     return box;
+}
+
+QDate typedDate(const QLineEdit* box, const QLocale& locale)
+{
+    return DateReader(locale).read(codepage::toWindows1252(box->text()));
 }
 
 // Consignments and packages as bars, weight as a line on an axis of its own at the right.
@@ -321,8 +302,8 @@ Statistics::Statistics(Screens& screens) : m_screens(screens)
     }
 
     connect(show, &QPushButton::clicked, this, &Statistics::readHistory);
-    connect(m_from, &QDateEdit::editingFinished, this, &Statistics::readIfPeriodChanged);
-    connect(m_to, &QDateEdit::editingFinished, this, &Statistics::readIfPeriodChanged);
+    connect(m_from, &QLineEdit::editingFinished, this, &Statistics::readIfPeriodChanged);
+    connect(m_to, &QLineEdit::editingFinished, this, &Statistics::readIfPeriodChanged);
     connect(m_grouping, &QComboBox::currentIndexChanged, this, &Statistics::showGrouping);
     connect(exportButtons[0], &QPushButton::clicked, this, &Statistics::exportTable);
     connect(exportButtons[1], &QPushButton::clicked, this, [this] { exportChart("PNG"); });
@@ -368,14 +349,22 @@ Statistics::Pane Statistics::makePane(PaneIndex index, const char* name, const Q
 
 void Statistics::readIfPeriodChanged()
 {
-    if (m_from->date() != m_result.from || m_to->date() != m_result.to)
+    const QLocale& locale = m_screens.seams().locale;
+    if (typedDate(m_from, locale) != m_result.from || typedDate(m_to, locale) != m_result.to)
         readHistory();
 }
 
 void Statistics::readHistory()
 {
-    const QDate from = m_from->date();
-    const QDate to = m_to->date();
+    const QDate from = typedDate(m_from, m_screens.seams().locale);
+    const QDate to = typedDate(m_to, m_screens.seams().locale);
+    if (!from.isValid() || !to.isValid()) {
+        warn(m_screens, QStringLiteral("Please type the first and the last date of the period, "
+                                       "for example %1.")
+                            .arg(m_screens.seams().locale.toString(QDate(2026, 12, 14),
+                                                                   QLocale::ShortFormat)));
+        return;
+    }
     if (from > to) {
         warn(m_screens, QStringLiteral("The first date of the period is after its last date."));
         return;

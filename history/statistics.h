@@ -6,8 +6,8 @@
 
 class QChartView;
 class QComboBox;
-class QDateEdit;
 class QLabel;
+class QLineEdit;
 class QStandardItemModel;
 class QTabWidget;
 class QTableView;
@@ -45,8 +45,8 @@ private:
     void exportChart(const char* format);
 
     Screens& m_screens;
-    QDateEdit* m_from = nullptr;
-    QDateEdit* m_to = nullptr;
+    QLineEdit* m_from = nullptr; // the period's first day, typed
+    QLineEdit* m_to = nullptr;
     QComboBox* m_grouping = nullptr;
     QTabWidget* m_tabs = nullptr;
     Pane m_panes[PaneCount];

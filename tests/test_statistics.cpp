@@ -2,7 +2,6 @@
 #include <QBuffer>
 #include <QChartView>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -115,14 +114,11 @@ struct StatisticsDesk : TestDesk {
     }
 };
 
-// Types a date over the one shown, from its first figure, and leaves the box with Enter.
+// Types a date over the one shown and leaves the box with Enter.
 void typeDate(QWidget* screen, const QString& name, const QString& text)
 {
-    auto* box = child<QDateEdit>(screen, name);
-    box->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(box, Qt::Key_Home);
-    QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Return);
+    type(screen, name, text);
+    QTest::keyClick(child<QLineEdit>(screen, name), Qt::Key_Return);
 }
 
 } // namespace
@@ -365,8 +361,8 @@ void TestStatistics::opensFromTheMenuAndFromHistory()
     QCOMPARE(desk.app->mainWindow()->findChild<QAction*>("dispStats")->text(),
              QStringLiteral("View Dispatch &Statistics"));
     // The default period: this month and the eleven before it, up to the clock's today.
-    QCOMPARE(child<QDateEdit>(screen, "FromDate")->date(), QDate(2026, 1, 1));
-    QCOMPARE(child<QDateEdit>(screen, "ToDate")->date(), QDate(2026, 12, 14));
+    QCOMPARE(child<QLineEdit>(screen, "FromDate")->text(), QStringLiteral("01/01/2026"));
+    QCOMPARE(child<QLineEdit>(screen, "ToDate")->text(), QStringLiteral("14/12/2026"));
     QCOMPARE(label(screen, "Consignments"), QStringLiteral("6"));
 
     desk.screens().closeIfOpen("Statistics");
@@ -409,8 +405,7 @@ void TestStatistics::workedAsAUserWould()
     QCOMPARE(periods->model()->rowCount(), 12);
 
     // A period that takes in December 2025.
-    typeDate(screen, "FromDate", "01/12/2025");
-    QCOMPARE(child<QDateEdit>(screen, "FromDate")->date(), QDate(2025, 12, 1));
+    typeDate(screen, "FromDate", "1/12/2025");
     QCOMPARE(label(screen, "Consignments"), QStringLiteral("7"));
     QCOMPARE(periods->model()->rowCount(), 13);
     QCOMPARE(column(periods, 1).first(), QStringLiteral("1"));
@@ -455,10 +450,15 @@ void TestStatistics::workedAsAUserWould()
 
     // A period the wrong way round is refused and the figures stay.
     desk.messages.clear();
-    typeDate(screen, "ToDate", "01/11/2025");
-    QVERIFY(child<QDateEdit>(screen, "ToDate")->date() < QDate(2025, 12, 1));
+    typeDate(screen, "ToDate", "2025-11-30");
     QCOMPARE(desk.messages.texts(),
              QStringList{"The first date of the period is after its last date."});
+    QCOMPARE(label(screen, "Consignments"), QStringLiteral("7"));
+    // So is a date no rule reads.
+    desk.messages.clear();
+    typeDate(screen, "ToDate", "soon");
+    QCOMPARE(desk.messages.texts(), QStringList{"Please type the first and the last date of the "
+                                                "period, for example 14/12/2026."});
     QCOMPARE(label(screen, "Consignments"), QStringLiteral("7"));
 
     QCOMPARE(desk.read("history.txt"), history);
