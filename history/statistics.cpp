@@ -51,6 +51,8 @@ using namespace dispatchstatistics;
 namespace
 {
 
+constexpr qint64 MostDays = 36525;
+
 // Kept beside what each cell shows: the number (or name) the table sorts by and the CSV holds.
 constexpr int ValueRole = Qt::UserRole;
 
@@ -369,6 +371,11 @@ void Statistics::readHistory()
         warn(m_screens, QStringLiteral("The first date of the period is after its last date."));
         return;
     }
+    // Each day of the period may become a row of the table.
+    if (from.daysTo(to) > MostDays) {
+        warn(m_screens, QStringLiteral("The period can be at most 100 years long."));
+        return;
+    }
     const QString path = m_screens.seams().dataFile(QStringLiteral("history.txt"));
     const qint64 size = QFileInfo(path).size();
     QPointer<Statistics> self(this);
@@ -462,7 +469,15 @@ void Statistics::showGrouping()
     static const QString Titles[] = {QStringLiteral("Consignments per day"),
                                      QStringLiteral("Consignments per week"),
                                      QStringLiteral("Consignments per month")};
-    barsWithWeight(freshChart(m_panes[Periods].chart, Titles[int(grouping)]), names, sums);
+    QChart* chart = freshChart(m_panes[Periods].chart, Titles[int(grouping)]);
+    // More bars than that are no picture; the table still holds every period.
+    constexpr qsizetype MostBars = 400;
+    if (names.size() <= MostBars)
+        barsWithWeight(chart, names, sums);
+    else
+        chart->setTitle(Titles[int(grouping)] +
+                        QStringLiteral(": too many periods to draw; choose a longer grouping or "
+                                       "a shorter period"));
     for (const Pane& pane : m_panes)
         pane.table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
 }

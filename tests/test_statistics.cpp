@@ -454,6 +454,13 @@ void TestStatistics::workedAsAUserWould()
     QCOMPARE(desk.messages.texts(),
              QStringList{"The first date of the period is after its last date."});
     QCOMPARE(label(screen, "Consignments"), QStringLiteral("7"));
+    // So is a period longer than a table can show by days.
+    desk.messages.clear();
+    typeDate(screen, "FromDate", "01/01/1900");
+    typeDate(screen, "ToDate", "01/01/2026");
+    QCOMPARE(desk.messages.texts().last(),
+             QStringLiteral("The period can be at most 100 years long."));
+    QCOMPARE(label(screen, "Consignments"), QStringLiteral("7"));
     // So is a date no rule reads.
     desk.messages.clear();
     typeDate(screen, "ToDate", "soon");
