@@ -165,6 +165,14 @@ Form3::Form3(Screens& screens) : m_screens(screens)
     m_searchBx->setText(QStringLiteral(" "));
     details->setGeometry(twips::rect(m_grid->leftTwips(), searchTop + SearchBoxHeight + Gap,
                                      m_grid->widthTwips(), DetailsHeight));
+    // The statistics of the whole history, left of the export.
+    auto* statisticsButton = new QPushButton(QStringLiteral("Statistics..."), this);
+    statisticsButton->setObjectName(QStringLiteral("StatisticsButton"));
+    statisticsButton->setGeometry(twips::rect(
+        m_grid->leftTwips() + m_grid->widthTwips() - 2 * ButtonWidth - Gap,
+        searchTop + SearchBoxHeight + Gap + DetailsHeight + Gap, ButtonWidth, ButtonHeight));
+    connect(statisticsButton, &QPushButton::clicked, this,
+            [this] { m_screens.openMaximized(QStringLiteral("Statistics")); });
     // The results to a spreadsheet, under the details, at the grid's right edge.
     auto* exportButton = new QPushButton(QStringLiteral("Export..."), this);
     exportButton->setObjectName(QStringLiteral("ExportButton"));

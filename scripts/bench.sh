@@ -111,5 +111,15 @@ if [[ -x build-bench/bench/bench_history ]]; then
         report "search for a name" "$(ours BM_SearchName)" "grep -F -c" "$grep_ms" 1.5
         report "opening (three pick lists)" "$(ours BM_OpenHistoryScreen)" \
             "cut -d, -f2 | sort -u" "$cut_ms" 1
+
+        # The statistics of the same history, all of it in one scan, against grep counting lines.
+        echo "== statistics against grep -c ''"
+        build-bench/bench/bench_statistics --history_dir="$dir" --benchmark_repetitions=3 \
+            --benchmark_report_aggregates_only=true --benchmark_color=false | tee "$dir/ours.txt"
+        count_ms=$(median "$(ms grep -c '' "$history")" "$(ms grep -c '' "$history")" \
+            "$(ms grep -c '' "$history")")
+        report "statistics of all 1,000,000" "$(ours BM_Statistics/1000000/)" "grep -c ''" \
+            "$count_ms" 1.5
     )
 fi
+

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libqt6sql6-sqlite
           qt6-qpa-plugins fonts-liberation2 fontconfig libbenchmark-dev ccache libsqlite3-dev
-          sqlite3 mdbtools-dev libzint-dev)
+          sqlite3 mdbtools-dev libzint-dev qt6-charts-dev libqt6charts6 libqt6opengl6-dev)
 if [[ "${1:-}" == "test" ]]; then
     packages+=(cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils xvfb xauth
                desktop-file-utils appstream zbar-tools)

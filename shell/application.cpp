@@ -14,6 +14,7 @@
 #include "dispatch/flex.h"
 #include "dispatch/quick.h"
 #include "history/form3.h"
+#include "history/statistics.h"
 #include "printing/print_opt.h"
 #include "printing/printer_facility.h"
 #include "printing/qt_printer_facility.h"
@@ -46,6 +47,8 @@ void defineScreens(Screens& screens)
                    [](Screens& s) { return new Customer(s); });
     screens.define(QStringLiteral("Form3"), Screens::Kind::Child,
                    [](Screens& s) { return new Form3(s); });
+    screens.define(QStringLiteral("Statistics"), Screens::Kind::Child,
+                   [](Screens& s) { return new Statistics(s); });
     screens.define(QStringLiteral("TimerForm"), Screens::Kind::Dialog,
                    [](Screens& s) { return new TimerForm(s); });
     screens.define(QStringLiteral("PrintFaxList"), Screens::Kind::Dialog,

@@ -144,6 +144,7 @@ void MDIForm1::buildMenus()
     action(open, "dispList", QStringLiteral("View &Dispatch List"), openMax("Flex"));
     action(open, "mnulabCol", QStringLiteral("Select &Label Colour"), openMax("LabelDesign"));
     action(open, "dispHist", QStringLiteral("View Dispatch &History"), openMax("Form3"));
+    action(open, "dispStats", QStringLiteral("View Dispatch &Statistics"), openMax("Statistics"));
     open->addSeparator()->setObjectName(QStringLiteral("mnubreak"));
     action(open, "exitmnu", QStringLiteral("&Exit"), [this] { close(); });
 

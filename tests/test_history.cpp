@@ -791,7 +791,7 @@ void TestHistory::workedByKeyboard()
     Form3* form = desk.open(Fixture);
     QCOMPARE(keyboardaccess::tabChain(form),
              QStringList({"MSFlexGrid1", "Combo1", "Combo2", "Text1", "Combo4", "Text2", "Command1",
-                          "ClearButton", "Reprint", "ExportButton"}));
+                          "ClearButton", "Reprint", "StatisticsButton", "ExportButton"}));
     const QStringList names{"MSFlexGrid1: History results",
                             "Combo1: Deliverd to:",
                             "Combo2: Postcode:",

@@ -146,15 +146,17 @@ void TestShell::menusAndButtons()
     TestDesk desk;
     desk.start();
     MDIForm1* main = desk.app->mainWindow();
-    const QList<QPair<const char*, const char*>> captions = {{"labCol", "&Add to Dispatch List"},
-                                                             {"custDetails", "&Customer Details"},
-                                                             {"dispList", "View &Dispatch List"},
-                                                             {"mnulabCol", "Select &Label Colour"},
-                                                             {"dispHist", "View Dispatch &History"},
-                                                             {"exitmnu", "&Exit"},
-                                                             {"TimerClick", "&Timer"},
-                                                             {"mnuAbout", "&Company Details"},
-                                                             {"mnuHelp", "&Help"}};
+    const QList<QPair<const char*, const char*>> captions = {
+        {"labCol", "&Add to Dispatch List"},
+        {"custDetails", "&Customer Details"},
+        {"dispList", "View &Dispatch List"},
+        {"mnulabCol", "Select &Label Colour"},
+        {"dispHist", "View Dispatch &History"},
+        {"dispStats", "View Dispatch &Statistics"},
+        {"exitmnu", "&Exit"},
+        {"TimerClick", "&Timer"},
+        {"mnuAbout", "&Company Details"},
+        {"mnuHelp", "&Help"}};
     for (const auto& [name, caption] : captions) {
         auto* action = main->findChild<QAction*>(name);
         QVERIFY2(action, name);
@@ -162,8 +164,8 @@ void TestShell::menusAndButtons()
     }
     auto* open = main->findChild<QMenu*>("OpenWindow");
     QCOMPARE(open->title(), QStringLiteral("&Open"));
-    QCOMPARE(open->actions().size(), 7);
-    QVERIFY(open->actions().at(5)->isSeparator());
+    QCOMPARE(open->actions().size(), 8);
+    QVERIFY(open->actions().at(6)->isSeparator());
 
     // On screen, left to right: 1, 0, 2, 4, 5, 3, 6.
     QList<PictureButton*> buttons = main->findChildren<PictureButton*>();
@@ -585,4 +587,3 @@ void TestShell::menusByKeyboard()
 
 QTEST_MAIN(TestShell)
 #include "test_shell.moc"
-

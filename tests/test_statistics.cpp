@@ -1,0 +1,511 @@
+#include <QAction>
+#include <QBuffer>
+#include <QChartView>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include "dispatch/record_line.h"
+#include "history/dispatch_statistics.h"
+#include "history/form3.h"
+#include "history/statistics.h"
+#include "keyboard_access.h"
+#include "pdf_tools.h"
+#include "screen_tools.h"
+#include "shell/mdi_form1.h"
+#include "test_desk.h"
+
+using namespace screentools;
+using namespace dispatchstatistics;
+
+namespace
+{
+
+using Records = QList<QStringList>;
+
+QStringList consignment(const QString& name, const QString& items, const QString& kgs,
+                        const QString& pack, const QString& service, const QString& date,
+                        const QString& cod = {})
+{
+    return {"1", name, "1 High St", "",      "Leeds", "",    "LS1 1AA", "",   items,
+            kgs, pack, "C1",        service, date,    "255", cod,       "INV"};
+}
+
+QByteArray lines(const Records& records)
+{
+    QByteArray bytes;
+    for (const QStringList& r : records)
+        bytes += recordline::encode(r);
+    return bytes;
+}
+
+const QStringList DeletedRow = {"---", "---", "---", "---", "---", "---",      "---", "---", "---",
+                                "---", "---", "---", "---", "---", "16777215", "---", "INV9"};
+
+// Two months of 2026 with known sums, and what no sum may take in.
+const Records Fixture = {
+    consignment("Acme Ltd", "2", "2.5", "Box", "Next Day", "02/11/2026", "5.00"),
+    consignment("Acme Ltd", "x1", "1.0", "Box", "Next Day", "02/11/2026"),
+    consignment("acme ltd", "3", "4", "Bag", "Same Day", "20/11/2026"),
+    consignment(QStringLiteral("Café Noël"), "1", "abc", "Envelope", "48 Hours", "01/12/2026",
+                "25.00"),
+    consignment("Beta Co", "4", "10.5", "Box", "Same Day", "2026-12-03"),
+    consignment("Acme Ltd", "2", "3", "Bag", "Next Day", "3/12/2026", "120.00"),
+    consignment("Beta Co", "1", "2", "Box", "Next Day", "sometime"),
+    DeletedRow,
+    consignment("Acme Ltd", "5", "5", "Box", "Next Day", "31/12/2025"),
+};
+
+const QLocale British(QLocale::English, QLocale::UnitedKingdom);
+
+Result gatherFrom(const QByteArray& bytes, QDate from, QDate to, const Progress& progress = {})
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return gather(buffer, from, to, British, progress);
+}
+
+QStringList names(const std::vector<Named>& named)
+{
+    QStringList out;
+    for (const Named& n : named)
+        out << n.name;
+    return out;
+}
+
+QList<qint64> consignments(const std::vector<Named>& named)
+{
+    QList<qint64> out;
+    for (const Named& n : named)
+        out << n.sums.consignments;
+    return out;
+}
+
+QStringList column(QTableView* table, int col)
+{
+    QStringList out;
+    for (int r = 0; r < table->model()->rowCount(); ++r)
+        out << table->model()->index(r, col).data().toString();
+    return out;
+}
+
+QString label(QWidget* screen, const QString& name)
+{
+    return child<QLabel>(screen, name)->text();
+}
+
+struct StatisticsDesk : TestDesk {
+    Statistics* open(const Records& history)
+    {
+        write("history.txt", lines(history));
+        start();
+        // Only what the statistics say is looked at.
+        messages.clear();
+        app->mainWindow()->findChild<QAction*>("dispStats")->trigger();
+        return screens().ifOpen<Statistics>();
+    }
+};
+
+// Types a date over the one shown and leaves the box with Enter.
+void typeDate(QWidget* screen, const QString& name, const QString& text)
+{
+    type(screen, name, text);
+    QTest::keyClick(child<QLineEdit>(screen, name), Qt::Key_Return);
+}
+
+} // namespace
+
+class TestStatistics : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readsDates_data();
+    void readsDates();
+    void readsNumbers_data();
+    void readsNumbers();
+    void sumsTheFixture();
+    void periodsOfEachGrouping_data();
+    void periodsOfEachGrouping();
+    void cancelStopsTheReading();
+    void missingOrUnreadableHistory();
+
+    void opensFromTheMenuAndFromHistory();
+    void workedAsAUserWould();
+    void savesTheChart();
+    void workedByKeyboard();
+};
+
+void TestStatistics::readsDates_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date");
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QTest::newRow("short format") << British << "14/12/2026" << QDate(2026, 12, 14);
+    QTest::newRow("two-digit year") << us << "12/14/26" << QDate(2026, 12, 14);
+    QTest::newRow("german") << german << "14.12.26" << QDate(2026, 12, 14);
+    QTest::newRow("day first where the locale puts the month first")
+        << us << "14/12/2026" << QDate(2026, 12, 14);
+    QTest::newRow("year first") << British << "2024-02-29" << QDate(2024, 2, 29);
+    QTest::newRow("no leading zeros") << British << "3/1/2022" << QDate(2022, 1, 3);
+    QTest::newRow("blanks around") << British << " 14/12/2026 " << QDate(2026, 12, 14);
+    QTest::newRow("no such day") << British << "29/02/2023" << QDate();
+    QTest::newRow("empty") << British << "" << QDate();
+    QTest::newRow("words") << British << "sometime" << QDate();
+    QTest::newRow("deleted row") << British << "---" << QDate();
+}
+
+void TestStatistics::readsDates()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    DateReader reader(locale);
+    QCOMPARE(reader.read(text.toLatin1()), date);
+    // Again from the reader's memory of the last text, and after another text.
+    QCOMPARE(reader.read(text.toLatin1()), date);
+    reader.read("01/01/2001");
+    QCOMPARE(reader.read(text.toLatin1()), date);
+}
+
+void TestStatistics::readsNumbers_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<char>("point");
+    QTest::addColumn<bool>("isNumber");
+    QTest::addColumn<double>("value");
+    QTest::newRow("decimal") << QByteArray("2.5") << '.' << true << 2.5;
+    QTest::newRow("whole, blanks") << QByteArray(" 3\t") << '.' << true << 3.0;
+    QTest::newRow("negative") << QByteArray("-1") << '.' << true << -1.0;
+    QTest::newRow("plus") << QByteArray("+7") << '.' << true << 7.0;
+    QTest::newRow("locale comma") << QByteArray("2,5") << ',' << true << 2.5;
+    QTest::newRow("comma, point locale") << QByteArray("2,5") << '.' << false << 0.0;
+    QTest::newRow("letters") << QByteArray("abc") << '.' << false << 0.0;
+    QTest::newRow("number then letters") << QByteArray("3kg") << '.' << false << 0.0;
+    QTest::newRow("empty") << QByteArray("") << '.' << false << 0.0;
+    QTest::newRow("two points") << QByteArray("1.2.3") << '.' << false << 0.0;
+    QTest::newRow("exponent") << QByteArray("1e3") << '.' << false << 0.0;
+    QTest::newRow("inf") << QByteArray("inf") << '.' << false << 0.0;
+    QTest::newRow("three decimals") << QByteArray("2.675") << '.' << true << 2.675;
+    QTest::newRow("fifteen digits")
+        << QByteArray("12345678901.2345") << '.' << true << 12345678901.2345;
+    QTest::newRow("sixteen digits") << QByteArray("1234567890123456") << '.' << false << 0.0;
+    QTest::newRow("long digits") << QByteArray(200, '9') << '.' << false << 0.0;
+    QTest::newRow("point alone") << QByteArray(" . ") << '.' << false << 0.0;
+    QTest::newRow("sign alone") << QByteArray("-") << '.' << false << 0.0;
+}
+
+void TestStatistics::readsNumbers()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(char, point);
+    QFETCH(bool, isNumber);
+    QFETCH(double, value);
+    const auto number = readNumber(text, point);
+    QCOMPARE(number.has_value(), isNumber);
+    if (isNumber)
+        QCOMPARE(*number, value);
+}
+
+void TestStatistics::sumsTheFixture()
+{
+    const Result r = gatherFrom(lines(Fixture), QDate(2026, 1, 1), QDate(2026, 12, 14));
+    QVERIFY(!r.cancelled);
+    QVERIFY(r.error.isEmpty());
+    QCOMPARE(r.total, (Sums{6, 12, 21.0}));
+    QCOMPARE(r.codCount, 3);
+    QCOMPARE(r.codSum, 150.0);
+    QCOMPARE(r.dateNotReadable, 1);
+    QCOMPARE(r.itemsNotNumber, 1);
+    QCOMPARE(r.kgsNotNumber, 1);
+    QCOMPARE(r.codNotNumber, 0);
+    QCOMPARE(r.deletedRows, 1);
+
+    const auto months = r.periods(Grouping::Month);
+    QCOMPARE(months.size(), std::size_t(12));
+    QCOMPARE(months.front().name, QStringLiteral("2026-01"));
+    QCOMPARE(months[10].name, QStringLiteral("2026-11"));
+    QCOMPARE(months[10].sums, (Sums{3, 5, 7.5}));
+    QCOMPARE(months[11].sums, (Sums{3, 7, 13.5}));
+    for (int m = 0; m < 10; ++m)
+        QCOMPARE(months[m].sums, Sums{});
+
+    QCOMPARE(names(r.services), (QStringList{"Next Day", "Same Day", "48 Hours"}));
+    QCOMPARE(r.services[0].sums, (Sums{3, 4, 6.5}));
+    QCOMPARE(r.services[1].sums, (Sums{2, 7, 14.5}));
+    QCOMPARE(names(r.packs), (QStringList{"Box", "Bag", "Envelope"}));
+    QCOMPARE(r.packs[0].sums, (Sums{3, 6, 14.0}));
+    // Letter case tells customers apart, as on the history screen; ties go to more packages.
+    QCOMPARE(names(r.topCustomers),
+             (QStringList{"Acme Ltd", "Beta Co", "acme ltd", QStringLiteral("Café Noël")}));
+    QCOMPARE(consignments(r.topCustomers), (QList<qint64>{3, 1, 1, 1}));
+    QCOMPARE(r.topCustomers[0].sums, (Sums{3, 4, 6.5}));
+    QCOMPARE(r.distinctCustomers, 4);
+
+    // A period taking in the last day of 2025 as well.
+    const Result wider = gatherFrom(lines(Fixture), QDate(2025, 12, 1), QDate(2026, 12, 14));
+    QCOMPARE(wider.total, (Sums{7, 17, 26.0}));
+    QCOMPARE(wider.periods(Grouping::Month).size(), std::size_t(13));
+    QCOMPARE(wider.topCustomers[0].sums, (Sums{4, 9, 11.5}));
+}
+
+// ISO week 53 and a leap day, each period with the days of the period asked for only.
+void TestStatistics::periodsOfEachGrouping_data()
+{
+    QTest::addColumn<QStringList>("dates");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<int>("grouping");
+    QTest::addColumn<QStringList>("periods");
+    QTest::addColumn<QList<qint64>>("counts");
+    const QStringList yearEnd{"28/12/2020", "31/12/2020", "03/01/2021", "04/01/2021", "10/01/2021"};
+    QTest::newRow("week 53") << yearEnd << QDate(2020, 12, 30) << QDate(2021, 1, 10)
+                             << int(Grouping::Week) << QStringList{"2020-W53", "2021-W01"}
+                             << QList<qint64>{2, 2};
+    QTest::newRow("days over the year's end")
+        << yearEnd << QDate(2020, 12, 31) << QDate(2021, 1, 4) << int(Grouping::Day)
+        << QStringList{"2020-12-31", "2021-01-01", "2021-01-02", "2021-01-03", "2021-01-04"}
+        << QList<qint64>{1, 0, 0, 1, 1};
+    const QStringList leap{"28/02/2024", "29/02/2024", "29/02/2024", "01/03/2024"};
+    QTest::newRow("leap day") << leap << QDate(2024, 2, 29) << QDate(2024, 3, 1)
+                              << int(Grouping::Day) << QStringList{"2024-02-29", "2024-03-01"}
+                              << QList<qint64>{2, 1};
+    QTest::newRow("months of a leap year")
+        << leap << QDate(2024, 1, 31) << QDate(2024, 3, 31) << int(Grouping::Month)
+        << QStringList{"2024-01", "2024-02", "2024-03"} << QList<qint64>{0, 3, 1};
+    QTest::newRow("week of the leap day")
+        << leap << QDate(2024, 2, 26) << QDate(2024, 3, 3) << int(Grouping::Week)
+        << QStringList{"2024-W09"} << QList<qint64>{4};
+}
+
+void TestStatistics::periodsOfEachGrouping()
+{
+    QFETCH(QStringList, dates);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(int, grouping);
+    QFETCH(QStringList, periods);
+    QFETCH(QList<qint64>, counts);
+    Records history;
+    for (const QString& date : dates)
+        history << consignment("Acme", "1", "1", "Box", "Next Day", date);
+    const Result r = gatherFrom(lines(history), from, to);
+    QStringList gotNames;
+    QList<qint64> gotCounts;
+    for (const Period& p : r.periods(Grouping(grouping))) {
+        gotNames << p.name;
+        gotCounts << p.sums.consignments;
+    }
+    QCOMPARE(gotNames, periods);
+    QCOMPARE(gotCounts, counts);
+    qint64 inPeriod = 0;
+    for (qint64 c : counts)
+        inPeriod += c;
+    QCOMPARE(r.total.consignments, inPeriod);
+}
+
+void TestStatistics::cancelStopsTheReading()
+{
+    Records history;
+    for (int i = 0; i < 40000; ++i)
+        history << consignment(QStringLiteral("Customer %1").arg(i % 30), "1", "1", "Box",
+                               "Next Day", "01/12/2026");
+    const QByteArray bytes = lines(history);
+    int calls = 0;
+    qint64 lastDone = 0;
+    const Result all = gatherFrom(bytes, QDate(2026, 1, 1), QDate(2026, 12, 31), [&](qint64 done) {
+        ++calls;
+        lastDone = done;
+        return true;
+    });
+    QVERIFY(calls >= 2);
+    QVERIFY(lastDone > 0 && lastDone <= bytes.size());
+    QCOMPARE(all.total.consignments, 40000);
+    QCOMPARE(all.topCustomers.size(), std::size_t(TopCustomers));
+    QCOMPARE(all.distinctCustomers, 30);
+
+    const Result cancelled =
+        gatherFrom(bytes, QDate(2026, 1, 1), QDate(2026, 12, 31), [](qint64) { return false; });
+    QVERIFY(cancelled.cancelled);
+}
+
+void TestStatistics::missingOrUnreadableHistory()
+{
+    QTemporaryDir dir;
+    const Result missing =
+        gather(dir.filePath("history.txt"), QDate(2026, 1, 1), QDate(2026, 12, 31), British);
+    QVERIFY(missing.error.isEmpty());
+    QCOMPARE(missing.total, Sums{});
+    QVERIFY(QDir(dir.path()).mkdir("folder"));
+    const Result folder =
+        gather(dir.filePath("folder"), QDate(2026, 1, 1), QDate(2026, 12, 31), British);
+    QVERIFY(!folder.error.isEmpty());
+}
+
+void TestStatistics::opensFromTheMenuAndFromHistory()
+{
+    StatisticsDesk desk;
+    Statistics* screen = desk.open(Fixture);
+    QVERIFY(screen);
+    QCOMPARE(screen->windowTitle(), QStringLiteral("Dispatch Statistics."));
+    QVERIFY(Screens::frameOf(screen)->isMaximized());
+    QCOMPARE(desk.app->mainWindow()->findChild<QAction*>("dispStats")->text(),
+             QStringLiteral("View Dispatch &Statistics"));
+    // The default period: this month and the eleven before it, up to the clock's today.
+    QCOMPARE(child<QLineEdit>(screen, "FromDate")->text(), QStringLiteral("01/01/2026"));
+    QCOMPARE(child<QLineEdit>(screen, "ToDate")->text(), QStringLiteral("14/12/2026"));
+    QCOMPARE(label(screen, "Consignments"), QStringLiteral("6"));
+
+    desk.screens().closeIfOpen("Statistics");
+    desk.app->mainWindow()->findChild<QAction*>("dispHist")->trigger();
+    auto* history = desk.screens().ifOpen<Form3>();
+    QVERIFY(history);
+    click(history, "StatisticsButton");
+    screen = desk.screens().ifOpen<Statistics>();
+    QVERIFY(screen);
+    QVERIFY(Screens::frameOf(screen)->isMaximized());
+    QCOMPARE(desk.screens().mdiArea()->activeSubWindow(), Screens::frameOf(screen));
+}
+
+void TestStatistics::workedAsAUserWould()
+{
+    StatisticsDesk desk;
+    Statistics* screen = desk.open(Fixture);
+    const QByteArray history = desk.read("history.txt");
+
+    QCOMPARE(label(screen, "Consignments"), QStringLiteral("6"));
+    QCOMPARE(label(screen, "Packages"), QStringLiteral("12"));
+    QCOMPARE(label(screen, "Weight"), QStringLiteral("21.00"));
+    QCOMPARE(label(screen, "CodCount"), QStringLiteral("3"));
+    QCOMPARE(label(screen, "CodSum"), QStringLiteral("150.00"));
+    QCOMPARE(label(screen, "DateNotReadable"), QStringLiteral("1"));
+    QCOMPARE(label(screen, "ItemsNotNumber"), QStringLiteral("1"));
+    QCOMPARE(label(screen, "KgsNotNumber"), QStringLiteral("1"));
+    QCOMPARE(label(screen, "DeletedRows"), QStringLiteral("1"));
+
+    // Day grouping, then back to months, with the keys of the grouping box.
+    auto* grouping = child<QComboBox>(screen, "Grouping");
+    auto* periods = child<QTableView>(screen, "PeriodTable");
+    grouping->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(grouping, Qt::Key_Home);
+    QCOMPARE(grouping->currentText(), QStringLiteral("Day"));
+    QCOMPARE(periods->model()->rowCount(), 348);
+    QTest::keyClick(grouping, Qt::Key_End);
+    QCOMPARE(grouping->currentText(), QStringLiteral("Month"));
+    QCOMPARE(column(periods, 0).last(), QStringLiteral("2026-12"));
+    QCOMPARE(periods->model()->rowCount(), 12);
+
+    // A period that takes in December 2025.
+    typeDate(screen, "FromDate", "1/12/2025");
+    QCOMPARE(label(screen, "Consignments"), QStringLiteral("7"));
+    QCOMPARE(periods->model()->rowCount(), 13);
+    QCOMPARE(column(periods, 1).first(), QStringLiteral("1"));
+
+    // The period table to CSV, sorted by consignments as the user clicked it, most first.
+    QHeaderView* header = periods->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    if (header->sortIndicatorOrder() == Qt::AscendingOrder)
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    desk.files.chooseNext(desk.file("periods.csv"));
+    click(screen, "ExportCsv");
+    QVERIFY(desk.messages.texts().isEmpty());
+    const QByteArray csv = desk.read("periods.csv");
+    QVERIFY(
+        csv.startsWith("\xEF\xBB\xBF\"Period\",\"Consignments\",\"Packages\",\"Weight (kg)\"\r\n"
+                       "\"2026-11\",\"3\",\"5\",\"7.50\"\r\n"
+                       "\"2026-12\",\"3\",\"7\",\"13.50\"\r\n"
+                       "\"2025-12\",\"1\",\"5\",\"5.00\"\r\n"));
+    QCOMPARE(csv.count("\r\n"), 14);
+
+    // The customers' table, its Windows-1252 name as text.
+    auto* tabs = child<QTabWidget>(screen, "Charts");
+    tabs->setCurrentIndex(3);
+    QCOMPARE(column(child<QTableView>(screen, "CustomerTable"), 0),
+             (QStringList{"Acme Ltd", "Beta Co", "acme ltd", QStringLiteral("Café Noël")}));
+    desk.files.chooseNext(desk.file("customers.csv"));
+    click(screen, "ExportCsv");
+    QCOMPARE(desk.read("customers.csv"),
+             QByteArray("\xEF\xBB\xBF\"Customer\",\"Consignments\",\"Packages\",\"Weight (kg)\"\r\n"
+                        "\"Acme Ltd\",\"4\",\"9\",\"11.50\"\r\n"
+                        "\"Beta Co\",\"1\",\"4\",\"10.50\"\r\n"
+                        "\"acme ltd\",\"1\",\"3\",\"4.00\"\r\n"
+                        "\"Caf\xC3\xA9 No\xC3\xABl\",\"1\",\"1\",\"0.00\"\r\n"));
+
+    // A file that cannot be written says so.
+    desk.files.chooseNext(desk.file("no-such-folder/customers.csv"));
+    click(screen, "ExportCsv");
+    QCOMPARE(desk.messages.texts().size(), 1);
+    QVERIFY(desk.messages.texts().first().startsWith("The table could not be exported: "));
+
+    // A period the wrong way round is refused and the figures stay.
+    desk.messages.clear();
+    typeDate(screen, "ToDate", "2025-11-30");
+    QCOMPARE(desk.messages.texts(),
+             QStringList{"The first date of the period is after its last date."});
+    QCOMPARE(label(screen, "Consignments"), QStringLiteral("7"));
+    // So is a period longer than a table can show by days.
+    desk.messages.clear();
+    typeDate(screen, "FromDate", "01/01/1900");
+    typeDate(screen, "ToDate", "01/01/2026");
+    QCOMPARE(desk.messages.texts().last(),
+             QStringLiteral("The period can be at most 100 years long."));
+    QCOMPARE(label(screen, "Consignments"), QStringLiteral("7"));
+    // So is a date no rule reads.
+    desk.messages.clear();
+    typeDate(screen, "ToDate", "soon");
+    QCOMPARE(desk.messages.texts(), QStringList{"Please type the first and the last date of the "
+                                                "period, for example 14/12/2026."});
+    QCOMPARE(label(screen, "Consignments"), QStringLiteral("7"));
+
+    QCOMPARE(desk.read("history.txt"), history);
+}
+
+void TestStatistics::savesTheChart()
+{
+    StatisticsDesk desk;
+    Statistics* screen = desk.open(Fixture);
+    child<QTabWidget>(screen, "Charts")->setCurrentIndex(1);
+    desk.files.chooseNext(desk.file("services.png"));
+    click(screen, "ExportPng");
+    desk.files.chooseNext(desk.file("services.pdf"));
+    click(screen, "ExportPdf");
+    QVERIFY(desk.messages.texts().isEmpty());
+    const QImage png(desk.file("services.png"));
+    QCOMPARE(png.size(), child<QChartView>(screen, "ServiceChart")->size());
+    QCOMPARE(pdftools::pages(desk.file("services.pdf")), 1);
+    QVERIFY(pdftools::text(desk.file("services.pdf")).contains("Consignments by service"));
+
+    desk.files.chooseNext(desk.file("no-such-folder/services.pdf"));
+    click(screen, "ExportPdf");
+    QCOMPARE(desk.messages.texts().size(), 1);
+    QVERIFY(desk.messages.texts().first().startsWith("The chart could not be saved: "));
+}
+
+void TestStatistics::workedByKeyboard()
+{
+    StatisticsDesk desk;
+    Statistics* screen = desk.open(Fixture);
+    QCOMPARE(keyboardaccess::tabChain(screen),
+             QStringList({"FromDate", "ToDate", "Grouping", "ShowButton", "ChartTabs",
+                          "PeriodTable", "ExportCsv", "ExportPng", "ExportPdf"}));
+    const QStringList names{"FromDate: From:", "ToDate: To:", "Grouping: Group by:",
+                            "PeriodTable: Consignments per period"};
+    QCOMPARE(keyboardaccess::announced(screen, names), names);
+    // The alt keys of the tabs reach every chart.
+    QTest::keyClick(screen, Qt::Key_V, Qt::AltModifier);
+    QCOMPARE(child<QTabWidget>(screen, "Charts")->currentIndex(), 1);
+}
+
+QTEST_MAIN(TestStatistics)
+#include "test_statistics.moc"
