@@ -13,7 +13,7 @@ struct RecordedCall {
     QString op;           // "Line", "Box", "FilledBox", "Print" or "DocumentPart"
     QList<double> coords; // x1, y1, x2, y2; for "Print" the top-left corner of the text;
                           // for "DocumentPart" the rectangle drawn into, on the page
-    QString text;         // what "Print" printed; the plain text of a document part
+    QString text;         // what "Print" printed; for "DocumentPart" the lines it shows
     int colour = 0;       // the colour drawn in: the one given, else ForeColor
     bool colourGiven = false;
     QString fontName;
