@@ -174,6 +174,16 @@ bool inSight(const QWidget* control, const QWidget* client)
     return false;
 }
 
+// Starts the program with its main window at the size given.
+void startSized(TestDesk& desk, QSize size)
+{
+    desk.start();
+    MDIForm1* main = desk.app->mainWindow();
+    main->showNormal();
+    main->setGeometry(QRect(QPoint(0, 0), size));
+    QTRY_COMPARE(main->size(), size);
+}
+
 // The first control of a screen that Tab stops at.
 QWidget* firstStop(QWidget* screen)
 {
@@ -214,11 +224,10 @@ void TestScreens::nothingClippedAt1024x768()
     const QFont before = QApplication::font();
     QApplication::setFont(QFont(family, 9));
     TestDesk desk;
-    desk.start();
+    startSized(desk, QSize(1024, 768));
+    if (QTest::currentTestFailed())
+        return;
     MDIForm1* main = desk.app->mainWindow();
-    main->showNormal();
-    main->setGeometry(0, 0, 1024, 768);
-    QTRY_COMPARE(main->size(), QSize(1024, 768));
     main->ClockTick();
 
     QStringList problems;
@@ -290,11 +299,10 @@ void TestScreens::tabReachesEveryControlAt800x600()
     QFETCH(QString, screen);
     QFETCH(QString, control);
     TestDesk desk;
-    desk.start();
+    startSized(desk, QSize(800, 600));
+    if (QTest::currentTestFailed())
+        return;
     MDIForm1* main = desk.app->mainWindow();
-    main->showNormal();
-    main->setGeometry(0, 0, 800, 600);
-    QTRY_COMPARE(main->size(), QSize(800, 600));
     main->activateWindow();
     QTRY_VERIFY(main->isActiveWindow());
 
