@@ -11,11 +11,12 @@ namespace
 {
 
 constexpr int Black = 0;
-// Right-hand edges of the boxes texts stand in.
-constexpr double ColumnLine = 5000; // left of it the addressee, right of it the details
+constexpr double DetailsX = 5250; // texts of the details column
+// Right-hand edges of the boxes texts stand in: left of the column line the addressee,
+// right of it the details; under the frame the credit lines.
+constexpr double ColumnLine = 5000;
 constexpr double InnerFrame = 6750;
-constexpr double OuterFrame = 7000; // texts under the frame
-constexpr double DetailsX = 5250;   // texts of the details column
+constexpr double OuterFrame = 7000;
 
 void drawLabel(PrintSurface& s, const DispatchRecord& r, const CompanyDetails& sender,
                thermal::PackageCounter& counter)

@@ -10,10 +10,11 @@ namespace
 {
 
 constexpr int Black = 0;
-// Right-hand edges of the boxes texts stand in.
-constexpr double ColumnLine = 6000; // left of it the addressee, right of it the details
-constexpr double InnerFrame = 7750;
 constexpr double DetailsX = 6250; // texts of the details column
+// Right-hand edges of the boxes texts stand in: left of the column line the addressee,
+// right of it the details.
+constexpr double ColumnLine = 6000;
+constexpr double InnerFrame = 7750;
 
 void drawLabel(PrintSurface& s, const DispatchRecord& r, const CompanyDetails& sender,
                thermal::PackageCounter& counter)
