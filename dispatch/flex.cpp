@@ -195,10 +195,15 @@ Flex::Flex(Screens& screens) : m_screens(screens)
     SetFlexGrid();
     m_frame1->hide();
     const int frame2Top = GridTop + GridHeight + 100;
-    m_frame2->move(twips::toPixels((screenWidth - Frame2Width) / 2), twips::toPixels(frame2Top));
+    // Centred; in a window narrower than a panel it starts at the left edge, where the
+    // screen can scroll to it.
+    const auto centred = [screenWidth](int width) {
+        return twips::toPixels(std::max(0, (screenWidth - width) / 2));
+    };
+    m_frame2->move(centred(Frame2Width), twips::toPixels(frame2Top));
     const int frame3Top = frame2Top + Frame2Height + 100;
-    m_frame3->move(twips::toPixels((screenWidth - Frame3Width) / 2), twips::toPixels(frame3Top));
-    m_frame1->move(twips::toPixels((screenWidth - frame1Width) / 2), twips::toPixels(frame3Top));
+    m_frame3->move(centred(Frame3Width), twips::toPixels(frame3Top));
+    m_frame1->move(centred(frame1Width), twips::toPixels(frame3Top));
     details->setGeometry(twips::rect(m_grid->leftTwips(), frame3Top + PanelHeight + 100,
                                      m_grid->widthTwips(), DetailsHeight));
     enterPressesButtons(this);

@@ -1,5 +1,7 @@
 #include "history/form3.h"
 
+#include <algorithm>
+
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,13 +14,13 @@
 #include "history/history_reprint.h"
 #include "history/history_search.h"
 #include "history/pick_combo.h"
+#include "ui/enter_key.h"
 #include "ui/job_failure.h"
 #include "ui/message_service.h"
 #include "ui/msflexgrid.h"
 #include "ui/screen_layout.h"
 #include "ui/screens.h"
 #include "ui/twips.h"
-#include "ui/enter_key.h"
 
 namespace
 {
@@ -95,7 +97,9 @@ Form3::Form3(Screens& screens) : m_screens(screens)
     auto* searchBox = new QGroupBox(this);
     searchBox->setObjectName(QStringLiteral("searchBox"));
     const int searchTop = GridTop + GridHeight + Gap;
-    searchBox->setGeometry(twips::rect((windowWidth - SearchBoxWidth) / 2, searchTop,
+    // Centred; in a window narrower than the box it starts at the left edge, where the screen
+    // can scroll to it.
+    searchBox->setGeometry(twips::rect(std::max(0, (windowWidth - SearchBoxWidth) / 2), searchTop,
                                        SearchBoxWidth, SearchBoxHeight));
     QWidget* inputs[std::size(Inputs)];
     for (std::size_t i = 0; i < std::size(Inputs); ++i) {

@@ -1,5 +1,7 @@
 #include "printing/label_text.h"
 
+#include <algorithm>
+
 #include "printing/print_surface.h"
 #include "settings/company_details.h"
 #include "ui/job_failure.h"
@@ -52,4 +54,23 @@ void printAt(PrintSurface& surface, double x, double y, double points, const QSt
     surface.setCurrentX(x);
     surface.setCurrentY(y);
     surface.Print(text);
+}
+
+void printAt(PrintSurface& surface, double x, double y, double points, const QString& text,
+             double right)
+{
+    constexpr double LeastPoints = 6;
+    constexpr double Step = 0.5;
+    // Kept clear between a text and the edge, so that no text touches a frame or a line.
+    constexpr double Clearance = 60;
+    const double room = right - Clearance - x;
+    surface.setFontSize(points);
+    for (double size = points; size > LeastPoints && surface.TextWidth(text) > room;) {
+        size = std::max(LeastPoints, size - Step);
+        surface.setFontSize(size);
+    }
+    QString shown = text;
+    while (!shown.isEmpty() && surface.TextWidth(shown) > room)
+        shown.chop(shown.size() > 1 && shown.back().isLowSurrogate() ? 2 : 1);
+    printAt(surface, x, y, surface.FontSize(), shown);
 }

@@ -33,3 +33,9 @@ void drawLabelFrame(PrintSurface& surface, double left, double top, double right
 // One line of text with its top-left corner at (x, y) twips, in the font size given and
 // whatever font and colour the surface holds.
 void printAt(PrintSurface& surface, double x, double y, double points, const QString& text);
+
+// The same inside a box whose right edge is at `right`.
+// A text that would reach the edge is drawn smaller until it stands clear of it, down to
+// 6 points; one still too long at 6 points is cut there.
+void printAt(PrintSurface& surface, double x, double y, double points, const QString& text,
+             double right);

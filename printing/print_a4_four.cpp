@@ -13,6 +13,10 @@ namespace
 
 constexpr int Black = 0;
 constexpr int White = 16777215;
+// Right-hand edges of the boxes texts stand in, before the label's offset.
+constexpr double ColumnLine = 5000; // left of it the addressee, right of it the details
+constexpr double InnerFrame = 7250;
+constexpr double OuterFrame = 7500;
 
 struct Offset {
     double dx;
@@ -39,8 +43,8 @@ void drawLabel(PrintSurface& s, const DispatchRecord& r, int position, const Com
     const double dy = Positions[position].dy;
     const bool first = position == 0;
     const bool last = position == 3;
-    const auto text = [&](double x, double y, double points, const QString& t) {
-        printAt(s, x + dx, y + dy, points, t);
+    const auto text = [&](double x, double y, double points, const QString& t, double right) {
+        printAt(s, x + dx, y + dy, points, t, right + dx);
     };
 
     drawLabelFrame(s, 500 + dx, 500 + dy, 7500 + dx, 4500 + dy, colour);
@@ -49,33 +53,34 @@ void drawLabel(PrintSurface& s, const DispatchRecord& r, int position, const Com
     for (double y : {1250, 1750, 2250, 2750, 3250})
         s.Line(5000 + dx, y + dy, 7250 + dx, y + dy, Black);
 
-    text(800, 3800, 8, QStringLiteral("If undelivered please return to:"));
-    text(800, 4000, 10, senderLine(sender));
+    text(800, 3800, 8, QStringLiteral("If undelivered please return to:"), InnerFrame);
+    text(800, 4000, 10, senderLine(sender), InnerFrame);
     // The upper row's credit lines stand in the gap between the rows.
-    text(800, first ? 4800 : 4700, 8, creditLine());
+    text(800, first ? 4800 : 4700, 8, creditLine(), OuterFrame);
 
     const QString addressee[] = {r.DeliverTo, r.Address1, r.Address2, r.Town, r.County, r.PostCode};
     double y = 1000;
     for (const QString& line : addressee) {
-        text(1000, y, 10, line);
+        text(1000, y, 10, line, ColumnLine);
         y += 250;
     }
     if (r.Att.size() > 3)
-        text(1000, 2500, 10, (first ? QStringLiteral("Att:") : QStringLiteral("Att: ")) + r.Att);
+        text(1000, 2500, 10, (first ? QStringLiteral("Att:") : QStringLiteral("Att: ")) + r.Att,
+             ColumnLine);
 
     if (!last || !r.Items.isEmpty())
-        text(5250, 800, 16, r.Items + QStringLiteral(" item(s)"));
+        text(5250, 800, 16, r.Items + QStringLiteral(" item(s)"), InnerFrame);
     if (!r.Kgs.isEmpty())
-        text(5250, 1300, 16, r.Kgs + QStringLiteral(" kgs"));
-    text(5250, 1800, 16, r.Pack);
-    text(5250, 2300, 16, r.Serv);
-    text(5250, 2800, 16, r.Date);
+        text(5250, 1300, 16, r.Kgs + QStringLiteral(" kgs"), InnerFrame);
+    text(5250, 1800, 16, r.Pack, InnerFrame);
+    text(5250, 2300, 16, r.Serv, InnerFrame);
+    text(5250, 2800, 16, r.Date, InnerFrame);
     if (!r.COD.isEmpty())
-        text(5250, 3300, 16, QStringLiteral("COD ") + r.COD);
+        text(5250, 3300, 16, QStringLiteral("COD ") + r.COD, InnerFrame);
     if (!r.ConsigNo.isEmpty())
-        text(800, 3450, 10, QStringLiteral("Consignment No.") + r.ConsigNo);
+        text(800, 3450, 10, QStringLiteral("Consignment No.") + r.ConsigNo, ColumnLine);
     if (!r.InvNo.isEmpty())
-        text(800, 3200, 10, QStringLiteral("Invoice Number ") + r.InvNo);
+        text(800, 3200, 10, QStringLiteral("Invoice Number ") + r.InvNo, ColumnLine);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "printing/recording_surface.h"
 
 #include <QStringList>
-#include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
+
+#include "printing/document_lines.h"
 
 namespace
 {
@@ -122,13 +122,19 @@ void RecordingSurface::drawnText(const QString& text)
 }
 
 void RecordingSurface::drawnDocumentPart(const QTextDocument& document, const QRectF& part,
-                                         const QPointF& at, int from, int to)
+                                         const QPointF& at, int, int)
 {
     RecordedCall c = call(QStringLiteral("DocumentPart"));
     c.coords = {at.x(), at.y(), at.x() + part.width(), at.y() + part.height()};
-    QTextCursor range(const_cast<QTextDocument*>(&document));
-    range.setPosition(from);
-    range.setPosition(to, QTextCursor::KeepAnchor);
-    c.text = range.selection().toPlainText();
+    // The text as it shows: the lines wholly inside the part, whatever characters it was
+    // said to hold.
+    constexpr double Slack = 0.01;
+    for (const DocumentLine& line : documentLines(document)) {
+        if (line.top < part.top() - Slack || line.bottom() > part.bottom() + Slack)
+            continue;
+        c.text += line.text;
+        if (line.endsParagraph && !line.lastParagraph)
+            c.text += QLatin1Char('\n');
+    }
     m_documents.last().pages.last().append(c);
 }

@@ -14,7 +14,7 @@ struct RecordedCall {
     QList<double> coords; // x1, y1, x2, y2; for "Rectangles" those of each rectangle in turn;
                           // for "Print" the top-left corner of the text;
                           // for "DocumentPart" the rectangle drawn into, on the page
-    QString text;         // what "Print" printed; the plain text of a document part
+    QString text;         // what "Print" printed; for "DocumentPart" the lines it shows
     int colour = 0;       // the colour drawn in: the one given, else ForeColor
     bool colourGiven = false;
     QString fontName;

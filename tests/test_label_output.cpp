@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include "bench/varied_job.h"
+#include "dispatch/dispatch_record.h"
+#include "dispatch/record_line.h"
 #include "printing/pdf_surface.h"
 #include "printing/print_a4_four.h"
 #include "printing/print_a4_single.h"
@@ -20,6 +22,8 @@
 
 using Layout = void (*)(PrintSurface&, const QString&, const CompanyDetails&);
 Q_DECLARE_METATYPE(Layout)
+using Change = void (*)(DispatchRecord&);
+Q_DECLARE_METATYPE(Change)
 
 namespace
 {
@@ -73,6 +77,27 @@ void compareWithFixture(const QString& actual, const QString& name)
                          .arg(a.value(line), e.value(line), kept)));
 }
 
+// The nearest upright line of a frame, box or rule right of x that runs past height y, or the
+// printable area's right edge.
+double edgeRightOf(const RecordedPage& page, double x, double y, double pageRight)
+{
+    double edge = pageRight;
+    const auto upright = [&](double at, double y1, double y2) {
+        if (at > x && at < edge && std::min(y1, y2) <= y && y <= std::max(y1, y2))
+            edge = at;
+    };
+    for (const RecordedCall& c : page) {
+        const QList<double>& p = c.coords;
+        if (c.op == QLatin1String("Line") && p[0] == p[2])
+            upright(p[0], p[1], p[3]);
+        if (c.op == QLatin1String("Box") || c.op == QLatin1String("FilledBox")) {
+            upright(p[0], p[1], p[3]);
+            upright(p[2], p[1], p[3]);
+        }
+    }
+    return edge;
+}
+
 } // namespace
 
 class TestLabelOutput : public QObject
@@ -83,6 +108,8 @@ private slots:
     void initTestCase() { registerFontSubstitutes(); }
     void stocks_data();
     void stocks();
+    void longTextsStayInsideTheirBoxes_data();
+    void longTextsStayInsideTheirBoxes();
 };
 
 void TestLabelOutput::stocks_data()
@@ -116,6 +143,105 @@ void TestLabelOutput::stocks()
     PdfSurface pdf(dir.filePath(QStringLiteral("labels.pdf")), device);
     layout(pdf, job, Sender);
     compareWithFixture(pdftools::text(pdf.filePath()), name + QStringLiteral(".pdf.txt"));
+}
+
+void TestLabelOutput::longTextsStayInsideTheirBoxes_data()
+{
+    QTest::addColumn<Layout>("layout");
+    QTest::addColumn<double>("inchesLong");
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("text"); // as the label prints it in full
+    QTest::addColumn<bool>("cut");     // too long even at the smallest size
+
+    const struct {
+        const char* name;
+        Layout layout;
+        double inchesLong;
+    } stocks[] = {{"a4-four", &PrintA4Four, 0},
+                  {"a4-single", &PrintA4Single, 0},
+                  {"thermal-4x5", &PrintThermal4x5, 5},
+                  {"thermal-4x6", &PrintThermal4x6, 6}};
+    const struct {
+        const char* name;
+        Change change;
+        QString text;
+        bool cut;
+    } texts[] = {
+        {"economy", [](DispatchRecord& r) { r.Serv = QStringLiteral("2-3 DAY ECONOMY"); },
+         QStringLiteral("2-3 DAY ECONOMY"), false},
+        {"next day", [](DispatchRecord& r) { r.Serv = QStringLiteral("NEXT DAY AM"); },
+         QStringLiteral("NEXT DAY AM"), false},
+        {"cod", [](DispatchRecord& r) { r.COD = QStringLiteral("99999999.99"); },
+         QStringLiteral("COD 99999999.99"), false},
+        {"name", [](DispatchRecord& r) { r.DeliverTo = QString(120, QLatin1Char('W')); },
+         QString(120, QLatin1Char('W')), true},
+    };
+    for (const auto& stock : stocks) {
+        for (const auto& t : texts) {
+            QTest::addRow("%s %s", stock.name, t.name)
+                << stock.layout << stock.inchesLong << t.change << t.text << t.cut;
+        }
+    }
+}
+
+// A text too long for its box is drawn smaller until it stands clear of the box's right edge,
+// down to 6 points; past that it is cut.
+void TestLabelOutput::longTextsStayInsideTheirBoxes()
+{
+    QFETCH(Layout, layout);
+    QFETCH(double, inchesLong);
+    QFETCH(Change, change);
+    QFETCH(QString, text);
+    QFETCH(bool, cut);
+
+    DispatchRecord r =
+        DispatchRecord::fromFields({"1", "Brindle & Co", "4 Mill Lane", "Unit 7", "Hexham",
+                                    "Northumberland", "NE46 1AB", "Ann Lee", "3", "12.5", "Carton",
+                                    "C1001", "Next Day", "14/12/2026", "65280", "25.00", "INV77"});
+    change(r);
+    QTemporaryDir dir;
+    const QString job = dir.filePath(QStringLiteral("printlabels.txt"));
+    QFile file(job);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(recordline::encode(r.fields()));
+    file.close();
+    SurfaceDevice device;
+    if (inchesLong > 0)
+        device.paper = QPageSize(QSizeF(4, inchesLong), QPageSize::Inch);
+    RecordingSurface recorder(device);
+    layout(recorder, job, Sender);
+    const QList<RecordedDocument> printed = recorder.printed();
+    QVERIFY(!printed.isEmpty());
+    const RecordedPage page = printed.first().pages.first();
+
+    const RecordedCall* drawn = nullptr;
+    for (const RecordedCall& c : page) {
+        if (c.op == QLatin1String("Print") && !c.text.isEmpty() && text.startsWith(c.text) &&
+            c.text.size() > 3)
+            drawn = &c;
+    }
+    QVERIFY2(drawn, "the text is not printed");
+    RecordingSurface measure(device);
+    measure.setFontName(drawn->fontName);
+    measure.setFontBold(drawn->fontBold);
+    measure.setFontSize(drawn->fontSize);
+    const double x = drawn->coords[0];
+    const double middle = drawn->coords[1] + measure.TextHeight(drawn->text) / 2;
+    const double edge = edgeRightOf(page, x, middle, recorder.ScaleWidth());
+    QVERIFY2(x + measure.TextWidth(drawn->text) < edge,
+             qPrintable(QStringLiteral("\"%1\" at %2 pt from %3 is %4 wide; the edge is at %5")
+                            .arg(drawn->text)
+                            .arg(drawn->fontSize)
+                            .arg(x)
+                            .arg(measure.TextWidth(drawn->text))
+                            .arg(edge)));
+    QVERIFY(drawn->fontSize >= 6);
+    if (cut) {
+        QCOMPARE(drawn->fontSize, 6.0);
+        QVERIFY(drawn->text.size() < text.size());
+    } else {
+        QCOMPARE(drawn->text, text);
+    }
 }
 
 QTEST_MAIN(TestLabelOutput)

@@ -21,6 +21,7 @@
 #include "shell/mdi_form1.h"
 #include "shell/picture_button.h"
 #include "test_desk.h"
+#include "ui/screen_scroll_area.h"
 
 namespace
 {
@@ -29,6 +30,10 @@ QString pathOf(const QWidget* w)
 {
     QStringList names;
     for (; w; w = w->parentWidget()) {
+        // The scroll area that holds a child screen is no part of its path.
+        if (qobject_cast<const ScreenScrollArea*>(w) ||
+            (w->parentWidget() && ScreenScrollArea::screenIn(w->parentWidget())))
+            continue;
         names.prepend(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
                                                 : w->objectName());
         if (w->isWindow() || qobject_cast<const QMdiSubWindow*>(w))
@@ -133,6 +138,11 @@ QStringList clippingOfScreen(Screens& screens, const QString& name)
     QStringList problems;
     if (!frame->isMaximized())
         problems.append(name + QStringLiteral(": not maximised"));
+    // A screen that fits fills its frame and does not scroll.
+    for (const QScrollBar* bar : frame->findChildren<QScrollBar*>()) {
+        if (!screen->isAncestorOf(bar) && bar->isVisible())
+            problems.append(name + QStringLiteral(": scrolls"));
+    }
     const QWidget* client = screens.mdiArea()->viewport();
     const QRect seen = QRect(screen->mapTo(client, QPoint(0, 0)), screen->size());
     if (!client->rect().contains(seen))
@@ -150,6 +160,41 @@ QStringList clippingOfDialog(QDialog* dialog)
     return problems;
 }
 
+// Whether the whole of a control can be seen: inside every widget that holds it, up to the
+// main window's client area.
+bool inSight(const QWidget* control, const QWidget* client)
+{
+    for (const QWidget* holder = control->parentWidget(); holder; holder = holder->parentWidget()) {
+        const QRect seen(control->mapTo(holder, QPoint(0, 0)), control->size());
+        if (!holder->rect().contains(seen))
+            return false;
+        if (holder == client)
+            return true;
+    }
+    return false;
+}
+
+// Starts the program with its main window at the size given.
+void startSized(TestDesk& desk, QSize size)
+{
+    desk.start();
+    MDIForm1* main = desk.app->mainWindow();
+    main->showNormal();
+    main->setGeometry(QRect(QPoint(0, 0), size));
+    QTRY_COMPARE(main->size(), size);
+}
+
+// The first control of a screen that Tab stops at.
+QWidget* firstStop(QWidget* screen)
+{
+    for (QWidget* w = screen->nextInFocusChain(); w != screen; w = w->nextInFocusChain()) {
+        if (screen->isAncestorOf(w) && w->isVisibleTo(screen) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            return w;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 // Every landed screen, seen with the main window filling a 1024 x 768 screen.
@@ -159,6 +204,8 @@ class TestScreens : public QObject
 private slots:
     void nothingClippedAt1024x768_data();
     void nothingClippedAt1024x768();
+    void tabReachesEveryControlAt800x600_data();
+    void tabReachesEveryControlAt800x600();
 };
 
 void TestScreens::nothingClippedAt1024x768_data()
@@ -177,11 +224,10 @@ void TestScreens::nothingClippedAt1024x768()
     const QFont before = QApplication::font();
     QApplication::setFont(QFont(family, 9));
     TestDesk desk;
-    desk.start();
+    startSized(desk, QSize(1024, 768));
+    if (QTest::currentTestFailed())
+        return;
     MDIForm1* main = desk.app->mainWindow();
-    main->showNormal();
-    main->setGeometry(0, 0, 1024, 768);
-    QTRY_COMPARE(main->size(), QSize(1024, 768));
     main->ClockTick();
 
     QStringList problems;
@@ -227,6 +273,52 @@ void TestScreens::nothingClippedAt1024x768()
     }
     QApplication::setFont(before);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+}
+
+void TestScreens::tabReachesEveryControlAt800x600_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("stock option") << "Flex"
+                                  << "Option1(0)";
+    QTest::newRow("print this label") << "Flex"
+                                      << "Command1";
+    QTest::newRow("history name") << "Form3"
+                                  << "Combo1";
+    QTest::newRow("history export") << "Form3"
+                                    << "ExportButton";
+    QTest::newRow("customer search") << "Customer"
+                                     << "Combo2";
+    QTest::newRow("customer find") << "Customer"
+                                   << "Command4";
+}
+
+// A screen larger than the main window scrolls, and Tab brings each control into sight.
+void TestScreens::tabReachesEveryControlAt800x600()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, control);
+    TestDesk desk;
+    startSized(desk, QSize(800, 600));
+    if (QTest::currentTestFailed())
+        return;
+    MDIForm1* main = desk.app->mainWindow();
+    main->activateWindow();
+    QTRY_VERIFY(main->isActiveWindow());
+
+    desk.screens().openMaximized(screen);
+    QWidget* opened = desk.screens().ifOpen(screen);
+    QWidget* target = opened->findChild<QWidget*>(control);
+    QVERIFY(target);
+    const QWidget* client = main->clientArea()->viewport();
+
+    QWidget* first = firstStop(opened);
+    QVERIFY(first);
+    first->setFocus(Qt::TabFocusReason);
+    for (int step = 0; step < 100 && QApplication::focusWidget() != target; ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), target);
+    QTRY_VERIFY2(inSight(target, client), "out of sight with the focus");
 }
 
 QTEST_MAIN(TestScreens)

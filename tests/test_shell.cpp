@@ -556,7 +556,8 @@ void TestShell::barAndScreenByKeyboard()
     first->setFocus(Qt::TabFocusReason);
     QTest::keyClick(first, Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(keyboardaccess::focusedName(), QStringLiteral("FlexButton"));
-    QCOMPARE(main->clientArea()->activeSubWindow()->widget(), desk.screens().ifOpen("Quick"));
+    QCOMPARE(main->clientArea()->activeSubWindow(),
+             Screens::frameOf(desk.screens().ifOpen("Quick")));
 }
 
 // Every menu item by keyboard: Alt with the access letter, or F10 for the first menu.

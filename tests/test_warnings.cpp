@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextTable>
 
 #include "printing/pdf_surface.h"
 #include "printing/qt_printer_facility.h"
@@ -121,6 +122,7 @@ private slots:
     void emptyEditorPrintsOnePage();
     void longTextBreaksIntoPagesOfOneRectangle();
     void characterTooTallForThePageEndsTheDocument();
+    void tableRowTallerThanAPageBreaksBetweenItsLines();
     void pagesOfAPdfHoldTheirLines();
     void freshScreen();
     void noPrinterInstalled();
@@ -277,6 +279,66 @@ void TestWarnings::characterTooTallForThePageEndsTheDocument()
     QCOMPARE(messages.shown().size(), 1);
     QCOMPARE(messages.shown().first().icon, MessageService::Icon::Exclamation);
     QVERIFY(messages.shown().first().text.contains("too tall"));
+}
+
+void TestWarnings::tableRowTallerThanAPageBreaksBetweenItsLines()
+{
+    const SurfaceDevice device = offsetDevice();
+    RecordingSurface printer(device);
+    ScriptedMessages messages;
+    QTextDocument editor;
+    editor.setDefaultFont(QFont(QStringLiteral("Arial"), 24));
+    QTextCursor cursor(&editor);
+    cursor.insertText(QStringLiteral("Before"));
+    // Two columns; the left cell's paragraphs run over more than two pages, the right cell's,
+    // in smaller type, over more than one, so that their lines do not line up.
+    QTextTable* table = cursor.insertTable(1, 2);
+    QStringList expected{QStringLiteral("Before")};
+    QStringList left;
+    QTextCursor cell = table->cellAt(0, 0).firstCursorPosition();
+    for (int i = 1; i <= 80; ++i) {
+        left << QStringLiteral("Left %1").arg(i);
+        if (i > 1)
+            cell.insertBlock();
+        cell.insertText(left.last());
+    }
+    expected += left;
+    cell = table->cellAt(0, 1).firstCursorPosition();
+    QTextCharFormat small;
+    small.setFontPointSize(17);
+    for (int i = 1; i <= 50; ++i) {
+        expected << QStringLiteral("Right %1").arg(i);
+        if (i > 1)
+            cell.insertBlock();
+        cell.insertText(expected.last(), small);
+    }
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("After"));
+    expected << QStringLiteral("After");
+    PrintRichText(editor, printer, messages, 720, 720, 720, 50);
+
+    const QList<RecordedDocument> printed = printer.printed();
+    QCOMPARE(printed.size(), 1);
+    const QList<RecordedPage>& pages = printed.first().pages;
+    QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
+    // The rectangle printed into is the paper less 720 twips at the top and 50 at the bottom.
+    const double rcHeight = printer.Height() - 720 - 50;
+    QStringList shown;
+    for (const RecordedPage& page : pages) {
+        const QList<RecordedCall> parts = callsOf(page, "DocumentPart");
+        QCOMPARE(parts.size(), 1);
+        const QRectF drawn = printedRect(parts.first());
+        QVERIFY(drawn.height() > 0);
+        QVERIFY(drawn.height() <= rcHeight + 0.01);
+        shown += parts.first().text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // Every line shows once; the left cell's lines go on in order from page to page.
+    QStringList leftShown = shown.filter(QStringLiteral("Left "));
+    QCOMPARE(leftShown, left);
+    shown.sort();
+    expected.sort();
+    QCOMPARE(shown, expected);
+    QVERIFY(messages.shown().isEmpty());
 }
 
 void TestWarnings::pagesOfAPdfHoldTheirLines()

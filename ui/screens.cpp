@@ -4,6 +4,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "ui/screen_scroll_area.h"
+
 Screens::Screens(Seams seams) : m_seams(std::move(seams)) {}
 
 void Screens::define(const QString& name, Kind kind, Factory make)
@@ -31,7 +33,11 @@ QWidget* Screens::obtain(const QString& name)
         screen->setParent(m_mdiArea->window(), screen->windowFlags());
     m_open.insert(name, screen);
     if (def->kind != Kind::Dialog && m_mdiArea) {
-        QMdiSubWindow* frame = m_mdiArea->addSubWindow(screen);
+        // A child screen scrolls inside its frame where the main window is too small for it.
+        QWidget* held = screen;
+        if (def->kind == Kind::Child)
+            held = new ScreenScrollArea(screen);
+        QMdiSubWindow* frame = m_mdiArea->addSubWindow(held);
         frame->setAttribute(Qt::WA_DeleteOnClose);
         frame->setObjectName(name + QStringLiteral("Frame"));
         frame->setWindowTitle(screen->windowTitle());
@@ -71,7 +77,14 @@ void Screens::closeIfOpen(const QString& name)
 
 QMdiSubWindow* Screens::frameOf(QWidget* screen)
 {
-    return screen ? qobject_cast<QMdiSubWindow*>(screen->parentWidget()) : nullptr;
+    if (!screen)
+        return nullptr;
+    QWidget* parent = screen->parentWidget();
+    // A child screen sits in its scroll area's viewport.
+    if (parent && parent->parentWidget() &&
+        ScreenScrollArea::screenIn(parent->parentWidget()) == screen)
+        parent = parent->parentWidget()->parentWidget();
+    return qobject_cast<QMdiSubWindow*>(parent);
 }
 
 void Screens::openMaximized(const QString& name)

@@ -1,15 +1,17 @@
 #include "warnings/rich_text_printing.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
+#include <optional>
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QList>
 #include <QRectF>
-#include <QTextBlock>
 #include <QTextDocument>
-#include <QTextLayout>
 
+#include "printing/document_lines.h"
 #include "printing/print_surface.h"
 #include "ui/maker.h"
 #include "ui/message_service.h"
@@ -47,54 +49,70 @@ public:
         m_doc->documentLayout()->setPaintDevice(&m_device);
         m_doc->setDocumentMargin(0);
         m_doc->setTextWidth(width);
-        const QAbstractTextDocumentLayout* layout = m_doc->documentLayout();
-        for (QTextBlock block = m_doc->begin(); block.isValid(); block = block.next()) {
-            const QTextLayout* lines = block.layout();
-            const double top = layout->blockBoundingRect(block).top();
-            for (int i = 0; i < lines->lineCount(); ++i) {
-                const QTextLine line = lines->lineAt(i);
-                m_lines.append(
-                    Line{block.position() + line.textStart(), top + line.y(), line.height()});
-            }
-        }
+        m_lines = documentLines(*m_doc);
+        // Down the page: the cells of a table row each start again at the row's top.
+        std::stable_sort(
+            m_lines.begin(), m_lines.end(),
+            [](const DocumentLine& a, const DocumentLine& b) { return a.top < b.top; });
     }
 
-    // Characters in the text, paragraph breaks counted as the layout counts them.
-    int length() const { return m_doc->characterCount() - 1; }
-
-    // Draws the lines from cpMin on that fit into rc and gives the first character not drawn:
-    // cpMin itself when not even one line fits.
-    int FormatRange(PrintSurface& printer, const QRectF& rc, int cpMin) const
+    // Draws the lines from `top` down that fit into rc and gives the top of the first line
+    // not drawn whole: `top` itself when not even one line fits, nothing when every line is
+    // drawn. The page ends between lines; in a table row, where no cell's line is cut, unless
+    // that leaves most of the page empty (cells of different line heights may never line up):
+    // then a line the page end cuts is drawn whole again at the top of the next page.
+    std::optional<double> FormatRange(PrintSurface& printer, const QRectF& rc, double top) const
     {
-        qsizetype first = 0;
-        while (first < m_lines.size() && m_lines.at(first).start < cpMin)
-            ++first;
-        if (first == m_lines.size())
-            return length();
-        const double top = m_lines.at(first).y;
-        qsizetype end = first;
-        while (end < m_lines.size() &&
-               m_lines.at(end).y + m_lines.at(end).height - top <= rc.height())
-            ++end;
-        if (end == first)
-            return cpMin;
-        const Line& last = m_lines.at(end - 1);
-        const int next = end < m_lines.size() ? m_lines.at(end).start : length();
-        printer.DrawDocumentPart(*m_doc, QRectF(0, top, rc.width(), last.y + last.height - top),
-                                 rc.topLeft(), cpMin, next);
+        const double limit = top + rc.height();
+        double clean = top; // the lowest end that cuts no line
+        double end = top;   // the lowest end of any line
+        for (const DocumentLine& line : m_lines) {
+            if (line.top > limit)
+                break;
+            if (line.top < top - Slack || line.bottom() > limit + Slack)
+                continue;
+            end = std::max(end, line.bottom());
+            if (line.bottom() > clean && !cutsALine(line.bottom()))
+                clean = line.bottom();
+        }
+        if (clean - top >= rc.height() / 2 || clean == end)
+            end = clean;
+        if (end == top)
+            return top;
+        int from = std::numeric_limits<int>::max();
+        int to = 0;
+        std::optional<double> next;
+        for (const DocumentLine& line : m_lines) {
+            if (line.bottom() > end + Slack) {
+                next = next ? std::min(*next, line.top) : line.top;
+            } else if (line.top >= top - Slack) {
+                from = std::min(from, line.start);
+                to = std::max(to, int(line.start + line.text.size()));
+            }
+        }
+        printer.DrawDocumentPart(*m_doc, QRectF(0, top, rc.width(), end - top), rc.topLeft(), from,
+                                 to);
         return next;
     }
 
 private:
-    struct Line {
-        int start;
-        double y;
-        double height;
-    };
+    // Lines may end a hair apart where they meet.
+    static constexpr double Slack = 0.01;
+
+    bool cutsALine(double y) const
+    {
+        for (const DocumentLine& line : m_lines) {
+            if (line.top >= y - Slack)
+                break;
+            if (line.bottom() > y + Slack)
+                return true;
+        }
+        return false;
+    }
 
     QImage m_device; // outlives the layout that measures on it
     std::unique_ptr<QTextDocument> m_doc;
-    QList<Line> m_lines;
+    QList<DocumentLine> m_lines;
 };
 
 } // namespace
@@ -129,13 +147,12 @@ void PrintRichText(const QTextDocument& editor, PrintSurface& printer, MessageSe
         QPointF(left - offset.x, top - offset.y),
         QPointF(printer.Width() - right - offset.x, printer.Height() - bottom - offset.y));
     const PaperLayout paper(editor, rc.width());
-    const int length = paper.length();
-    int cpMin = 0;
+    double pageTop = 0; // in the document
     for (;;) {
-        const int next = paper.FormatRange(printer, rc, cpMin);
-        if (next >= length)
+        const std::optional<double> next = paper.FormatRange(printer, rc, pageTop);
+        if (!next)
             break;
-        if (next <= cpMin) {
+        if (*next <= pageTop) {
             // Not one line fits the page: what was printed goes out, the rest cannot.
             printer.EndDoc();
             messages.show(QStringLiteral("The rest of the text cannot be printed: it is too "
@@ -143,7 +160,7 @@ void PrintRichText(const QTextDocument& editor, PrintSurface& printer, MessageSe
                           applicationTitle(), MessageService::Icon::Exclamation);
             return;
         }
-        cpMin = next;
+        pageTop = *next;
         printer.NewPage();
         printer.Print(QStringLiteral(" "));
     }
