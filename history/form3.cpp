@@ -7,18 +7,19 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+#include "dispatch/label_job.h"
 #include "history/history_columns.h"
 #include "history/history_export_action.h"
 #include "history/history_reprint.h"
 #include "history/history_search.h"
 #include "history/pick_combo.h"
+#include "ui/enter_key.h"
 #include "ui/job_failure.h"
 #include "ui/message_service.h"
 #include "ui/msflexgrid.h"
 #include "ui/screen_layout.h"
 #include "ui/screens.h"
 #include "ui/twips.h"
-#include "ui/enter_key.h"
 
 namespace
 {
@@ -247,6 +248,9 @@ void Form3::reprint()
     try {
         historyreprint::writeJob(m_found, chosen,
                                  m_screens.seams().dataFile(QStringLiteral("printlabels.txt")));
+    } catch (const LabelJobFailure& failure) {
+        tellLabelJobStopped(m_screens.messages(), failure.stop());
+        return;
     } catch (const JobFailure&) {
         return;
     }

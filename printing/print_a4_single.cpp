@@ -67,11 +67,12 @@ int singleLabelPaper(const PrintSurface& s)
     return PrintSurface::PaperLetter;
 }
 
-void PrintA4Single(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender)
+std::optional<LabelJobStop> PrintA4Single(PrintSurface& surface, const QString& jobPath,
+                                          const CompanyDetails& sender)
 {
     const LabelPageSetUp setUp{singleLabelPaper(surface), PrintSurface::Landscape,
                                PrintSurface::QualityHigh};
-    printLabelDocument(surface, jobPath, setUp, [&](RecordLineReader& reader) {
+    return printLabelDocument(surface, jobPath, setUp, [&](LabelReader& reader) {
         while (!reader.atEnd()) {
             const DispatchRecord record = reader.readRecord();
             surface.setDrawWidth(4);
