@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 #include "dialog_hook.h"
@@ -999,7 +1000,8 @@ void TestPrintOpt::cancelOnThePrinterSendsNothing()
              QStringList{"Printing was cancelled; nothing was sent to the printer."});
 }
 
-// The same through the real queue: Cancel part-way sends no job to it.
+// The same through the real queue: Cancel part-way, once ten pages are done, sends no job to
+// it. Other tests may print to the queue meanwhile, but none prints ten pages.
 void TestPrintOpt::cancelThroughTheQueueSendsNothing()
 {
     REQUIRE_CUPS_QUEUE();
@@ -1010,22 +1012,34 @@ void TestPrintOpt::cancelThroughTheQueueSendsNothing()
     desk.write("printlabels.txt", job(3000));
     chooseStock(desk, 1);
     const QStringList before = cupspdf::files();
-    const auto removeNewFiles = qScopeGuard([&before] { cupspdf::removeNew(before); });
-    const QByteArray jobsBefore = pdftools::run("lpstat", {"-W", "all", "-o", cupspdf::Queue});
     desk.messages.clear();
-    DialogWatcher watcher("JobProgress", [](QDialog* d) {
-        QTest::mouseClick(d->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+    int pagesAtCancel = 0;
+    DialogWatcher watcher("JobProgress", [&](QDialog* d) {
+        auto* bar = d->findChild<QProgressBar*>("ProgressBar");
+        auto* poll = new QTimer(d);
+        QObject::connect(poll, &QTimer::timeout, d, [&, d, bar, poll] {
+            if (bar->value() < 10)
+                return;
+            poll->stop();
+            pagesAtCancel = bar->value();
+            QTest::mouseClick(d->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+        });
+        poll->start(1);
     });
     runPrintOpt(desk, [](QDialog* d) {
         choose(d, cupspdf::Queue);
         press(d, "Command1");
     });
     QCOMPARE(watcher.shown(), 1);
+    QVERIFY(pagesAtCancel >= 10);
     QCOMPARE(desk.messages.texts(),
              QStringList{"Printing was cancelled; nothing was sent to the printer."});
-    QCOMPARE(pdftools::run("lpstat", {"-W", "all", "-o", cupspdf::Queue}), jobsBefore);
-    QTest::qWait(2000);
-    QCOMPARE(cupspdf::files(), before);
+    QTest::qWait(5000);
+    const QStringList now = cupspdf::files();
+    for (const QString& file : now) {
+        if (!before.contains(file))
+            QVERIFY2(pdftools::pages(file) < 10, qPrintable(file));
+    }
 }
 
 void TestPrintOpt::badColourSaysWhereTheJobStopped_data()
