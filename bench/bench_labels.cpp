@@ -19,7 +19,8 @@
 namespace
 {
 
-using Layout = void (*)(PrintSurface&, const QString&, const CompanyDetails&);
+using Layout = std::optional<LabelJobStop> (*)(PrintSurface&, const QString&,
+                                               const CompanyDetails&);
 
 const CompanyDetails Sender{"Tavrolet Bench Ltd", "1 High Street", "Morpeth", "Northumberland",
                             "NE61 1AA"};

@@ -45,6 +45,14 @@ struct PrintOptStandIn {
             return d;
         });
     }
+    // Starts the desk with this stand-in in place and opens the dispatch list.
+    Flex* startWithList(TestDesk& desk)
+    {
+        desk.start();
+        install(desk.screens());
+        desk.screens().openMaximized("Flex");
+        return desk.screens().ifOpen<Flex>();
+    }
 };
 
 template <class T> T* child(QWidget* screen, const QString& name)
@@ -680,11 +688,8 @@ void TestDispatchScreens::clearFieldsKeepsDateAndColour()
 void TestDispatchScreens::printButtonsRunTheJobs()
 {
     TestDesk desk;
-    desk.start();
     PrintOptStandIn printOpt;
-    printOpt.install(desk.screens());
-    desk.screens().openMaximized("Flex");
-    auto* flex = desk.screens().ifOpen<Flex>();
+    Flex* flex = printOpt.startWithList(desk);
 
     // Nothing clicked yet: the single label ends silently.
     click(flex, "Command1");
@@ -727,11 +732,8 @@ void TestDispatchScreens::printButtonsRunTheJobs()
 void TestDispatchScreens::fullDiskStopsTheJobAndSaysSo()
 {
     TestDesk desk;
-    desk.start();
     PrintOptStandIn printOpt;
-    printOpt.install(desk.screens());
-    desk.screens().openMaximized("Flex");
-    auto* flex = desk.screens().ifOpen<Flex>();
+    Flex* flex = printOpt.startWithList(desk);
     desk.screens().openMaximized("Quick");
     fillAll(desk.screens().ifOpen<Quick>(), "Acme", "40", "Red");
     click(desk.screens().ifOpen<Quick>(), "FlexButton");

@@ -1030,7 +1030,7 @@ void TestPrintOpt::cancelThroughTheQueueSendsNothing()
         choose(d, cupspdf::Queue);
         press(d, "Command1");
     });
-    QCOMPARE(watcher.shown(), 1);
+    QVERIFY2(watcher.shown() == 1, qPrintable(desk.messages.texts().join(u'\n')));
     QVERIFY(pagesAtCancel >= 10);
     QCOMPARE(desk.messages.texts(),
              QStringList{"Printing was cancelled; nothing was sent to the printer."});
