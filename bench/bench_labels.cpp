@@ -20,7 +20,8 @@
 namespace
 {
 
-using Layout = void (*)(PrintSurface&, const QString&, const CompanyDetails&, bool barcode);
+using Layout = std::optional<LabelJobStop> (*)(PrintSurface&, const QString&, const CompanyDetails&,
+                                               bool barcode);
 
 const CompanyDetails Sender{"Tavrolet Bench Ltd", "1 High Street", "Morpeth", "Northumberland",
                             "NE61 1AA"};
@@ -71,7 +72,7 @@ void BM_A4Four(benchmark::State& state)
     printJob(
         state,
         [](PrintSurface& s, const QString& job, const CompanyDetails& sender, bool barcode) {
-            PrintA4FourFrom(s, job, sender, 1, barcode);
+            return PrintA4FourFrom(s, job, sender, 1, barcode);
         },
         0);
 }
@@ -81,7 +82,7 @@ void BM_A4Single(benchmark::State& state)
     printJob(
         state,
         [](PrintSurface& s, const QString& job, const CompanyDetails& sender, bool barcode) {
-            (barcode ? PrintA4SingleWithBarcodes : PrintA4Single)(s, job, sender);
+            return (barcode ? PrintA4SingleWithBarcodes : PrintA4Single)(s, job, sender);
         },
         0);
 }
@@ -91,7 +92,7 @@ void BM_Thermal4x5(benchmark::State& state)
     printJob(
         state,
         [](PrintSurface& s, const QString& job, const CompanyDetails& sender, bool barcode) {
-            (barcode ? PrintThermal4x5WithBarcodes : PrintThermal4x5)(s, job, sender);
+            return (barcode ? PrintThermal4x5WithBarcodes : PrintThermal4x5)(s, job, sender);
         },
         5);
 }
@@ -101,7 +102,7 @@ void BM_Thermal4x6(benchmark::State& state)
     printJob(
         state,
         [](PrintSurface& s, const QString& job, const CompanyDetails& sender, bool barcode) {
-            (barcode ? PrintThermal4x6WithBarcodes : PrintThermal4x6)(s, job, sender);
+            return (barcode ? PrintThermal4x6WithBarcodes : PrintThermal4x6)(s, job, sender);
         },
         6);
 }

@@ -8,6 +8,7 @@
 #include <QTime>
 #include <QVBoxLayout>
 
+#include "printing/job_progress.h"
 #include "settings/timer_form.h"
 #include "settings/timer_settings.h"
 #include "ui/clock.h"
@@ -70,7 +71,7 @@ QString alarmClockText(const QTime& time)
     return time.toString(QStringLiteral("HH:mm"));
 }
 
-void CheckCollectionAlarm(Screens& screens, QDate& day)
+void CheckCollectionAlarm(Screens& screens, CollectionAlarm& state)
 {
     auto* settings = screens.obtain<TimerForm>();
     if (!settings)
@@ -78,7 +79,7 @@ void CheckCollectionAlarm(Screens& screens, QDate& day)
     const QString alarm = settings->alarmText();
 
     const QDateTime now = screens.seams().clock->now();
-    if (day.isValid() && now.date() != day) {
+    if (state.day.isValid() && now.date() != state.day) {
         bool on = false;
         try {
             on = timerfile::read(screens.seams().dataFile(QStringLiteral("Timer.txt"))).AlarmOn;
@@ -87,14 +88,23 @@ void CheckCollectionAlarm(Screens& screens, QDate& day)
         }
         settings->setAlarmOn(on);
     }
-    day = now.date();
+    state.day = now.date();
 
-    if (!settings->settings().AlarmOn)
+    if (!settings->settings().AlarmOn) {
+        state.deferred = false;
         return;
-    if (alarmClockText(now.time()) != alarm)
-        return;
+    }
+    const bool due = alarmClockText(now.time()) == alarm;
     if (QWidget* open = screens.ifOpen(QStringLiteral("PrintFaxList")); open && open->isVisible())
         return;
+    // Its "Print." would choose a printer and print while the job still draws on one.
+    if (jobInProgress()) {
+        state.deferred = state.deferred || due;
+        return;
+    }
+    if (!due && !state.deferred)
+        return;
+    state.deferred = false;
     screens.execDialog(QStringLiteral("PrintFaxList"));
     // The settings dialog may have been closed and loaded again meanwhile; the switch is
     // the run's one switch wherever it lives now.

@@ -137,11 +137,9 @@ void withSheet(Screens& screens, const std::function<void(int pages, const Sheet
 void PrintDispatchSheet(Screens& screens, QWidget* owner)
 {
     withSheet(screens, [&](int pages, const SheetJob& job) {
-        if (!screens.seams().printers)
-            return;
         try {
-            runWithProgress(owner, QStringLiteral("Printing the dispatch list..."), pages,
-                            screens.seams().printers->surface(), job);
+            printWithProgress(screens, owner, QStringLiteral("Printing the dispatch list..."),
+                              pages, job);
         } catch (const JobFailure&) {
             // No current printer to give a surface: nothing to print on.
         }

@@ -339,6 +339,9 @@ void Flex::printLabels()
         labeljob::runListJob(*m_grid->gridModel(),
                              m_screens.seams().dataFile(QStringLiteral("printlabels.txt")),
                              m_screens.seams().dataFile(QStringLiteral("history.txt")));
+    } catch (const LabelJobFailure& failure) {
+        tellLabelJobStopped(m_screens.messages(), failure.stop());
+        return;
     } catch (const JobFailure&) {
         return;
     }
@@ -351,6 +354,9 @@ void Flex::printThisLabel()
         labeljob::runSingleLabelJob(detailsRecord(), m_screens.seams().locale,
                                     m_screens.seams().dataFile(QStringLiteral("printlabels.txt")),
                                     m_screens.seams().dataFile(QStringLiteral("history.txt")));
+    } catch (const LabelJobFailure& failure) {
+        tellLabelJobStopped(m_screens.messages(), failure.stop());
+        return;
     } catch (const JobFailure&) {
         return;
     }

@@ -1,11 +1,28 @@
 #include "dispatch/label_job.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "dispatch/record_line.h"
 #include "ui/flex_grid_model.h"
-#include "ui/job_failure.h"
+#include "ui/maker.h"
+#include "ui/message_service.h"
 #include "ui/number_rules.h"
+
+QString LabelJobStop::message() const
+{
+    QString why = reason.trimmed();
+    if (why.endsWith(u'.'))
+        why.chop(1);
+    if (total <= 0)
+        return QStringLiteral("Printing stopped at label %1: %2.").arg(label).arg(why);
+    return QStringLiteral("Printing stopped at label %1 of %2: %3.").arg(label).arg(total).arg(why);
+}
+
+void tellLabelJobStopped(MessageService& messages, const LabelJobStop& stop)
+{
+    messages.show(stop.message(), applicationTitle(), MessageService::Icon::Exclamation);
+}
 
 namespace labeljob
 {
@@ -14,23 +31,59 @@ namespace
 
 constexpr int ColourColumn = 14;
 
-// Created or emptied. Unbuffered, so a short write (a full disk) is seen at once.
-void openJobFile(QFile& file)
+// A consignment of the job and the labels it takes.
+struct Consignment {
+    DispatchRecord record;
+    int labels;
+};
+
+int labelsOf(const std::vector<Consignment>& job)
 {
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw JobFailure(
-            QStringLiteral("Cannot open %1: %2").arg(file.fileName(), file.errorString()));
+    int total = 0;
+    for (const Consignment& c : job)
+        total += c.labels;
+    return total;
 }
 
-void writeCopies(QFile& file, const DispatchRecord& record, int copies)
+// Writes the job file whole, created or emptied; then appends every consignment to the
+// history, all of them or, when that fails, none. Unbuffered, so a short write (a full
+// disk) is seen at once.
+void run(const std::vector<Consignment>& consignments, const QString& jobPath,
+         const QString& historyPath)
 {
-    if (copies < 1)
+    const int total = labelsOf(consignments);
+    QFile job(jobPath);
+    if (!job.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        throw LabelJobFailure(
+            {1, total, QStringLiteral("Cannot open %1: %2").arg(jobPath, job.errorString())});
+    int label = 0;
+    for (const Consignment& c : consignments) {
+        const QByteArray line = recordline::encode(c.record.fields());
+        for (int i = 0; i < c.labels; ++i) {
+            ++label;
+            if (job.write(line) != line.size())
+                throw LabelJobFailure(
+                    {label, total,
+                     QStringLiteral("Cannot write %1: %2").arg(jobPath, job.errorString())});
+        }
+    }
+    job.close();
+
+    if (historyPath.isEmpty())
         return;
-    const QByteArray line = recordline::encode(record.fields());
-    for (int i = 0; i < copies; ++i) {
-        if (file.write(line) != line.size())
-            throw JobFailure(
-                QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
+    const QFileInfo before(historyPath);
+    const bool existed = before.exists();
+    const qint64 oldSize = before.size();
+    try {
+        for (const Consignment& c : consignments)
+            recordline::append(historyPath, c.record);
+    } catch (const JobFailure& failure) {
+        // None of this job's consignments was printed; a retry appends them again.
+        if (existed)
+            QFile::resize(historyPath, oldSize);
+        else
+            QFile::remove(historyPath);
+        throw LabelJobFailure({1, total, failure.message()});
     }
 }
 
@@ -55,39 +108,66 @@ qint16 packageCount(const QString& items)
     return numbers::toInt16OrFail(numbers::leadingNumber(items));
 }
 
+int countLabels(const QString& jobPath)
+{
+    QFile file(jobPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    RecordLineReader reader(file);
+    int labels = 0;
+    try {
+        while (!reader.atEnd()) {
+            reader.readRecord();
+            ++labels;
+        }
+    } catch (const JobFailure&) {
+        // A damaged record ends the count, as it ends the job that prints the file.
+    }
+    return labels;
+}
+
 void runListJob(const FlexGridModel& grid, const QString& jobPath, const QString& historyPath)
 {
-    QFile job(jobPath);
-    openJobFile(job);
+    std::vector<Consignment> job;
     for (int r = 1; r <= MaxRows; ++r) {
-        const qint16 n = packageCount(grid.text(r, 8));
-        const DispatchRecord record = readFlexGrid(grid, r);
-        writeCopies(job, record, n);
-        recordline::append(historyPath, record);
+        qint16 n = 0;
+        try {
+            n = packageCount(grid.text(r, 8));
+        } catch (const JobFailure& failure) {
+            throw LabelJobFailure(
+                {labelsOf(job) + 1, 0,
+                 QStringLiteral("the package count of row %1, \"%2\", cannot be used: %3")
+                     .arg(r)
+                     .arg(grid.text(r, 8), failure.message())});
+        }
+        job.push_back({readFlexGrid(grid, r), std::max<int>(n, 0)});
         if (grid.text(r + 1, 0).isEmpty())
             break;
     }
-    job.close();
+    run(job, jobPath, historyPath);
 }
 
 void runSingleLabelJob(const DispatchRecord& record, const QLocale& locale, const QString& jobPath,
                        const QString& historyPath)
 {
-    QFile job(jobPath);
-    openJobFile(job);
-    const qint16 n = numbers::localeInt16OrFail(record.Items, locale);
-    writeCopies(job, record, n);
-    job.close();
-    recordline::append(historyPath, record);
+    const auto items = numbers::localeNumber(record.Items, locale);
+    if (!items)
+        throw JobFailure(QStringLiteral("Type mismatch: \"%1\" is not a number").arg(record.Items));
+    qint16 n = 0;
+    try {
+        n = numbers::toInt16OrFail(*items);
+    } catch (const JobFailure& failure) {
+        throw LabelJobFailure({1, 0, failure.message()});
+    }
+    run({{record, std::max<int>(n, 0)}}, jobPath, historyPath);
 }
 
 void runReprintJob(const std::vector<DispatchRecord>& records, const QString& jobPath)
 {
-    QFile job(jobPath);
-    openJobFile(job);
+    std::vector<Consignment> job;
     for (const DispatchRecord& record : records)
-        writeCopies(job, record, packageCount(record.Items));
-    job.close();
+        job.push_back({record, std::max<int>(packageCount(record.Items), 0)});
+    run(job, jobPath, QString());
 }
 
 } // namespace labeljob

@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+#include "dispatch/label_job.h"
 #include "history/history_columns.h"
 #include "history/history_export_action.h"
 #include "history/history_reprint.h"
@@ -259,6 +260,9 @@ void Form3::reprint()
     try {
         historyreprint::writeJob(m_found, chosen,
                                  m_screens.seams().dataFile(QStringLiteral("printlabels.txt")));
+    } catch (const LabelJobFailure& failure) {
+        tellLabelJobStopped(m_screens.messages(), failure.stop());
+        return;
     } catch (const JobFailure&) {
         return;
     }

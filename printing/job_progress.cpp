@@ -2,31 +2,27 @@
 
 #include <algorithm>
 
-#include <QFile>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 
-#include "dispatch/record_line.h"
+#include "dispatch/label_job.h"
+#include "printing/printer_facility.h"
 #include "printing/progress_surface.h"
 #include "ui/job_failure.h"
 #include "ui/maker.h"
+#include "ui/message_service.h"
+#include "ui/screens.h"
+
+namespace
+{
+int runningJobs = 0;
+} // namespace
 
 int labelJobPages(int stock, const QString& jobPath, int startLabel)
 {
-    QFile file(jobPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    RecordLineReader reader(file);
-    int labels = 0;
-    try {
-        while (!reader.atEnd()) {
-            reader.readRecord();
-            ++labels;
-        }
-    } catch (const JobFailure&) {
-        // The job itself ends at the same record; the count is only for the progress.
-    }
+    int labels = labeljob::countLabels(jobPath);
     if (stock != 0 || labels == 0)
         return labels;
     // A part-used sheet's empty positions count as labels on the first page.
@@ -34,9 +30,16 @@ int labelJobPages(int stock, const QString& jobPath, int startLabel)
     return (labels + 3) / 4;
 }
 
-void runWithProgress(QWidget* parent, const QString& label, int totalPages, PrintSurface& surface,
+bool jobInProgress()
+{
+    return runningJobs > 0;
+}
+
+bool runWithProgress(QWidget* parent, const QString& label, int totalPages, PrintSurface& surface,
                      const std::function<void(PrintSurface&)>& job, int minimumDuration)
 {
+    ++runningJobs;
+    const auto done = qScopeGuard([] { --runningJobs; });
     QProgressDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("JobProgress"));
     dialog.setWindowTitle(applicationTitle());
@@ -64,4 +67,23 @@ void runWithProgress(QWidget* parent, const QString& label, int totalPages, Prin
         return !dialog.wasCanceled();
     });
     job(progress);
+    if (!progress.cancelled())
+        return true;
+    // Whatever the job did after the cancel, nothing of the document goes out.
+    surface.KillDoc();
+    return false;
+}
+
+bool printWithProgress(Screens& screens, QWidget* owner, const QString& label, int totalPages,
+                       const std::function<void(PrintSurface&)>& job)
+{
+    PrinterFacility* printers = screens.seams().printers;
+    if (!printers)
+        throw JobFailure(QStringLiteral("No printer is installed"));
+    if (runWithProgress(owner, label, totalPages, printers->surface(), job))
+        return true;
+    screens.messages().show(
+        QStringLiteral("Printing was cancelled; nothing was sent to the printer."),
+        applicationTitle(), MessageService::Icon::Information);
+    return false;
 }

@@ -1,14 +1,38 @@
 #include "printing/label_document.h"
 
+#include <algorithm>
+
 #include <QFile>
 
 #include "dispatch/record_line.h"
 #include "printing/print_surface.h"
+#include "printing/progress_surface.h"
 #include "ui/job_failure.h"
 
-void printLabelDocument(PrintSurface& surface, const QString& jobPath, const LabelPageSetUp& setUp,
-                        const std::function<void(RecordLineReader&)>& drawLabels)
+bool LabelReader::atEnd()
 {
+    return m_reader.atEnd();
+}
+
+DispatchRecord LabelReader::readRecord()
+{
+    if (m_reader.atEnd()) {
+        m_ranOut = true;
+        throw JobFailure(QStringLiteral("Input past end of file"));
+    }
+    ++m_started;
+    return m_reader.readRecord();
+}
+
+std::optional<LabelJobStop> printLabelDocument(PrintSurface& surface, const QString& jobPath,
+                                               const LabelPageSetUp& setUp,
+                                               const std::function<void(LabelReader&)>& drawLabels)
+{
+    QFile file(jobPath);
+    std::optional<RecordLineReader> records;
+    std::optional<LabelReader> labels;
+    const auto started = [&] { return std::max(labels ? labels->labelsStarted() : 0, 1); };
+    std::optional<LabelJobStop> stop;
     try {
         if (setUp.paperSize)
             surface.setPaperSize(*setUp.paperSize);
@@ -18,25 +42,38 @@ void printLabelDocument(PrintSurface& surface, const QString& jobPath, const Lab
         surface.setFontName(QStringLiteral("MS Sans Serif"));
         surface.setFontBold(false);
 
-        QFile file(jobPath);
         if (!file.open(QIODevice::ReadOnly))
             throw JobFailure(QStringLiteral("Cannot open %1: %2").arg(jobPath, file.errorString()));
-        RecordLineReader reader(file);
-        drawLabels(reader);
-    } catch (const JobFailure&) {
-        // The job ends here; what was drawn still prints.
+        records.emplace(file);
+        labels.emplace(*records);
+        drawLabels(*labels);
+    } catch (const JobCancelled&) {
+        // The user's own doing: nothing to tell.
+    } catch (const JobFailure& failure) {
+        // Running out of labels is the end of the job, not a stop.
+        if (!labels || !labels->ranOut())
+            stop = LabelJobStop{started(), 0, failure.message()};
     }
+    file.close();
 
-    endDocument(surface);
+    // What was drawn still prints (a cancelled job's surface abandons it instead).
+    const QString unsent = endDocument(surface);
+    if (!stop && !unsent.isEmpty())
+        stop = LabelJobStop{started(), 0, unsent};
+    if (stop)
+        stop->total = labeljob::countLabels(jobPath);
+    return stop;
 }
 
-void endDocument(PrintSurface& surface)
+QString endDocument(PrintSurface& surface)
 {
     try {
         surface.EndDoc();
-    } catch (const JobFailure&) {
+    } catch (const JobFailure& failure) {
         // Nothing more can be done for this document; make sure it does not linger into
         // the next job.
         surface.KillDoc();
+        return failure.message();
     }
+    return QString();
 }

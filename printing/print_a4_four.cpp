@@ -85,18 +85,20 @@ void drawLabel(PrintSurface& s, const DispatchRecord& r, int position, const Com
 
 } // namespace
 
-void PrintA4Four(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender)
+std::optional<LabelJobStop> PrintA4Four(PrintSurface& surface, const QString& jobPath,
+                                        const CompanyDetails& sender)
 {
-    PrintA4FourFrom(surface, jobPath, sender, 1);
+    return PrintA4FourFrom(surface, jobPath, sender, 1);
 }
 
-void PrintA4FourFrom(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender,
-                     int startLabel, bool barcode)
+std::optional<LabelJobStop> PrintA4FourFrom(PrintSurface& surface, const QString& jobPath,
+                                            const CompanyDetails& sender, int startLabel,
+                                            bool barcode)
 {
     int first = qBound(1, startLabel, 4) - 1;
     const LabelPageSetUp setUp{PrintSurface::PaperA4, PrintSurface::Landscape,
                                PrintSurface::QualityDraft};
-    printLabelDocument(surface, jobPath, setUp, [&](RecordLineReader& reader) {
+    return printLabelDocument(surface, jobPath, setUp, [&](LabelReader& reader) {
         // The end of the file is looked for only before a sheet: a job that runs out inside
         // one ends at the failed read, with the sheet printed as far as it got.
         while (!reader.atEnd()) {

@@ -78,12 +78,12 @@ int singleLabelPaper(const PrintSurface& s)
 namespace
 {
 
-void printSingles(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender,
-                  bool barcode)
+std::optional<LabelJobStop> printSingles(PrintSurface& surface, const QString& jobPath,
+                                         const CompanyDetails& sender, bool barcode)
 {
     const LabelPageSetUp setUp{singleLabelPaper(surface), PrintSurface::Landscape,
                                PrintSurface::QualityHigh};
-    printLabelDocument(surface, jobPath, setUp, [&](RecordLineReader& reader) {
+    return printLabelDocument(surface, jobPath, setUp, [&](LabelReader& reader) {
         while (!reader.atEnd()) {
             const DispatchRecord record = reader.readRecord();
             surface.setDrawWidth(4);
@@ -97,13 +97,14 @@ void printSingles(PrintSurface& surface, const QString& jobPath, const CompanyDe
 
 } // namespace
 
-void PrintA4Single(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender)
+std::optional<LabelJobStop> PrintA4Single(PrintSurface& surface, const QString& jobPath,
+                                          const CompanyDetails& sender)
 {
-    printSingles(surface, jobPath, sender, false);
+    return printSingles(surface, jobPath, sender, false);
 }
 
-void PrintA4SingleWithBarcodes(PrintSurface& surface, const QString& jobPath,
-                               const CompanyDetails& sender)
+std::optional<LabelJobStop> PrintA4SingleWithBarcodes(PrintSurface& surface, const QString& jobPath,
+                                                      const CompanyDetails& sender)
 {
-    printSingles(surface, jobPath, sender, true);
+    return printSingles(surface, jobPath, sender, true);
 }

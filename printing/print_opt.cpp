@@ -43,23 +43,21 @@ QString labelSettingsFile(Screens& screens)
 
 } // namespace
 
-void printLabelStock(int stock, PrintSurface& surface, const QString& jobPath,
-                     const CompanyDetails& sender, int startLabel, bool barcode)
+std::optional<LabelJobStop> printLabelStock(int stock, PrintSurface& surface,
+                                            const QString& jobPath, const CompanyDetails& sender,
+                                            int startLabel, bool barcode)
 {
     switch (stock) {
     case 0:
-        PrintA4FourFrom(surface, jobPath, sender, startLabel, barcode);
-        break;
+        return PrintA4FourFrom(surface, jobPath, sender, startLabel, barcode);
     case 1:
-        (barcode ? PrintThermal4x5WithBarcodes : PrintThermal4x5)(surface, jobPath, sender);
-        break;
+        return (barcode ? PrintThermal4x5WithBarcodes : PrintThermal4x5)(surface, jobPath, sender);
     case 2:
-        (barcode ? PrintA4SingleWithBarcodes : PrintA4Single)(surface, jobPath, sender);
-        break;
+        return (barcode ? PrintA4SingleWithBarcodes : PrintA4Single)(surface, jobPath, sender);
     case 3:
-        (barcode ? PrintThermal4x6WithBarcodes : PrintThermal4x6)(surface, jobPath, sender);
-        break;
+        return (barcode ? PrintThermal4x6WithBarcodes : PrintThermal4x6)(surface, jobPath, sender);
     }
+    return std::nullopt;
 }
 
 PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
@@ -184,9 +182,9 @@ struct PrintOpt::LabelRun {
     bool barcode;
 
     int pages() const { return labelJobPages(stock, jobPath, start); }
-    void operator()(PrintSurface& surface) const
+    std::optional<LabelJobStop> operator()(PrintSurface& surface) const
     {
-        printLabelStock(stock, surface, jobPath, sender, start, barcode);
+        return printLabelStock(stock, surface, jobPath, sender, start, barcode);
     }
 };
 
@@ -210,13 +208,16 @@ void PrintOpt::printClicked()
     QWidget* owner = parentWidget();
     // The layout closes this dialog as it starts; nothing of the dialog is touched after.
     accept();
+    std::optional<LabelJobStop> stop;
     try {
-        PrintSurface& surface = screens.seams().printers->surface();
-        runWithProgress(owner, QStringLiteral("Printing labels..."), run.pages(), surface, run);
-    } catch (const JobFailure&) {
-        // The layouts end their own documents; a printer that cannot even give a surface
-        // ends the job as silently.
+        printWithProgress(screens, owner, QStringLiteral("Printing labels..."), run.pages(),
+                          [&](PrintSurface& surface) { stop = run(surface); });
+    } catch (const JobFailure& failure) {
+        // The printer could not even give a surface to print on.
+        stop = LabelJobStop{1, labeljob::countLabels(run.jobPath), failure.message()};
     }
+    if (stop)
+        tellLabelJobStopped(screens.messages(), *stop);
 }
 
 void PrintOpt::previewClicked()
@@ -257,6 +258,11 @@ void PrintOpt::savePdfClicked()
     QWidget* owner = parentWidget();
     // As with printing, the dialog has done its part once the job starts.
     accept();
-    savePdf(owner, screens, path, labelStockDevice(run.stock), QStringLiteral("Saving labels..."),
-            run.pages(), run);
+    std::optional<LabelJobStop> stop;
+    const bool written = savePdf(owner, screens, path, labelStockDevice(run.stock),
+                                 QStringLiteral("Saving labels..."), run.pages(),
+                                 [&](PrintSurface& surface) { stop = run(surface); });
+    // A file that could not be written has been told of already.
+    if (stop && written)
+        tellLabelJobStopped(screens.messages(), *stop);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QDialog>
 
+#include "dispatch/label_job.h"
 #include "printing/save_pdf.h"
 
 class QCheckBox;
@@ -45,8 +48,10 @@ private:
 
 // Runs the label layout of the given stock (0 A4 four, 1 4 x 5 thermal, 2 A4 / Letter single,
 // 3 4 x 6 thermal) over the job file on the surface; an A4 four job starts at startLabel.
-// With barcode, every label also carries its consignment number as a barcode.
+// With barcode, every label also carries its consignment number as a barcode. Returns where
+// the job stopped, when it stopped early.
 class PrintSurface;
 struct CompanyDetails;
-void printLabelStock(int stock, PrintSurface& surface, const QString& jobPath,
-                     const CompanyDetails& sender, int startLabel = 1, bool barcode = false);
+std::optional<LabelJobStop> printLabelStock(int stock, PrintSurface& surface,
+                                            const QString& jobPath, const CompanyDetails& sender,
+                                            int startLabel = 1, bool barcode = false);

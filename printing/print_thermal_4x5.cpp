@@ -69,13 +69,15 @@ void drawLabel(PrintSurface& s, const DispatchRecord& r, const CompanyDetails& s
 
 } // namespace
 
-void PrintThermal4x5(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender)
+std::optional<LabelJobStop> PrintThermal4x5(PrintSurface& surface, const QString& jobPath,
+                                            const CompanyDetails& sender)
 {
-    thermal::printJob(surface, jobPath, sender, drawLabel);
+    return thermal::printJob(surface, jobPath, sender, drawLabel);
 }
 
-void PrintThermal4x5WithBarcodes(PrintSurface& surface, const QString& jobPath,
-                                 const CompanyDetails& sender)
+std::optional<LabelJobStop> PrintThermal4x5WithBarcodes(PrintSurface& surface,
+                                                        const QString& jobPath,
+                                                        const CompanyDetails& sender)
 {
-    thermal::printJob(surface, jobPath, sender, drawLabel, &Barcode);
+    return thermal::printJob(surface, jobPath, sender, drawLabel, &Barcode);
 }

@@ -52,6 +52,11 @@ void PrinterFacility::setCurrent(int index)
     ensureListed();
     if (index < 0 || index >= m_printers.size())
         throw JobFailure(QStringLiteral("There is no printer number %1").arg(index));
+    // A job may still draw on the surface (its progress lets the alarm print meanwhile):
+    // it must outlive the job.
+    if (m_surface && m_surface->DocumentOpen())
+        throw JobFailure(
+            QStringLiteral("The printer %1 is still printing a document").arg(DeviceName()));
     m_current = m_printers.at(index);
     m_currentIndex = index;
     m_shifted.reset();

@@ -36,9 +36,11 @@ public:
     // Index of the current printer in the last listing; -1 when there is none, or when it
     // has gone from the system since (it stays current; printing on it then fails).
     int currentIndex();
-    // By index into the last listing; throws JobFailure when there is no such entry.
+    // By index into the last listing; throws JobFailure when there is no such entry, or
+    // while the current surface has a document open (the surface stays as it is).
     void setCurrent(int index);
     // The first printer of exactly that device name; false, and no change, when none has it.
+    // Refuses as above while a document is open.
     bool setCurrent(const QString& deviceName);
     // Of the current printer; empty when there is none.
     QString DeviceName();

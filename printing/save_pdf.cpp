@@ -83,7 +83,7 @@ SurfaceDevice labelStockDevice(int stock)
     return device;
 }
 
-void savePdf(QWidget* parent, Screens& screens, const QString& path, const SurfaceDevice& device,
+bool savePdf(QWidget* parent, Screens& screens, const QString& path, const SurfaceDevice& device,
              const QString& label, int totalPages, const std::function<void(PrintSurface&)>& job)
 {
     bool failed = false;
@@ -96,4 +96,5 @@ void savePdf(QWidget* parent, Screens& screens, const QString& path, const Surfa
         screens.messages().show(QStringLiteral("The PDF file could not be written:\n") +
                                     QDir::toNativeSeparators(path),
                                 applicationTitle(), MessageService::Icon::Exclamation);
+    return !failed;
 }

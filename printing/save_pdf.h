@@ -25,6 +25,7 @@ QString choosePdfFile(QWidget* parent, Screens& screens, const PdfFileChooser& c
 SurfaceDevice labelStockDevice(int stock);
 
 // Runs the job into the PDF file, with the progress of a long job. The file appears whole or
-// not at all; when it cannot be written the user is told.
-void savePdf(QWidget* parent, Screens& screens, const QString& path, const SurfaceDevice& device,
+// not at all: a cancelled job leaves no file, and one of that name as it was. When it
+// cannot be written the user is told, and false is returned.
+bool savePdf(QWidget* parent, Screens& screens, const QString& path, const SurfaceDevice& device,
              const QString& label, int totalPages, const std::function<void(PrintSurface&)>& job);

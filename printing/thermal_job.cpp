@@ -36,13 +36,14 @@ void PackageCounter::settle(const QString& items)
         m_count = 0;
 }
 
-void printJob(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender,
-              DrawLabel drawLabel, const BarcodeBox* barcode)
+std::optional<LabelJobStop> printJob(PrintSurface& surface, const QString& jobPath,
+                                     const CompanyDetails& sender, DrawLabel drawLabel,
+                                     const BarcodeBox* barcode)
 {
     // The paper is left as the printer holds it: the label stock.
     const LabelPageSetUp setUp{std::nullopt, PrintSurface::Landscape, PrintSurface::QualityHigh};
     PackageCounter counter;
-    printLabelDocument(surface, jobPath, setUp, [&](RecordLineReader& reader) {
+    return printLabelDocument(surface, jobPath, setUp, [&](LabelReader& reader) {
         while (!reader.atEnd()) {
             const DispatchRecord record = reader.readRecord();
             surface.setDrawWidth(LineWidth);

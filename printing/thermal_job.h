@@ -1,6 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
+
+#include "dispatch/label_job.h"
 
 class PrintSurface;
 struct BarcodeBox;
@@ -34,10 +38,11 @@ using DrawLabel = void (*)(PrintSurface& surface, const DispatchRecord& record,
                            const CompanyDetails& sender, PackageCounter& counter);
 
 // Landscape at high quality on whatever paper the printer holds, each record of the job
-// file drawn on a page of its own. Any failure ends the job without a word, and what was
-// drawn so far, the page in progress included, is still handed to the queue. With a barcode
-// box, each label also carries its consignment number as a barcode there.
-void printJob(PrintSurface& surface, const QString& jobPath, const CompanyDetails& sender,
-              DrawLabel drawLabel, const BarcodeBox* barcode = nullptr);
+// file drawn on a page of its own. A failure ends the job, and what was drawn so far, the
+// page in progress included, is still handed to the queue; where it stopped is returned.
+// With a barcode box, each label also carries its consignment number as a barcode there.
+std::optional<LabelJobStop> printJob(PrintSurface& surface, const QString& jobPath,
+                                     const CompanyDetails& sender, DrawLabel drawLabel,
+                                     const BarcodeBox* barcode = nullptr);
 
 } // namespace thermal

@@ -117,7 +117,7 @@ std::unique_ptr<Application> Application::start(const Seams& seams)
         app->m_main->setGeometry(screen->availableGeometry());
     app->m_main->showMaximized();
     app->m_main->setAlarmCheck(
-        [&screens, day = QDate()]() mutable { CheckCollectionAlarm(screens, day); });
+        [&screens, alarm = CollectionAlarm()]() mutable { CheckCollectionAlarm(screens, alarm); });
     app->m_main->startClock();
     return app;
 }

@@ -4,8 +4,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include "courier/dispatch_sheet.h"
 #include "courier/print_fax_list.h"
@@ -175,6 +178,7 @@ private slots:
     void ringsInTwelveHourLocale();
     void printFromAlarmWithoutListClosesIt();
     void printFromAlarmWithListKeepsIt();
+    void alarmWaitsForARunningPrintJob();
 
     void emptyListSheet();
     void pages_data();
@@ -338,6 +342,56 @@ void TestCourier::printFromAlarmWithListKeepsIt()
     a.tick(at(16, 30));
     QVERIFY(openAfterPrint);
     QCOMPARE(a.desk.printers.printed().size(), 1);
+}
+
+// The alarm minute comes while a long label job prints with its progress up: the alarm waits,
+// so its "Print." cannot choose a printer under the job, and rings once the job has ended,
+// although its minute has passed by then.
+void TestCourier::alarmWaitsForARunningPrintJob()
+{
+    AlarmDesk a(timerLine("16", "30", true), at(16, 29));
+    QByteArray job;
+    for (int i = 0; i < 60; ++i) {
+        job += recordline::encode({"1", "Acme Ltd", "1 Road", "", "Leeds", "", "LS1", "", "60", "",
+                                   "Box", "C1", "Next Day", "14/12/2026", "255", "", ""});
+    }
+    a.desk.write("printlabels.txt", job);
+    a.desk.screens().openMaximized("Flex");
+    a.desk.screens().ifOpen<Flex>()->findChild<QRadioButton*>("Option1(1)")->click();
+    a.main()->findChild<QTimer*>("Timer1")->setInterval(5);
+
+    int pages = 0;
+    a.desk.printers.onNewPage = [&](int) {
+        ++pages;
+        if (pages == 2)
+            a.desk.clock.set(at(16, 30));
+        if (pages == 40)
+            a.desk.clock.set(at(16, 31));
+        QThread::msleep(20);
+    };
+    int pagesWhenRung = -1;
+    a.answer = [&](QDialog* d) {
+        pagesWhenRung = pages;
+        whenDialogShows("selectprinter", [](QDialog* s) { click(s, "Print"); });
+        click(d, "PrintButton");
+        click(d, "CancelButton");
+    };
+    DialogWatcher progress("JobProgress", [](QDialog*) {});
+    whenDialogShows("PrintOpt", [](QDialog* d) { click(d, "Command1"); });
+    a.desk.screens().execDialog("PrintOpt");
+    QCOMPARE(progress.shown(), 1);
+    QTRY_COMPARE(a.alarm.shown(), 1);
+    QCOMPARE(pagesWhenRung, 60);
+    QVERIFY(!a.alarmOn());
+
+    // The labels printed whole on the printer they started on; the sheet came after.
+    const QList<RecordedDocument> printed = a.desk.printers.printed();
+    QCOMPARE(printed.size(), 2);
+    QCOMPARE(printed.first().pages.size(), 60);
+    QCOMPARE(a.desk.printers.made.first().surface->printed().size(), 1);
+    QVERIFY(lastPage(printed.last()).contains(printCall(1000, 1000, 24, "To: Speedy")));
+    QTest::qWait(50);
+    QCOMPARE(a.alarm.shown(), 1);
 }
 
 void TestCourier::emptyListSheet()

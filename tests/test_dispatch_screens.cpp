@@ -15,6 +15,7 @@
 #include "dispatch/flex_columns.h"
 #include "dispatch/quick.h"
 #include "dispatch/record_line.h"
+#include "file_size_limit.h"
 #include "keyboard_access.h"
 #include "shell/mdi_form1.h"
 #include "test_desk.h"
@@ -43,6 +44,14 @@ struct PrintOptStandIn {
             });
             return d;
         });
+    }
+    // Starts the desk with this stand-in in place and opens the dispatch list.
+    Flex* startWithList(TestDesk& desk)
+    {
+        desk.start();
+        install(desk.screens());
+        desk.screens().openMaximized("Flex");
+        return desk.screens().ifOpen<Flex>();
     }
 };
 
@@ -111,6 +120,7 @@ private slots:
     void customColourOpensTheSelector();
     void clearFieldsKeepsDateAndColour();
     void printButtonsRunTheJobs();
+    void fullDiskStopsTheJobAndSaysSo();
     void typedTextIsStoredAsTyped_data();
     void typedTextIsStoredAsTyped();
     void refusedEntryLeavesQuickInFront_data();
@@ -678,11 +688,8 @@ void TestDispatchScreens::clearFieldsKeepsDateAndColour()
 void TestDispatchScreens::printButtonsRunTheJobs()
 {
     TestDesk desk;
-    desk.start();
     PrintOptStandIn printOpt;
-    printOpt.install(desk.screens());
-    desk.screens().openMaximized("Flex");
-    auto* flex = desk.screens().ifOpen<Flex>();
+    Flex* flex = printOpt.startWithList(desk);
 
     // Nothing clicked yet: the single label ends silently.
     click(flex, "Command1");
@@ -718,6 +725,44 @@ void TestDispatchScreens::printButtonsRunTheJobs()
     QVERIFY(!reader.atEnd());
     reader.readRecord();
     QVERIFY(reader.atEnd());
+}
+
+// A disk too full for the job file: the user is told where the job stopped, the printer
+// choice stays shut and the history keeps no record of labels never printed.
+void TestDispatchScreens::fullDiskStopsTheJobAndSaysSo()
+{
+    TestDesk desk;
+    PrintOptStandIn printOpt;
+    Flex* flex = printOpt.startWithList(desk);
+    desk.screens().openMaximized("Quick");
+    fillAll(desk.screens().ifOpen<Quick>(), "Acme", "40", "Red");
+    click(desk.screens().ifOpen<Quick>(), "FlexButton");
+    const QByteArray history = "\"earlier\"\r\n";
+    desk.write("history.txt", history);
+    desk.messages.clear();
+    {
+        const FileSizeLimit limit(1000);
+        click(flex, "PrintLabels");
+    }
+    QCOMPARE(printOpt.shown, 0);
+    QCOMPARE(desk.read("history.txt"), history);
+    QCOMPARE(desk.messages.texts().size(), 1);
+    const QString told = desk.messages.texts().first();
+    QVERIFY2(told.startsWith("Printing stopped at label ") &&
+                 told.contains(" of 40: Cannot write ") && told.contains("printlabels.txt"),
+             qPrintable(told));
+    QCOMPARE(desk.messages.shown().first().icon, MessageService::Icon::Exclamation);
+
+    // With room again the same list prints, and goes to the history once.
+    desk.messages.clear();
+    click(flex, "PrintLabels");
+    QCOMPARE(printOpt.shown, 1);
+    QVERIFY(desk.messages.texts().isEmpty());
+    QFile file(desk.file("history.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray after = file.readAll();
+    QVERIFY(after.startsWith(history));
+    QCOMPARE(after.count("\r\n"), 2);
 }
 
 void TestDispatchScreens::typedTextIsStoredAsTyped_data()

@@ -70,6 +70,7 @@ private slots:
     void emptyListGivesOneEmptyHistoryLine();
     void outOfRangeCountEndsTheJob();
     void unwritableJobFileLeavesHistoryAndNextJobWorks();
+    void historyTakesTheWholeJobOrNothing();
     void singleLabelUsesTheLocale();
 
 private:
@@ -165,14 +166,23 @@ void TestLabelJob::emptyListGivesOneEmptyHistoryLine()
     QCOMPARE(h.first(), expected);
 }
 
+// A count out of range stops the job before anything is written: no consignment of it goes
+// to the history, as none was printed.
 void TestLabelJob::outOfRangeCountEndsTheJob()
 {
     reset();
     FlexGridModel grid;
     fill(grid, {{"1", "1", 255}, {"2", "40000", 255}, {"3", "1", 255}});
-    QVERIFY_THROWS_EXCEPTION(JobFailure, labeljob::runListJob(grid, job(), history()));
-    QCOMPARE(column(readRecords(history()), 0), QStringList{"1"});
-    QCOMPARE(readRecords(job()).size(), 1);
+    try {
+        labeljob::runListJob(grid, job(), history());
+        QFAIL("the job ran");
+    } catch (const LabelJobFailure& failure) {
+        QCOMPARE(failure.stop().label, 2);
+        QVERIFY2(failure.stop().message().startsWith(
+                     "Printing stopped at label 2: the package count of row 2, \"40000\""),
+                 qPrintable(failure.stop().message()));
+    }
+    QVERIFY(!QFile::exists(history()));
 }
 
 void TestLabelJob::unwritableJobFileLeavesHistoryAndNextJobWorks()
@@ -185,11 +195,19 @@ void TestLabelJob::unwritableJobFileLeavesHistoryAndNextJobWorks()
     QVERIFY(!QFile::exists(history()));
     QVERIFY(QDir(job()).removeRecursively());
 
-    // A disk that fills up part-way through the job file.
-    {
+    // A disk that fills up part-way through the job file: the job says at which label.
+    fill(grid, {{"1", "30", 255}});
+    const qsizetype line = recordline::encode(labeljob::readFlexGrid(grid, 1).fields()).size();
+    try {
         FileSizeLimit limit(300);
-        fill(grid, {{"1", "30", 255}});
-        QVERIFY_THROWS_EXCEPTION(JobFailure, labeljob::runListJob(grid, job(), history()));
+        labeljob::runListJob(grid, job(), history());
+        QFAIL("the job ran");
+    } catch (const LabelJobFailure& failure) {
+        QCOMPARE(failure.stop().label, int(300 / line) + 1);
+        QCOMPARE(failure.stop().total, 30);
+        QVERIFY(failure.stop().message().startsWith(
+            QStringLiteral("Printing stopped at label %1 of 30: Cannot write ")
+                .arg(300 / line + 1)));
     }
     QVERIFY(!QFile::exists(history()));
 
@@ -197,6 +215,40 @@ void TestLabelJob::unwritableJobFileLeavesHistoryAndNextJobWorks()
     labeljob::runListJob(grid, job(), history());
     QCOMPARE(readRecords(job()).size(), 3);
     QCOMPARE(readRecords(history()).size(), 1);
+}
+
+// The job file is whole before the history is touched, and a history that cannot take the
+// whole job takes none of it: a retry would otherwise add the same consignments twice.
+void TestLabelJob::historyTakesTheWholeJobOrNothing()
+{
+    reset();
+    FlexGridModel grid;
+    fill(grid, {{"1", "2", 255}, {"2", "1", 255}, {"3", "1", 255}});
+    const qsizetype line = recordline::encode(labeljob::readFlexGrid(grid, 1).fields()).size();
+    // A history of many records, with room for one more of this job's but not three.
+    QByteArray old;
+    while (old.size() < 4000)
+        old += recordline::encode(labeljob::readFlexGrid(grid, 2).fields());
+    {
+        QFile file(history());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(old), old.size());
+    }
+    try {
+        FileSizeLimit limit(old.size() + line + line / 2);
+        labeljob::runListJob(grid, job(), history());
+        QFAIL("the job ran");
+    } catch (const LabelJobFailure& failure) {
+        QCOMPARE(failure.stop(), (LabelJobStop{1, 4, failure.message()}));
+        QVERIFY(failure.message().contains(history()));
+    }
+    QFile file(history());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    QCOMPARE(readRecords(job()).size(), 4);
+
+    QCOMPARE((LabelJobStop{7, 40, "The disk is full."}.message()),
+             QStringLiteral("Printing stopped at label 7 of 40: The disk is full."));
 }
 
 void TestLabelJob::singleLabelUsesTheLocale()

@@ -20,7 +20,8 @@
 #include "support/recording_tools.h"
 #include "ui/font_substitutes.h"
 
-using Layout = void (*)(PrintSurface&, const QString&, const CompanyDetails&);
+using Layout = std::optional<LabelJobStop> (*)(PrintSurface&, const QString&,
+                                               const CompanyDetails&);
 Q_DECLARE_METATYPE(Layout)
 using Change = void (*)(DispatchRecord&);
 Q_DECLARE_METATYPE(Change)

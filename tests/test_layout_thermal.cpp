@@ -20,7 +20,8 @@
 #include "ui/job_failure.h"
 #include "ui/maker.h"
 
-using Layout = void (*)(PrintSurface&, const QString&, const CompanyDetails&);
+using Layout = std::optional<LabelJobStop> (*)(PrintSurface&, const QString&,
+                                               const CompanyDetails&);
 
 // One element of a drawing table, and the optional field it depends on ("" for always).
 struct Element {

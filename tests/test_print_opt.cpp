@@ -14,6 +14,8 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 #include "dialog_hook.h"
@@ -148,8 +150,12 @@ private slots:
     void saveAsPdfAtTheStockSize_data();
     void saveAsPdfAtTheStockSize();
     void saveAsPdfFailingLeavesNoFile();
-    void cancelledLongJobEndsTheDocument();
+    void cancelledLongJobAbandonsTheDocument();
     void cancelFromTheProgressDialog();
+    void cancelOnThePrinterSendsNothing();
+    void cancelThroughTheQueueSendsNothing();
+    void badColourSaysWhereTheJobStopped_data();
+    void badColourSaysWhereTheJobStopped();
     void wholeRoadThroughTheQueue_data();
     void wholeRoadThroughTheQueue();
     void barcodeChoiceIsRemembered();
@@ -433,8 +439,8 @@ void TestPrintOpt::adjustByKeyboard()
              std::optional(PrinterOffset{1.5, 0.0}));
 }
 
-// Escape on the progress of a long job cancels it as the button does: the document ends with
-// the pages done.
+// Escape on the progress of a long job cancels it as the button does: the document is
+// abandoned.
 void TestPrintOpt::progressCancelledByEscape()
 {
     QTemporaryDir dir;
@@ -448,8 +454,9 @@ void TestPrintOpt::progressCancelledByEscape()
         nullptr, "Printing labels...", labelJobPages(1, jobPath), surface,
         [&](PrintSurface& s) { printLabelStock(1, s, jobPath, {}); }, 0);
     QCOMPARE(watcher.shown(), 1);
-    QCOMPARE(surface.printed().size(), 1);
-    QVERIFY(surface.printed().first().pages.size() < 2000);
+    QVERIFY(surface.printed().isEmpty());
+    QCOMPARE(surface.documents().size(), 1);
+    QCOMPARE(surface.documents().first().end, RecordedDocument::End::Abandoned);
     QVERIFY(!surface.DocumentOpen());
 }
 
@@ -987,8 +994,9 @@ void TestPrintOpt::saveAsPdfFailingLeavesNoFile()
     QVERIFY(desk.printers.printed().isEmpty());
 }
 
-// A cancel from the progress ends the document with the pages done, printed, not thrown away.
-void TestPrintOpt::cancelledLongJobEndsTheDocument()
+// A cancel from the progress throws the document away: none of the pages done is printed,
+// and nothing is drawn after it.
+void TestPrintOpt::cancelledLongJobAbandonsTheDocument()
 {
     QTemporaryDir dir;
     const QString jobPath = writeJob(dir, 10000);
@@ -1003,18 +1011,31 @@ void TestPrintOpt::cancelledLongJobEndsTheDocument()
     });
     printLabelStock(0, progress, jobPath, {});
     QCOMPARE(told, (QList<int>{1, 2, 3}));
-    QCOMPARE(recording.printed().size(), 1);
-    QCOMPARE(recording.printed().first().pages.size(), 3);
+    QVERIFY(recording.printed().isEmpty());
+    QCOMPARE(recording.documents().size(), 1);
+    QCOMPARE(recording.documents().first().end, RecordedDocument::End::Abandoned);
     QVERIFY(!recording.DocumentOpen());
+    QVERIFY(progress.cancelled());
+    // A job that catches the cancel and goes on drawing starts no new document.
+    QVERIFY_THROWS_EXCEPTION(JobCancelled, progress.Print("more"));
+    progress.EndDoc();
+    QCOMPARE(recording.documents().size(), 1);
+    QVERIFY(recording.printed().isEmpty());
 }
 
-// The progress dialog of a long job, cancelled as the user would: the PDF ends valid with the
-// pages done before the cancel.
+// The progress dialog of a long job, cancelled as the user would: no PDF is written, and a
+// file of that name stays as it was.
 void TestPrintOpt::cancelFromTheProgressDialog()
 {
     QTemporaryDir dir;
     const QString jobPath = writeJob(dir, 10000);
     const QString pdf = dir.filePath("labels.pdf");
+    {
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
     QString shownLabel;
     DialogWatcher watcher("JobProgress", [&](QDialog* d) {
         shownLabel = d->findChild<QProgressBar*>("ProgressBar")->text();
@@ -1030,9 +1051,143 @@ void TestPrintOpt::cancelFromTheProgressDialog()
     QCOMPARE(watcher.shown(), 1);
     QVERIFY(shownLabel.startsWith("Page "));
     QVERIFY(shownLabel.endsWith(" of 10000"));
-    const int pages = pdftools::pages(pdf);
-    QVERIFY(pages >= 1);
-    QVERIFY(pages < 10000);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
+    QFile kept(pdf);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("old"));
+}
+
+namespace
+{
+
+// Prints the job on the fake printer from the printer choice, paced so that the progress
+// shows as it does for a long job; the watcher's action runs when it shows.
+void printPaced(TestDesk& desk, int stock, const std::function<void(QDialog*)>& onProgress)
+{
+    desk.printers.onNewPage = [](int) { QThread::msleep(20); };
+    chooseStock(desk, stock);
+    DialogWatcher watcher("JobProgress", onProgress);
+    runPrintOpt(desk, [](QDialog* d) { press(d, "Command1"); });
+    desk.printers.onNewPage = nullptr;
+    QCOMPARE(watcher.shown(), 1);
+}
+
+} // namespace
+
+// Cancel on a job to a printer: nothing of it reaches the queue, and the user is told.
+void TestPrintOpt::cancelOnThePrinterSendsNothing()
+{
+    TestDesk desk;
+    desk.start();
+    desk.write("printlabels.txt", job(200));
+    desk.messages.clear();
+    printPaced(desk, 1, [](QDialog* d) {
+        QTest::mouseClick(d->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+    });
+    QVERIFY(desk.printers.printed().isEmpty());
+    QCOMPARE(desk.printers.made.size(), 1);
+    const RecordingSurface& surface = *desk.printers.made.first().surface;
+    QVERIFY(!surface.DocumentOpen());
+    QCOMPARE(surface.documents().size(), 1);
+    QVERIFY(surface.documents().first().pages.size() >= 2);
+    QCOMPARE(desk.messages.texts(),
+             QStringList{"Printing was cancelled; nothing was sent to the printer."});
+}
+
+// The same through the real queue: Cancel part-way, once ten pages are done, sends no job to
+// it. Other tests may print to the queue meanwhile, but none prints ten pages.
+void TestPrintOpt::cancelThroughTheQueueSendsNothing()
+{
+    REQUIRE_CUPS_QUEUE();
+    QtPrinterFacility realPrinters;
+    TestDesk desk;
+    desk.realPrinters = &realPrinters;
+    desk.start();
+    desk.write("printlabels.txt", job(3000));
+    chooseStock(desk, 1);
+    const QStringList before = cupspdf::files();
+    desk.messages.clear();
+    int pagesAtCancel = 0;
+    DialogWatcher watcher("JobProgress", [&](QDialog* d) {
+        auto* bar = d->findChild<QProgressBar*>("ProgressBar");
+        auto* poll = new QTimer(d);
+        QObject::connect(poll, &QTimer::timeout, d, [&, d, bar, poll] {
+            if (bar->value() < 10)
+                return;
+            poll->stop();
+            pagesAtCancel = bar->value();
+            QTest::mouseClick(d->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+        });
+        poll->start(1);
+    });
+    runPrintOpt(desk, [](QDialog* d) {
+        choose(d, cupspdf::Queue);
+        press(d, "Command1");
+    });
+    QVERIFY2(watcher.shown() == 1, qPrintable(desk.messages.texts().join(u'\n')));
+    QVERIFY(pagesAtCancel >= 10);
+    QCOMPARE(desk.messages.texts(),
+             QStringList{"Printing was cancelled; nothing was sent to the printer."});
+    QTest::qWait(5000);
+    const QStringList now = cupspdf::files();
+    for (const QString& file : now) {
+        if (!before.contains(file))
+            QVERIFY2(pdftools::pages(file) < 10, qPrintable(file));
+    }
+}
+
+void TestPrintOpt::badColourSaysWhereTheJobStopped_data()
+{
+    QTest::addColumn<bool>("toPdf");
+    QTest::addColumn<int>("bad"); // the label whose colour is not a number
+    QTest::addColumn<int>("drawn");
+    QTest::newRow("printer, label 3") << false << 3 << 2;
+    QTest::newRow("PDF, label 1") << true << 1 << 0;
+    QTest::newRow("PDF, label 6") << true << 6 << 5;
+}
+
+// A job file whose colour is not a number: the labels before it are printed, and the user is
+// told where and why the job stopped.
+void TestPrintOpt::badColourSaysWhereTheJobStopped()
+{
+    QFETCH(bool, toPdf);
+    QFETCH(int, bad);
+    QFETCH(int, drawn);
+    TestDesk desk;
+    desk.start();
+    QByteArray file;
+    for (int i = 1; i <= 8; ++i) {
+        file += recordline::encode({"1", QStringLiteral("Name %1").arg(i), "1 Road", "", "Leeds",
+                                    "", "LS1", "", "1", "", "Box", "C1", "Next Day", "14/12/2026",
+                                    i == bad ? "red" : "255", "", ""});
+    }
+    desk.write("printlabels.txt", file);
+    chooseStock(desk, 0);
+    desk.messages.clear();
+    QTemporaryDir out;
+    const QString pdf = out.filePath("labels.pdf");
+    if (toPdf)
+        saveAsPdf(desk, pdf);
+    else
+        runPrintOpt(desk, [](QDialog* d) { press(d, "Command1"); });
+    QCOMPARE(desk.messages.texts().size(), 1);
+    const QString told = desk.messages.texts().first();
+    QVERIFY2(told.startsWith(QStringLiteral("Printing stopped at label %1 of 8: ").arg(bad)),
+             qPrintable(told));
+    QVERIFY2(told.contains("red"), qPrintable(told));
+    if (toPdf) {
+        QCOMPARE(QFile::exists(pdf), drawn > 0);
+        if (drawn > 0)
+            QCOMPARE(pdftools::pages(pdf), (drawn + 3) / 4);
+        return;
+    }
+    QCOMPARE(desk.printers.printed().size(), 1);
+    int labels = 0;
+    for (const RecordedPage& page : desk.printers.printed().first().pages) {
+        for (const RecordedCall& call : page)
+            labels += call.op == "Print" && call.text.startsWith("Name ");
+    }
+    QCOMPARE(labels, drawn);
 }
 
 QTEST_MAIN(TestPrintOpt)

@@ -94,6 +94,7 @@ private slots:
     void facilityStartsOnDefault_data();
     void facilityStartsOnDefault();
     void facilityChoosesFirstOfName();
+    void facilityKeepsASurfaceWithAnOpenDocument();
     void facilityListingFails();
     void printerThatIsGoneFails();
     void endToEndThroughCups();
@@ -584,6 +585,27 @@ void TestPrinting::facilityChoosesFirstOfName()
     QCOMPARE(f.Printers().size(), 1);
     QCOMPARE(f.currentIndex(), -1);
     QCOMPARE(f.DeviceName(), QStringLiteral("Label"));
+}
+
+// A job may still draw on the surface while another printer is chosen (the alarm prints from
+// inside a job's progress): the choice is refused and the surface lives on.
+void TestPrinting::facilityKeepsASurfaceWithAnOpenDocument()
+{
+    FakePrinterFacility f({"Label", "Office"});
+    PrintSurface& label = f.surface();
+    label.Print(QStringLiteral("first page"));
+    QVERIFY_THROWS_EXCEPTION(JobFailure, f.setCurrent(1));
+    QVERIFY_THROWS_EXCEPTION(JobFailure, f.setCurrent(QStringLiteral("Office")));
+    QCOMPARE(f.DeviceName(), QStringLiteral("Label"));
+    QCOMPARE(&f.surface(), &label);
+    QCOMPARE(f.made.size(), 1);
+    label.Print(QStringLiteral("still drawing"));
+    label.EndDoc();
+    QCOMPARE(f.printed().size(), 1);
+
+    // Once the document has gone to the queue, the choice is free again.
+    QVERIFY(f.setCurrent(QStringLiteral("Office")));
+    QCOMPARE(f.DeviceName(), QStringLiteral("Office"));
 }
 
 void TestPrinting::facilityListingFails()

@@ -2,6 +2,32 @@
 
 #include "ui/job_failure.h"
 
+namespace
+{
+
+// Tells the facility's hook of each new page.
+class HookedSurface : public RecordingSurface
+{
+public:
+    HookedSurface(const SurfaceDevice& device, const std::function<void(int)>& onNewPage)
+        : RecordingSurface(device), m_onNewPage(onNewPage)
+    {
+    }
+    void NewPage() override
+    {
+        RecordingSurface::NewPage();
+        ++m_pages;
+        if (m_onNewPage)
+            m_onNewPage(m_pages);
+    }
+
+private:
+    const std::function<void(int)>& m_onNewPage;
+    int m_pages = 0;
+};
+
+} // namespace
+
 FakePrinterFacility::FakePrinterFacility(const QStringList& deviceNames, int defaultIndex)
     : deviceNames(deviceNames), defaultIndex(defaultIndex)
 {
@@ -34,7 +60,7 @@ std::shared_ptr<PrintSurface> FakePrinterFacility::makeSurface(int index, const 
 {
     SurfaceDevice own = device;
     own.papers = papers.value(printer.DeviceName, device.papers);
-    auto surface = std::make_shared<RecordingSurface>(own);
+    auto surface = std::make_shared<HookedSurface>(own, onNewPage);
     made.append(Made{index, surface});
     return surface;
 }

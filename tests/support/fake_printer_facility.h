@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QHash>
@@ -28,6 +29,9 @@ public:
         std::shared_ptr<RecordingSurface> surface;
     };
     QList<Made> made; // oldest first
+    // Runs after every NewPage on any surface made, with the pages begun on that surface so
+    // far: to pace a long job, or to move the clock while it runs.
+    std::function<void(int pages)> onNewPage;
 
     // The documents handed to the queue with EndDoc on any surface, in order.
     QList<RecordedDocument> printed() const;
