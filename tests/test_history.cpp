@@ -771,12 +771,16 @@ void TestHistory::reprintOnTheStockChosenForIt()
     QString startedOn;
     QString tabbedTo;
     whenDialogShows("PrintOpt", [&](QDialog* d) {
-        d->activateWindow();
-        QVERIFY(QTest::qWaitFor([d] { return d->isActiveWindow(); }));
+        const auto closeIt = qScopeGuard([d] {
+            if (d->isVisible())
+                d->reject();
+        });
         auto* stock = d->findChild<QComboBox*>("StockChoice");
         QVERIFY(stock && stock->isVisible());
         QCOMPARE(keyboardaccess::announcedName(stock), QStringLiteral("Label stock"));
         startedOn = stock->currentText();
+        d->activateWindow();
+        QVERIFY(QTest::qWaitFor([d] { return d->isActiveWindow(); }));
         // From the printer list, Tab to the stock, then one entry up: 4 x 5 thermal.
         d->findChild<QComboBox*>("Combo1")->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
