@@ -77,6 +77,9 @@ void selectprinter::showEvent(QShowEvent* event)
 void selectprinter::printClicked()
 {
     choosePrinter(m_combo1, m_screens);
+    // The dialog stays: the sheet can still be saved as a PDF.
+    if (!printingPossible(m_screens))
+        return;
     Screens& screens = m_screens;
     QWidget* owner = parentWidget();
     accept();
@@ -85,7 +88,8 @@ void selectprinter::printClicked()
 
 void selectprinter::savePdfClicked()
 {
-    const QString path = choosePdfFile(this, m_screens, m_choosePdfFile);
+    const QString path =
+        choosePdfFile(this, m_screens, m_choosePdfFile, QStringLiteral("Dispatch list"));
     if (path.isEmpty())
         return;
     Screens& screens = m_screens;

@@ -630,8 +630,10 @@ void Customer::handOver()
         return;
     }
     closeScreen();
-    // Closing this screen hands the focus on; the count of packages is typed next.
+    // Closing this screen hands the focus on; the count of packages is typed next, over the
+    // "1" the entry screen starts with.
     noItems->setFocus();
+    noItems->selectAll();
 }
 
 void Customer::closeScreen()

@@ -13,6 +13,7 @@
 
 #include "dispatch/flex_columns.h"
 #include "dispatch/label_job.h"
+#include "printing/print_opt.h"
 #include "ui/enter_key.h"
 #include "ui/job_failure.h"
 #include "ui/message_service.h"
@@ -119,14 +120,10 @@ Flex::Flex(Screens& screens) : m_screens(screens)
 
     // Label stock, left to right 0, 1, 3, 2.
     m_frame3 = borderlessFrame(this, "Frame3", Frame3Width, PanelHeight);
-    const QString captions[4] = {QStringLiteral("A4 (4 per sheet)"),
-                                 QStringLiteral("4\"x 5\" (Thermal - 1 per sheet)"),
-                                 QStringLiteral("A4 / Letter (1 per sheer)"),
-                                 QStringLiteral("4\"x 6\" (Thermal - 1 per sheet)")};
     const int lefts[4] = {0, 2700, 9900, 6300};
     const int widths[4] = {2500, 3400, 3000, 3400};
     for (int i = 0; i < 4; ++i) {
-        m_stock[i] = new QRadioButton(captions[i], m_frame3);
+        m_stock[i] = new QRadioButton(labelStockCaption(i), m_frame3);
         m_stock[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
         m_stock[i]->setGeometry(twips::rect(lefts[i], 360, widths[i], 380));
     }

@@ -15,6 +15,7 @@
 #include "history/history_reprint.h"
 #include "history/history_search.h"
 #include "history/pick_combo.h"
+#include "printing/print_opt.h"
 #include "ui/enter_key.h"
 #include "ui/job_failure.h"
 #include "ui/message_service.h"
@@ -266,6 +267,9 @@ void Form3::reprint()
     } catch (const JobFailure&) {
         return;
     }
+    // No dispatch list to take the stock from: it is chosen on the printer choice itself.
+    if (auto* printOpt = m_screens.obtain<PrintOpt>())
+        printOpt->chooseStockHere();
     m_screens.execDialog(QStringLiteral("PrintOpt"));
 }
 

@@ -7,7 +7,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSettings>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -31,18 +30,6 @@
 #include "ui/screens.h"
 #include "ui/typed_combo.h"
 
-namespace
-{
-
-const QString BarcodeKey = QStringLiteral("Labels/Barcode");
-
-QString labelSettingsFile(Screens& screens)
-{
-    return screens.seams().dataFile(QStringLiteral("labels.ini"));
-}
-
-} // namespace
-
 std::optional<LabelJobStop> printLabelStock(int stock, PrintSurface& surface,
                                             const QString& jobPath, const CompanyDetails& sender,
                                             int startLabel, bool barcode)
@@ -58,6 +45,20 @@ std::optional<LabelJobStop> printLabelStock(int stock, PrintSurface& surface,
         return (barcode ? PrintThermal4x6WithBarcodes : PrintThermal4x6)(surface, jobPath, sender);
     }
     return std::nullopt;
+}
+
+QString labelStockCaption(int stock)
+{
+    switch (stock) {
+    case 1:
+        return QStringLiteral("4\"x 5\" (Thermal - 1 per sheet)");
+    case 2:
+        return QStringLiteral("A4 / Letter (1 per sheer)");
+    case 3:
+        return QStringLiteral("4\"x 6\" (Thermal - 1 per sheet)");
+    default:
+        return QStringLiteral("A4 (4 per sheet)");
+    }
 }
 
 PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
@@ -96,6 +97,15 @@ PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
     m_label1 = new QLabel(this);
     m_label1->setObjectName(QStringLiteral("Label1"));
     m_label1->hide();
+    m_stockPrompt = new QLabel(QStringLiteral("Label stock"), this);
+    m_stockPrompt->setObjectName(QStringLiteral("StockPrompt"));
+    m_stockChoice = new QComboBox(this);
+    m_stockChoice->setObjectName(QStringLiteral("StockChoice"));
+    for (const int stock : {0, 1, 3, 2}) // as the dispatch list shows them
+        m_stockChoice->addItem(labelStockCaption(stock), stock);
+    m_stockPrompt->setBuddy(m_stockChoice);
+    m_stockPrompt->hide();
+    m_stockChoice->hide();
     auto* startPrompt = new QLabel(QStringLiteral("Start at label"), this);
     startPrompt->setObjectName(QStringLiteral("StartLabelPrompt"));
     m_startLabel = makeStartLabelChoice(this);
@@ -107,15 +117,18 @@ PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
     // Beyond the choice itself: the consignment number as a barcode a depot can scan.
     m_barcode = new QCheckBox(QStringLiteral("Print barcode"), this);
     m_barcode->setObjectName(QStringLiteral("BarcodeCheck"));
-    m_barcode->setChecked(
-        QSettings(labelSettingsFile(screens), QSettings::IniFormat).value(BarcodeKey).toBool());
-    connect(m_barcode, &QCheckBox::toggled, this, [this](bool on) {
-        QSettings(labelSettingsFile(m_screens), QSettings::IniFormat).setValue(BarcodeKey, on);
-    });
+    m_barcode->setChecked(labelBarcodes(screens));
+    connect(m_barcode, &QCheckBox::toggled, this,
+            [this](bool on) { rememberLabelBarcodes(m_screens, on); });
 
     layout->addWidget(heading);
     layout->addWidget(prompt);
     layout->addWidget(m_combo1);
+    auto* stockRow = new QHBoxLayout;
+    stockRow->addWidget(m_stockPrompt);
+    stockRow->addWidget(m_stockChoice);
+    stockRow->addStretch();
+    layout->addLayout(stockRow);
     auto* extras = new QHBoxLayout;
     extras->addWidget(startPrompt);
     extras->addWidget(m_startLabel);
@@ -130,10 +143,10 @@ PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    // Tab follows the rows as they stand: the list, the start label and Adjust, the barcode
-    // choice, the buttons.
-    const QList<QWidget*> order = {m_combo1, m_startLabel, adjust,  m_barcode,
-                                   print,    preview,      savePdf, cancel};
+    // Tab follows the rows as they stand: the list, the stock, the start label and Adjust, the
+    // barcode choice, the buttons.
+    const QList<QWidget*> order = {m_combo1, m_stockChoice, m_startLabel, adjust, m_barcode,
+                                   print,    preview,       savePdf,      cancel};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     enterPressesButtons(this);
@@ -142,6 +155,8 @@ PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(preview, &QPushButton::clicked, this, &PrintOpt::previewClicked);
     connect(savePdf, &QPushButton::clicked, this, &PrintOpt::savePdfClicked);
+    connect(m_stockChoice, &QComboBox::currentIndexChanged, this,
+            [this] { offerStartLabel(m_startLabel, stock()); });
     connect(adjust, &QPushButton::clicked, this,
             [this] { adjustSelectedPrinter(m_combo1, stock(), m_screens, this); });
 
@@ -168,8 +183,18 @@ void PrintOpt::SetPrinter()
                                                          : QStringLiteral("false"));
 }
 
+void PrintOpt::chooseStockHere()
+{
+    // Shown first: from then on the stock is this list's, and the list's own is not asked for.
+    m_stockPrompt->show();
+    m_stockChoice->show();
+    m_stockChoice->setCurrentIndex(m_stockChoice->findData(lastLabelStock(m_screens)));
+}
+
 int PrintOpt::stock() const
 {
+    if (!m_stockChoice->isHidden())
+        return m_stockChoice->currentData().toInt();
     auto* flex = m_screens.obtain<Flex>();
     return flex ? flex->labelStock() : 0;
 }
@@ -203,9 +228,13 @@ void PrintOpt::printClicked()
         reject();
         return;
     }
+    // The dialog stays: the labels can still be saved as a PDF.
+    if (!printingPossible(m_screens))
+        return;
     const LabelRun run = labelRun();
     Screens& screens = m_screens;
     QWidget* owner = parentWidget();
+    rememberLabelStock(screens, run.stock);
     // The layout closes this dialog as it starts; nothing of the dialog is touched after.
     accept();
     std::optional<LabelJobStop> stop;
@@ -250,12 +279,13 @@ void PrintOpt::previewClicked()
 
 void PrintOpt::savePdfClicked()
 {
-    const QString path = choosePdfFile(this, m_screens, m_choosePdfFile);
+    const QString path = choosePdfFile(this, m_screens, m_choosePdfFile, QStringLiteral("Labels"));
     if (path.isEmpty())
         return;
     const LabelRun run = labelRun();
     Screens& screens = m_screens;
     QWidget* owner = parentWidget();
+    rememberLabelStock(screens, run.stock);
     // As with printing, the dialog has done its part once the job starts.
     accept();
     std::optional<LabelJobStop> stop;

@@ -25,6 +25,9 @@ public:
     void SetPrinter();
     // Where "Save as PDF..." asks for the file name; the file dialog unless replaced.
     void setPdfFileChooser(PdfFileChooser chooser) { m_choosePdfFile = std::move(chooser); }
+    // For labels that do not come from the dispatch list (a reprint from the history): the
+    // stock is chosen here, starting on the one last printed, and no dispatch list is opened.
+    void chooseStockHere();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -44,7 +47,12 @@ private:
     PdfFileChooser m_choosePdfFile = askPdfFileName;
     QComboBox* m_startLabel = nullptr;
     QCheckBox* m_barcode = nullptr;
+    QLabel* m_stockPrompt = nullptr;
+    QComboBox* m_stockChoice = nullptr; // shown only when the stock is chosen here
 };
+
+// The caption of a label stock (0 to 3), as the dispatch list offers it.
+QString labelStockCaption(int stock);
 
 // Runs the label layout of the given stock (0 A4 four, 1 4 x 5 thermal, 2 A4 / Letter single,
 // 3 4 x 6 thermal) over the job file on the surface; an A4 four job starts at startLabel.

@@ -110,6 +110,8 @@ void PrinterAdjust::printTestPage()
         sayNoPrinterSelected(m_screens);
         return;
     }
+    if (!printingPossible(m_screens))
+        return;
     const PrinterOffset o = offset();
     const QLocale locale = m_screens.seams().locale;
     const QStringList caption{

@@ -63,6 +63,16 @@ void sayNoPrinterSelected(Screens& screens)
                             MessageService::Icon::Exclamation);
 }
 
+bool printingPossible(Screens& screens)
+{
+    PrinterFacility* printers = screens.seams().printers;
+    const QString why = printers ? printers->cannotPrint() : QString();
+    if (why.isEmpty())
+        return true;
+    screens.messages().show(why, applicationTitle(), MessageService::Icon::Exclamation);
+    return false;
+}
+
 QString selectedPrinter(const QComboBox* combo)
 {
     const int entry = selectedEntry(combo);

@@ -20,3 +20,6 @@ QString selectedPrinter(const QComboBox* combo);
 
 // Tells the user that no printer could be chosen.
 void sayNoPrinterSelected(Screens& screens);
+
+// False, and the user told why, when no document can reach a printer on this system at all.
+bool printingPossible(Screens& screens);

@@ -50,6 +50,9 @@ public:
     // The same surface without the printer's offset, for a page that applies an offset of its
     // own.
     PrintSurface& unshiftedSurface();
+    // Why no document can reach any printer on this system (the print client is missing, say),
+    // in words for the user; empty when printing can go ahead.
+    virtual QString cannotPrint() { return QString(); }
 
 protected:
     virtual QList<Printer> listPrinters() = 0;

@@ -35,11 +35,6 @@ SurfaceDevice deviceOf(const QPrinterInfo& printer)
     return device;
 }
 
-QString lpProgram()
-{
-    return QStandardPaths::findExecutable(QStringLiteral("lp"));
-}
-
 // IPP print-quality: 3 draft, 4 normal, 5 high.
 QString ippQuality(int quality)
 {
@@ -57,6 +52,11 @@ QString ippQuality(int quality)
 }
 
 } // namespace
+
+QString printClientProgram()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("lp"));
+}
 
 PrinterSurface::PrinterSurface(const QPrinterInfo& printer)
     : PdfSurface(QString(), deviceOf(printer)), m_queue(printer.printerName()),
@@ -84,7 +84,7 @@ QPaintDevice* PrinterSurface::openDocument(const QPageLayout& layout)
 {
     if (QPrinterInfo::printerInfo(m_queue).isNull())
         throw JobFailure(QStringLiteral("The printer %1 is not installed").arg(m_queue));
-    if (lpProgram().isEmpty())
+    if (printClientProgram().isEmpty())
         throw JobFailure(QStringLiteral("The print queue cannot be reached: lp is missing"));
     if (!m_spool.isValid())
         throw JobFailure(
@@ -117,7 +117,7 @@ void PrinterSurface::submit()
     args << QStringLiteral("--") << filePath();
 
     QProcess lp;
-    lp.start(lpProgram(), args);
+    lp.start(printClientProgram(), args);
     if (!lp.waitForStarted(10000) || !lp.waitForFinished(60000)) {
         lp.kill();
         lp.waitForFinished(1000);

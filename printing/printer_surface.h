@@ -6,6 +6,9 @@
 
 #include "printing/pdf_surface.h"
 
+// CUPS's lp, found on the process's PATH; empty when it is not installed.
+QString printClientProgram();
+
 // A system printer on CUPS. The page set-up, printable area and resolution come from the
 // printer through QPrinter; the document is drawn into a spool file and handed to the queue
 // at EndDoc. QPrinter itself cannot take back a job on CUPS once painting has begun, and

@@ -23,6 +23,13 @@ int QtPrinterFacility::defaultPrinter(const QList<Printer>& printers)
     return -1;
 }
 
+QString QtPrinterFacility::cannotPrint()
+{
+    if (printClientProgram().isEmpty())
+        return QStringLiteral("Printing needs the CUPS client (the lp command).");
+    return QString();
+}
+
 std::shared_ptr<PrintSurface> QtPrinterFacility::makeSurface(int, const Printer& printer)
 {
     return std::make_shared<PrinterSurface>(QPrinterInfo::printerInfo(printer.DeviceName));

@@ -6,6 +6,7 @@
 
 #include "printing/job_progress.h"
 #include "printing/pdf_surface.h"
+#include "ui/clock.h"
 #include "ui/job_failure.h"
 #include "ui/maker.h"
 #include "ui/message_service.h"
@@ -15,6 +16,8 @@ namespace
 {
 
 const QString FolderKey = QStringLiteral("Pdf/LastFolder");
+const QString StockKey = QStringLiteral("Labels/LastStock");
+const QString BarcodeKey = QStringLiteral("Labels/Barcode");
 
 QString settingsFile(Screens& screens)
 {
@@ -54,23 +57,54 @@ private:
 
 } // namespace
 
-QString askPdfFileName(QWidget* parent, const QString& folder)
+QString askPdfFileName(QWidget* parent, const QString& suggested)
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save as PDF"), folder,
-                                        QStringLiteral("PDF files (*.pdf)"));
+    QFileDialog dialog(parent, QStringLiteral("Save as PDF"), suggested,
+                       QStringLiteral("PDF files (*.pdf)"));
+    dialog.setObjectName(QStringLiteral("SavePdfDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A native dialog may ask about the name as typed, before the suffix is added.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
-QString choosePdfFile(QWidget* parent, Screens& screens, const PdfFileChooser& chooser)
+QString choosePdfFile(QWidget* parent, Screens& screens, const PdfFileChooser& chooser,
+                      const QString& document)
 {
     QSettings settings(settingsFile(screens), QSettings::IniFormat);
-    QString path = chooser(parent, settings.value(FolderKey).toString());
-    if (path.isEmpty())
-        return path;
-    const QFileInfo info(path);
-    if (info.suffix().isEmpty())
-        path += QStringLiteral(".pdf");
-    settings.setValue(FolderKey, info.absolutePath());
+    const QString name =
+        QStringLiteral("%1 %2.pdf")
+            .arg(document, screens.seams().clock->now().date().toString(Qt::ISODate));
+    const QString folder = settings.value(FolderKey).toString();
+    const QString path = chooser(parent, folder.isEmpty() ? name : QDir(folder).filePath(name));
+    if (!path.isEmpty())
+        settings.setValue(FolderKey, QFileInfo(path).absolutePath());
     return path;
+}
+
+int lastLabelStock(Screens& screens)
+{
+    const int stock =
+        QSettings(settingsFile(screens), QSettings::IniFormat).value(StockKey).toInt();
+    return stock >= 0 && stock <= 3 ? stock : 0;
+}
+
+void rememberLabelStock(Screens& screens, int stock)
+{
+    QSettings(settingsFile(screens), QSettings::IniFormat).setValue(StockKey, stock);
+}
+
+bool labelBarcodes(Screens& screens)
+{
+    return QSettings(settingsFile(screens), QSettings::IniFormat).value(BarcodeKey).toBool();
+}
+
+void rememberLabelBarcodes(Screens& screens, bool on)
+{
+    QSettings(settingsFile(screens), QSettings::IniFormat).setValue(BarcodeKey, on);
 }
 
 SurfaceDevice labelStockDevice(int stock)

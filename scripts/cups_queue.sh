@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes sure the CUPS scheduler runs and the cups-pdf queue the end-to-end printing tests
-# print to exists, is enabled and accepts jobs. Installs nothing: the packages are cups,
-# cups-client, cups-bsd and printer-driver-cups-pdf. Safe to run again; quick when all is set.
+# print to exists, is enabled and accepts jobs, leaving the system's default printer as it
+# was. Installs nothing: the packages are cups, cups-client, cups-bsd and
+# printer-driver-cups-pdf. Safe to run again; quick when all is set.
 set -euo pipefail
 
 queue="${TAVROLET_QUEUE:-Tavrolet_PDF}"
@@ -51,11 +52,6 @@ if ! lpstat -a "$queue" 2>/dev/null | grep -q "accepting requests"; then
     cupsaccept "$queue" || fail "cannot make $queue accept jobs"
 fi
 
-# A system with no default printer gets this one, so that printing without a choice works.
-if lpstat -d 2>/dev/null | grep -q "no system default"; then
-    say "making $queue the default printer"
-    lpadmin -d "$queue" || fail "cannot make $queue the default"
-fi
-
+# The default printer stays as it was: the tests name this queue wherever they print.
 out=$(awk '$1 == "Out" { print $2 }' /etc/cups/cups-pdf.conf 2>/dev/null || true)
 say "queue $queue ready; cups-pdf writes to ${out:-\${HOME\}/PDF} (HOME of the job's user)"

@@ -1,19 +1,36 @@
 #!/usr/bin/env bash
-# Installs what the build (and, with "test", the tests) need on Debian 12; quick when all
-# is there already.
+# Installs what the program needs to build and run; with "test", also what the tests need,
+# with "bench" what the benchmarks need. Debian 12; quick when all is there already.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libqt6sql6-sqlite
-          qt6-qpa-plugins fonts-liberation2 fontconfig libbenchmark-dev ccache libsqlite3-dev
-          sqlite3 mdbtools-dev libzint-dev qt6-charts-dev libqt6charts6 libqt6opengl6-dev)
-if [[ "${1:-}" == "test" ]]; then
-    packages+=(cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils xvfb xauth
-               desktop-file-utils appstream zbar-tools)
+# Running: Qt's widgets, SVG and SQLite driver, the display plugins, the fonts standing in for
+# the labels' fonts, CUPS's lp that takes the print jobs, SQLite and mdbtools' Access reader,
+# Zint's barcode encoder and Qt's charts.
+packages=(libqt6widgets6 libqt6printsupport6 libqt6svg6 libqt6sql6-sqlite qt6-qpa-plugins
+          fonts-liberation2 fontconfig cups-client libsqlite3-0 libmdb3 libzint2.11 libqt6charts6)
+# Building (Qt Charts' CMake files ask for the OpenGL development files).
+packages+=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libsqlite3-dev mdbtools-dev
+           libzint-dev qt6-charts-dev libqt6opengl6-dev)
+# Benchmarks: Google Benchmark, and the sqlite3 tool the customer figures are compared with.
+bench_packages=(libbenchmark-dev sqlite3)
+case "${1:-}" in
+test)
+    # A CUPS scheduler with the cups-pdf queue for the end-to-end printing tests, poppler to
+    # read the PDF files back, zbar to scan the labels' barcodes, an X server, the desktop
+    # entry's validators, ccache.
+    packages+=(cups cups-bsd printer-driver-cups-pdf poppler-utils zbar-tools xvfb xauth
+               desktop-file-utils appstream ccache)
     # The sanitizer build and the fuzz targets: clang, its ASan/UBSan/LSan and libFuzzer
     # runtimes (not pulled in without recommends) and llvm-symbolizer, which puts names on the
     # reports' stacks.
     packages+=(clang libclang-rt-14-dev llvm-14)
-fi
+    # The test build compiles the benchmarks too.
+    packages+=("${bench_packages[@]}")
+    ;;
+bench)
+    packages+=("${bench_packages[@]}")
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -594,7 +594,8 @@ void TestCourier::selectPrinterDifferences()
     QCOMPARE(desk.printers.made.last().printerIndex, 0);
 }
 
-// "Save as PDF..." writes the sheet on Letter into the file named, and prints nothing.
+// "Save as PDF..." suggests a name with the day's date, writes the sheet on Letter into the
+// file named, and prints nothing.
 void TestCourier::sheetSavedAsPdf()
 {
     TestDesk desk;
@@ -603,13 +604,17 @@ void TestCourier::sheetSavedAsPdf()
     auto* flex = desk.screens().obtain<Flex>();
     QTemporaryDir out;
     const QString pdf = out.filePath("sheet.pdf");
+    QString suggested;
     whenDialogShows("selectprinter", [&](QDialog* d) {
-        qobject_cast<selectprinter*>(d)->setPdfFileChooser(
-            [&](QWidget*, const QString&) { return pdf; });
+        qobject_cast<selectprinter*>(d)->setPdfFileChooser([&](QWidget*, const QString& offered) {
+            suggested = offered;
+            return pdf;
+        });
         click(d, "SaveAsPdf");
     });
     QTest::mouseClick(child<QPushButton>(flex, "PrintFaxButton"), Qt::LeftButton);
     QVERIFY(!desk.screens().isOpen("selectprinter"));
+    QCOMPARE(suggested, QStringLiteral("Dispatch list 2026-12-14.pdf"));
     QCOMPARE(pdftools::pages(pdf), 1);
     QCOMPARE(pdftools::pageSize(pdf), QStringLiteral("612 x 792"));
     QVERIFY(pdftools::text(pdf).contains("Total No Packages = 0"));

@@ -271,6 +271,7 @@ private slots:
     void handOver_data();
     void handOver();
     void handOverOfANewCustomer();
+    void handOverThenTypeTheCount();
     void handOverNeedsAName();
     void fileThatIsNotADatabase();
     void accessFileIsOfferedOnce_data();
@@ -762,6 +763,24 @@ void TestCustomers::handOver()
     QVERIFY(Screens::frameOf(quick)->isMaximized());
     QCOMPARE(d.desk.screens().mdiArea()->activeSubWindow(), Screens::frameOf(quick));
     QTRY_VERIFY(quick->field("NoItems")->hasFocus());
+}
+
+// The count typed straight after the hand-over replaces the "1" the entry screen starts with.
+void TestCustomers::handOverThenTypeTheCount()
+{
+    CustomerDesk d(customers(2));
+    d.open();
+    d.click("SaveDispatch");
+    auto* quick = d.desk.screens().ifOpen<Quick>();
+    QVERIFY(quick);
+    QTRY_VERIFY(!d.desk.screens().isOpen("Customer"));
+    QTRY_COMPARE(keyboardaccess::focusedName(), QStringLiteral("NoItems"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+    QCOMPARE(quick->field("NoItems")->text(), QStringLiteral("3"));
+    // Tab goes on to the weight, as the user fills the entry in.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+    QCOMPARE(quick->field("grossWeight")->text(), QStringLiteral("12"));
 }
 
 void TestCustomers::handOverOfANewCustomer()

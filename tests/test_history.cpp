@@ -1,5 +1,7 @@
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDialog>
 #include <QDir>
@@ -7,6 +9,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -23,8 +26,11 @@
 #include "history/history_search.h"
 #include "keyboard_access.h"
 #include "pdf_tools.h"
+#include "printing/print_opt.h"
 #include "printing/qt_printer_facility.h"
+#include "printing/recording_surface.h"
 #include "screen_tools.h"
+#include "settings/form2.h"
 #include "shell/mdi_form1.h"
 #include "shell/picture_button.h"
 #include "test_desk.h"
@@ -170,6 +176,7 @@ private slots:
     void reprintSelectedRows_data();
     void reprintSelectedRows();
     void reprintThroughTheQueue();
+    void reprintOnTheStockChosenForIt();
     void exportWritesTheResultsAsShown();
     void workedByKeyboard();
 };
@@ -717,8 +724,8 @@ void TestHistory::reprintSelectedRows()
     QCOMPARE(printOpts, 1);
 }
 
-// One reprint on the real cups-pdf queue, in the label stock chosen on the dispatch list:
-// a 4 x 5 label a page, so three pages for one and two packages.
+// One reprint on the real cups-pdf queue, in the label stock chosen for it: a 4 x 5 label a
+// page, so three pages for one and two packages.
 void TestHistory::reprintThroughTheQueue()
 {
     REQUIRE_CUPS_QUEUE();
@@ -726,9 +733,6 @@ void TestHistory::reprintThroughTheQueue()
     HistoryDesk desk;
     desk.realPrinters = &realPrinters;
     Form3* form = desk.open(Fixture);
-    desk.screens().openMaximized("Flex");
-    child<QRadioButton>(desk.screens().ifOpen<Flex>(), "Option1(1)")->click();
-    desk.screens().openMaximized("Form3");
     type(form, "Combo4", "C100");
     type(form, "Text1", "1");
     click(form, "Command1");
@@ -742,6 +746,8 @@ void TestHistory::reprintThroughTheQueue()
     whenDialogShows([](QDialog* d) {
         auto* combo = d->findChild<QComboBox*>("Combo1");
         combo->setCurrentIndex(combo->findText(cupspdf::Queue));
+        auto* stock = d->findChild<QComboBox*>("StockChoice");
+        stock->setCurrentIndex(stock->findData(1));
         QTest::mouseClick(d->findChild<QPushButton*>("Command1"), Qt::LeftButton);
     });
     click(form, "Reprint");
@@ -749,6 +755,57 @@ void TestHistory::reprintThroughTheQueue()
     QCOMPARE(out.size(), 1);
     QCOMPARE(pdftools::pages(out.first()), 3);
     QCOMPARE(desk.read("history.txt"), history);
+}
+
+// A reprint has no dispatch list to take its stock from and opens none: the printer choice
+// offers the four stocks, starting on the one last printed (kept in the data folder), and the
+// one chosen there prints and is kept for the next time.
+void TestHistory::reprintOnTheStockChosenForIt()
+{
+    HistoryDesk desk;
+    desk.write("pdf.ini", "[Labels]\nLastStock=3\n");
+    Form3* form = desk.open(Fixture);
+    type(form, "Combo4", "C100");
+    click(form, "Command1");
+    clickRow(form->grid(), 1);
+    QString startedOn;
+    QString tabbedTo;
+    whenDialogShows("PrintOpt", [&](QDialog* d) {
+        const auto closeIt = qScopeGuard([d] {
+            if (d->isVisible())
+                d->reject();
+        });
+        auto* stock = d->findChild<QComboBox*>("StockChoice");
+        QVERIFY(stock && stock->isVisible());
+        QCOMPARE(keyboardaccess::announcedName(stock), QStringLiteral("Label stock"));
+        startedOn = stock->currentText();
+        d->activateWindow();
+        QVERIFY(QTest::qWaitFor([d] { return d->isActiveWindow(); }));
+        // From the printer list, Tab to the stock, then one entry up: 4 x 5 thermal.
+        d->findChild<QComboBox*>("Combo1")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        tabbedTo = keyboardaccess::focusedName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QTest::mouseClick(d->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    });
+    click(form, "Reprint");
+    QCOMPARE(startedOn, QStringLiteral("4\"x 6\" (Thermal - 1 per sheet)"));
+    QCOMPARE(tabbedTo, QStringLiteral("StockChoice"));
+    QVERIFY(!desk.screens().isOpen("Flex"));
+    const QList<RecordedDocument> printed = desk.printers.printed();
+    QCOMPARE(printed.size(), 1);
+    RecordingSurface expected;
+    printLabelStock(1, expected, desk.file("printlabels.txt"),
+                    currentCompanyDetails(desk.screens()));
+    QCOMPARE(printed.first().pages, expected.printed().first().pages);
+
+    whenDialogShows("PrintOpt", [&](QDialog* d) {
+        startedOn = d->findChild<QComboBox*>("StockChoice")->currentText();
+        d->reject();
+    });
+    click(form, "Reprint");
+    QCOMPARE(startedOn, QStringLiteral("4\"x 5\" (Thermal - 1 per sheet)"));
+    QVERIFY(!desk.screens().isOpen("Flex"));
 }
 
 void TestHistory::exportWritesTheResultsAsShown()

@@ -1,10 +1,15 @@
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -81,14 +86,14 @@ void chooseStock(TestDesk& desk, int stock)
         ->click();
 }
 
-// "Save as PDF..." with the file name the user would type; the folder the file dialog would
-// start in goes to startedIn.
-void saveAsPdf(TestDesk& desk, const QString& typed, QString* startedIn = nullptr)
+// "Save as PDF..." with the file name the user would end up with; the path the file dialog
+// would suggest goes to suggested.
+void saveAsPdf(TestDesk& desk, const QString& typed, QString* suggested = nullptr)
 {
     runPrintOpt(desk, [=](QDialog* d) {
-        qobject_cast<PrintOpt*>(d)->setPdfFileChooser([=](QWidget*, const QString& folder) {
-            if (startedIn)
-                *startedIn = folder;
+        qobject_cast<PrintOpt*>(d)->setPdfFileChooser([=](QWidget*, const QString& offered) {
+            if (suggested)
+                *suggested = offered;
             return typed;
         });
         QPointer<QDialog> dialog(d);
@@ -150,6 +155,9 @@ private slots:
     void saveAsPdfAtTheStockSize_data();
     void saveAsPdfAtTheStockSize();
     void saveAsPdfFailingLeavesNoFile();
+    void saveAsPdfAsksBeforeReplacing_data();
+    void saveAsPdfAsksBeforeReplacing();
+    void printingWithoutThePrintClient();
     void cancelledLongJobAbandonsTheDocument();
     void cancelFromTheProgressDialog();
     void cancelOnThePrinterSendsNothing();
@@ -597,6 +605,8 @@ void TestPrintOpt::stockOnTheListChoosesTheLayout()
     QCOMPARE(printed.size(), 1);
     QCOMPARE(printed.first().pages.size(), pages);
     QCOMPARE(printed.first().orientation, orientation);
+    // Kept for a reprint from the history, which has no dispatch list to take it from.
+    QCOMPARE(lastLabelStock(desk.screens()), stock);
 }
 
 void TestPrintOpt::singleLabelOnThePaperThePrinterTakes_data()
@@ -942,7 +952,7 @@ void TestPrintOpt::saveAsPdfAtTheStockSize_data()
 }
 
 // The job goes into the named file at the stock's size, nothing to the printer; the next
-// file dialog starts in the folder of that file.
+// file dialog suggests a name with the day's date in the folder of that file.
 void TestPrintOpt::saveAsPdfAtTheStockSize()
 {
     QFETCH(int, stock);
@@ -953,8 +963,8 @@ void TestPrintOpt::saveAsPdfAtTheStockSize()
     desk.write("printlabels.txt", job(5));
     chooseStock(desk, stock);
     QTemporaryDir out;
-    QString startedIn;
-    saveAsPdf(desk, out.filePath("labels"), &startedIn);
+    QString suggested;
+    saveAsPdf(desk, out.filePath("labels.pdf"), &suggested);
     QVERIFY(!desk.screens().isOpen("PrintOpt"));
     const QString pdf = out.filePath("labels.pdf");
     QCOMPARE(pdftools::pages(pdf), pages);
@@ -962,8 +972,9 @@ void TestPrintOpt::saveAsPdfAtTheStockSize()
     QVERIFY(pdftools::text(pdf).contains("Acme Ltd"));
     QVERIFY(desk.printers.printed().isEmpty());
 
-    saveAsPdf(desk, QString(), &startedIn);
-    QCOMPARE(startedIn, QFileInfo(out.path()).absoluteFilePath());
+    saveAsPdf(desk, QString(), &suggested);
+    QCOMPARE(QFileInfo(suggested).absolutePath(), QFileInfo(out.path()).absoluteFilePath());
+    QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("Labels 2026-12-14.pdf"));
     QVERIFY(desk.printers.printed().isEmpty());
 }
 
@@ -992,6 +1003,111 @@ void TestPrintOpt::saveAsPdfFailingLeavesNoFile()
     QCOMPARE(desk.messages.texts().size(), 1);
     QVERIFY(desk.messages.texts().first().startsWith("The PDF file could not be written"));
     QVERIFY(desk.printers.printed().isEmpty());
+}
+
+void TestPrintOpt::saveAsPdfAsksBeforeReplacing_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("kept") << false;
+    QTest::newRow("replaced") << true;
+}
+
+// The file dialog adds ".pdf" to the name typed before it checks for a file of that name, so
+// its question covers the file written; it suggests "Labels" and the day's date in the
+// folder of the last PDF.
+void TestPrintOpt::saveAsPdfAsksBeforeReplacing()
+{
+    QFETCH(bool, replace);
+    QTemporaryDir out;
+    const QString pdf = out.filePath("labels.pdf");
+    {
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    TestDesk desk;
+    desk.write("pdf.ini", QStringLiteral("[Pdf]\nLastFolder=%1\n").arg(out.path()).toUtf8());
+    desk.start();
+    desk.write("printlabels.txt", job(3));
+    desk.screens().openMaximized("Flex");
+    QString suggested;
+    QString folder;
+    QString question;
+    runPrintOpt(desk, [&](QDialog* d) {
+        QPointer<QDialog> printOpt(d);
+        whenDialogShows([&](QDialog* shown) {
+            auto* files = qobject_cast<QFileDialog*>(shown);
+            QVERIFY(files);
+            const auto closeIt = qScopeGuard([files] {
+                if (files->isVisible())
+                    files->reject();
+            });
+            auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+            suggested = name->text();
+            folder = files->directory().absolutePath();
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("labels"));
+            if (name->completer() && name->completer()->popup()->isVisible())
+                QTest::keyClick(name->completer()->popup(), Qt::Key_Escape);
+            whenDialogShows([&](QDialog* box) {
+                if (auto* message = qobject_cast<QMessageBox*>(box)) {
+                    question = message->text();
+                    QTest::mouseClick(message->button(replace ? QMessageBox::Yes : QMessageBox::No),
+                                      Qt::LeftButton);
+                }
+            });
+            QTest::mouseClick(
+                files->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Save),
+                Qt::LeftButton);
+        });
+        press(d, "SaveAsPdf");
+        if (printOpt && printOpt->isVisible())
+            printOpt->reject();
+    });
+    QCOMPARE(suggested, QStringLiteral("Labels 2026-12-14.pdf"));
+    QCOMPARE(folder, QFileInfo(out.path()).absoluteFilePath());
+    QVERIFY2(question.startsWith(QStringLiteral("labels.pdf already exists")),
+             qPrintable(question));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"labels.pdf"});
+    if (replace) {
+        QCOMPARE(pdftools::pages(pdf), 1);
+    } else {
+        QFile kept(pdf);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old"));
+    }
+}
+
+// Without CUPS's lp on the PATH no document can reach a printer: "Print" says so and leaves
+// the dialog open, where the labels can still be saved as a PDF.
+void TestPrintOpt::printingWithoutThePrintClient()
+{
+    REQUIRE_CUPS_QUEUE();
+    const QString needed = QStringLiteral("Printing needs the CUPS client (the lp command).");
+    QTemporaryDir noTools;
+    const QByteArray path = qgetenv("PATH");
+    const auto restore = qScopeGuard([&path] { qputenv("PATH", path); });
+    qputenv("PATH", noTools.path().toLocal8Bit());
+
+    QtPrinterFacility realPrinters;
+    TestDesk desk;
+    desk.realPrinters = &realPrinters;
+    desk.start();
+    desk.write("printlabels.txt", job(1));
+    desk.screens().openMaximized("Flex");
+    desk.messages.clear();
+    bool stayed = false;
+    runPrintOpt(desk, [&](QDialog* d) {
+        choose(d, cupspdf::Queue);
+        press(d, "Command1");
+        stayed = d->isVisible();
+        d->reject();
+    });
+    QCOMPARE(desk.messages.texts(), QStringList{needed});
+    QVERIFY(stayed);
+    QCOMPARE(realPrinters.cannotPrint(), needed);
+    qputenv("PATH", path);
+    QCOMPARE(realPrinters.cannotPrint(), QString());
 }
 
 // A cancel from the progress throws the document away: none of the pages done is printed,

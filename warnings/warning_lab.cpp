@@ -14,15 +14,16 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "printing/printer_choice.h"
 #include "printing/printer_facility.h"
 #include "ui/combo_name.h"
+#include "ui/enter_key.h"
 #include "ui/job_failure.h"
 #include "ui/maker.h"
 #include "ui/message_service.h"
 #include "ui/number_rules.h"
 #include "ui/screens.h"
 #include "ui/twips.h"
-#include "ui/enter_key.h"
 #include "warnings/rich_text_printing.h"
 
 namespace
@@ -233,6 +234,8 @@ void WarningLab::printClicked()
                       QStringLiteral("Warning Labels."), MessageService::Icon::Exclamation);
         return;
     }
+    if (!printingPossible(m_screens))
+        return;
     PrintSurface* printer = nullptr;
     try {
         PrinterFacility* printers = m_screens.seams().printers;
