@@ -1219,7 +1219,9 @@ void TestPrintOpt::cancelThroughTheQueueSendsNothing()
     TestDesk desk;
     desk.realPrinters = &realPrinters;
     desk.start();
-    desk.write("printlabels.txt", job(3000));
+    // Long enough for the progress to show (after a second) at full speed: labels print at
+    // thousands a second.
+    desk.write("printlabels.txt", job(30000));
     chooseStock(desk, 1);
     const QStringList before = cupspdf::files();
     desk.messages.clear();
