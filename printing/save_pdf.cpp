@@ -2,10 +2,11 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSettings>
 
+#include "printing/ini_text.h"
 #include "printing/job_progress.h"
 #include "printing/pdf_surface.h"
+#include "ui/checked_save.h"
 #include "ui/job_failure.h"
 #include "ui/maker.h"
 #include "ui/message_service.h"
@@ -14,7 +15,8 @@
 namespace
 {
 
-const QString FolderKey = QStringLiteral("Pdf/LastFolder");
+const QString Section = QStringLiteral("Pdf");
+const QString FolderKey = QStringLiteral("LastFolder");
 
 QString settingsFile(Screens& screens)
 {
@@ -62,14 +64,26 @@ QString askPdfFileName(QWidget* parent, const QString& folder)
 
 QString choosePdfFile(QWidget* parent, Screens& screens, const PdfFileChooser& chooser)
 {
-    QSettings settings(settingsFile(screens), QSettings::IniFormat);
-    QString path = chooser(parent, settings.value(FolderKey).toString());
+    const QString ini = settingsFile(screens);
+    initext::Document settings = initext::read(ini);
+    QString path = chooser(parent, settings.value(Section, FolderKey));
     if (path.isEmpty())
         return path;
     const QFileInfo info(path);
     if (info.suffix().isEmpty())
         path += QStringLiteral(".pdf");
-    settings.setValue(FolderKey, info.absolutePath());
+    if (info.absolutePath() == settings.value(Section, FolderKey))
+        return path;
+    // Written whole, with anything else the file holds; a failure keeps the old file, and the
+    // PDF is still written.
+    settings.entries.removeIf(
+        [](const initext::Entry& e) { return e.section == Section && e.key == FolderKey; });
+    settings.entries.append({Section, FolderKey, info.absolutePath()});
+    QString error;
+    if (!CheckedSave::save(ini, initext::format(settings.entries), &error))
+        screens.messages().show(
+            QStringLiteral("The folder of this PDF could not be kept for next time.\n") + error,
+            applicationTitle(), MessageService::Icon::Exclamation);
     return path;
 }
 

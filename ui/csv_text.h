@@ -11,7 +11,8 @@ namespace csvtext
 {
 
 QByteArray document(const QList<QStringList>& rows);
-// Written whole through QSaveFile: a failed save leaves any old file as it was.
+// Written whole through CheckedSave: a failed save leaves any old file as it was, and the
+// error names the path.
 bool save(const QString& path, const QByteArray& bytes, QString* error);
 
 } // namespace csvtext
