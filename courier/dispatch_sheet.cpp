@@ -82,7 +82,8 @@ void printHeader(PrintSurface& surface, const DispatchSheetHeader& h)
 }
 
 // Grid rows 1, 2, ... up to and including the first with an empty column 0, never past row
-// 1000. A row the grid does not have is a failure.
+// 1000. A row the grid does not have is a failure, after which the file holds the rows before
+// it; a write that fails leaves the old file.
 void writeWorkFile(const FlexGridModel& grid, const QString& path)
 {
     CheckedSave file(path);
@@ -90,8 +91,10 @@ void writeWorkFile(const FlexGridModel& grid, const QString& path)
         throw JobFailure(file.errorString());
     QStringList fields;
     for (int row = 1; row <= LastRow; ++row) {
-        if (row >= grid.rows())
+        if (row >= grid.rows()) {
+            file.commit();
             throw JobFailure(QStringLiteral("Subscript out of range: grid row %1").arg(row));
+        }
         fields.clear();
         for (int col : Columns)
             fields.append(col < 0 ? QString() : grid.text(row, col));
