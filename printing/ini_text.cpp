@@ -1,6 +1,7 @@
 #include "printing/ini_text.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 namespace initext
 {
@@ -98,7 +99,10 @@ QString unescape(QByteArrayView raw)
         qsizetype j = i + 1;
         while (j < raw.size() && raw[j] != '\\' && raw[j] != '"')
             ++j;
-        text += QString::fromUtf8(raw.sliced(i, j - i));
+        // A byte order mark inside a value is a character of it, not one to drop.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                      QStringDecoder::Flag::ConvertInitialBom);
+        text += utf8.decode(raw.sliced(i, j - i));
         if (quoted)
             keep = text.size();
         i = j;

@@ -697,17 +697,22 @@ void TestPrinting::offsetsKeptPerPrinterName()
 void TestPrinting::offsetNamesComeBackAsWritten_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("comma") << QStringLiteral("HP, Inc LaserJet");
-    QTest::newRow("commas and quotes") << QStringLiteral("\"a\", b,,c, \"");
-    QTest::newRow("spaces around") << QStringLiteral("  Laser  ");
-    QTest::newRow("at sign first") << QStringLiteral("@Office");
-    QTest::newRow("two at signs") << QStringLiteral("@@x");
+    QTest::addColumn<bool>("earlierReadBack"); // the settings writer of earlier versions kept it
+    QTest::newRow("comma") << QStringLiteral("HP, Inc LaserJet") << true;
+    QTest::newRow("commas and quotes") << QStringLiteral("\"a\", b,,c, \"") << true;
+    QTest::newRow("spaces around") << QStringLiteral("  Laser  ") << true;
+    QTest::newRow("at sign first") << QStringLiteral("@Office") << true;
+    QTest::newRow("two at signs") << QStringLiteral("@@x") << true;
     QTest::newRow("controls before hex digits") << QStringLiteral("a\x01"
                                                                   "1F\x7F"
                                                                   "b\x1b"
-                                                                  "e\r\n\t\\x41");
-    QTest::newRow("comment and key signs") << QStringLiteral("; not a comment # = [x]");
-    QTest::newRow("beyond the BMP") << QString::fromUtf8("Drucker \xF0\x9F\x96\xA8 \xE2\x82\xAC");
+                                                                  "e\r\n\t\\x41")
+                                                << true;
+    QTest::newRow("byte order mark after a control")
+        << QStringLiteral("\u0001\uFEFF Laser") + QChar(0) + QStringLiteral("\uFEFF") << false;
+    QTest::newRow("comment and key signs") << QStringLiteral("; not a comment # = [x]") << true;
+    QTest::newRow("beyond the BMP")
+        << QString::fromUtf8("Drucker \xF0\x9F\x96\xA8 \xE2\x82\xAC") << true;
 }
 
 // The same name back from the file the program writes, and from one the settings writer of
@@ -715,6 +720,7 @@ void TestPrinting::offsetNamesComeBackAsWritten_data()
 void TestPrinting::offsetNamesComeBackAsWritten()
 {
     QFETCH(QString, name);
+    QFETCH(bool, earlierReadBack);
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("Printers.ini"));
     QVERIFY(PrinterOffsets(ini).store(QStringLiteral("Other"), {1.0, 1.0}));
@@ -723,6 +729,8 @@ void TestPrinting::offsetNamesComeBackAsWritten()
     QVERIFY(!again.damaged());
     QCOMPARE(again.entries(),
              (QList<PrinterOffsets::Entry>{{"Other", {1.0, 1.0}}, {name, {2.0, -1.5}}}));
+    if (!earlierReadBack)
+        return;
 
     const QString old = dir.filePath(QStringLiteral("Old.ini"));
     {
