@@ -84,9 +84,11 @@ QString unescape(QByteArrayView raw)
                 text += QLatin1Char(named);
             } else if (e == 'x') {
                 char32_t code = 0;
+                const qsizetype digits = i;
                 while (i < raw.size() && hexValue(raw[i]) >= 0 && code <= 0x10FFFF)
                     code = code * 16 + char32_t(hexValue(raw[i++]));
-                appendCode(text, code);
+                if (i > digits)
+                    appendCode(text, code);
             } else if (e >= '0' && e <= '7') {
                 char32_t code = char32_t(e - '0');
                 while (i < raw.size() && raw[i] >= '0' && raw[i] <= '7' && code <= 0x10FFFF)
