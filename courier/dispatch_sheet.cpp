@@ -6,6 +6,7 @@
 #include "printing/label_document.h"
 #include "printing/label_text.h"
 #include "printing/print_surface.h"
+#include "ui/checked_save.h"
 #include "ui/flex_grid_model.h"
 #include "ui/job_failure.h"
 #include "ui/number_rules.h"
@@ -81,16 +82,19 @@ void printHeader(PrintSurface& surface, const DispatchSheetHeader& h)
 }
 
 // Grid rows 1, 2, ... up to and including the first with an empty column 0, never past row
-// 1000. A row the grid does not have is a failure.
+// 1000. A row the grid does not have is a failure, after which the file holds the rows before
+// it; a write that fails leaves the old file.
 void writeWorkFile(const FlexGridModel& grid, const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw JobFailure(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    CheckedSave file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw JobFailure(file.errorString());
     QStringList fields;
     for (int row = 1; row <= LastRow; ++row) {
-        if (row >= grid.rows())
+        if (row >= grid.rows()) {
+            file.commit();
             throw JobFailure(QStringLiteral("Subscript out of range: grid row %1").arg(row));
+        }
         fields.clear();
         for (int col : Columns)
             fields.append(col < 0 ? QString() : grid.text(row, col));
@@ -98,8 +102,8 @@ void writeWorkFile(const FlexGridModel& grid, const QString& path)
         if (fields[No].isEmpty())
             break;
     }
-    if (!file.flush())
-        throw JobFailure(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    if (!file.commit())
+        throw JobFailure(file.errorString());
 }
 
 // The total after adding the text's leading number, rounded half to even; beyond 16 bits

@@ -1,8 +1,8 @@
 #include "printing/pdf_surface.h"
 
 #include <QPdfWriter>
-#include <QSaveFile>
 
+#include "ui/checked_save.h"
 #include "ui/job_failure.h"
 #include "ui/maker.h"
 
@@ -18,11 +18,11 @@ PdfSurface::~PdfSurface()
 
 QPaintDevice* PdfSurface::openDocument(const QPageLayout& layout)
 {
-    m_file = std::make_unique<QSaveFile>(m_filePath);
+    m_file = std::make_unique<CheckedSave>(m_filePath);
     if (!m_file->open(QIODevice::WriteOnly)) {
         const QString error = m_file->errorString();
         m_file.reset();
-        throw JobFailure(QStringLiteral("Cannot write %1: %2").arg(m_filePath, error));
+        throw JobFailure(error);
     }
     m_writer = std::make_unique<QPdfWriter>(m_file.get());
     m_writer->setResolution(resolution());
@@ -44,21 +44,10 @@ void PdfSurface::closeDocument(bool print)
 {
     // The writer finishes the file when it goes, before the file is kept or dropped.
     m_writer.reset();
-    const std::unique_ptr<QSaveFile> file = std::move(m_file);
-    if (!file)
+    // Dropped without commit(), the save leaves the old file as it was.
+    const std::unique_ptr<CheckedSave> file = std::move(m_file);
+    if (!file || !print)
         return;
-    if (!print) {
-        file->cancelWriting();
-        return;
-    }
-    // A short write (a full disk) can pass the final flush unreported; the size tells, and
-    // must tell before the file takes the place of the old one.
-    const qint64 written = file->pos();
-    if (!file->flush() || file->size() != written) {
-        file->cancelWriting();
-        throw JobFailure(QStringLiteral("Cannot write %1: the disk is full").arg(m_filePath));
-    }
     if (!file->commit())
-        throw JobFailure(
-            QStringLiteral("Cannot write %1: %2").arg(m_filePath, file->errorString()));
+        throw JobFailure(file->errorString());
 }

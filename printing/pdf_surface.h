@@ -6,8 +6,8 @@
 
 #include "printing/painter_surface.h"
 
+class CheckedSave;
 class QPdfWriter;
-class QSaveFile;
 
 // Writes each document to a PDF file; a later document replaces an earlier one. The file
 // appears only at EndDoc, so an abandoned document leaves whatever was there before.
@@ -29,6 +29,6 @@ protected:
 
 private:
     QString m_filePath;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<CheckedSave> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
 };

@@ -1,6 +1,7 @@
 #include "printing/printer_adjust.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -47,8 +48,10 @@ PrinterAdjust::PrinterAdjust(Screens& screens, const QString& printer, int stock
     setObjectName(QStringLiteral("PrinterAdjust"));
     setWindowTitle(QStringLiteral("Adjust Printer"));
     setModal(true);
-    const PrinterOffset kept =
-        PrinterOffsets(offsetsFile(screens)).of(printer).value_or(PrinterOffset{});
+    PrinterFacility* printers = screens.seams().printers;
+    const PrinterOffset kept = (printers ? printers->keptOffset(printer)
+                                         : PrinterOffsets(offsetsFile(screens)).of(printer))
+                                   .value_or(PrinterOffset{});
 
     auto* name = new QLabel(printer, this);
     name->setObjectName(QStringLiteral("PrinterName"));
@@ -132,12 +135,24 @@ void PrinterAdjust::printTestPage()
 
 void PrinterAdjust::keep()
 {
-    if (!PrinterOffsets(offsetsFile(m_screens)).store(m_printer, offset())) {
-        m_screens.messages().show(QStringLiteral("The printer adjustment could not be saved."),
+    QString error;
+    if (!PrinterOffsets(offsetsFile(m_screens)).store(m_printer, offset(), &error)) {
+        // The dialog stays with the offsets typed, so the user can try again.
+        m_screens.messages().show(QStringLiteral("The printer adjustments could not be saved.\n") +
+                                      error,
                                   applicationTitle(), MessageService::Icon::Exclamation);
         return;
     }
     accept();
+}
+
+void sayPrinterAdjustmentsDamaged(Screens& screens)
+{
+    screens.messages().show(
+        QStringLiteral("The file of the printer adjustments is damaged:\n%1\nA printer whose "
+                       "adjustment could not be read prints without one until it is set again.")
+            .arg(QDir::toNativeSeparators(offsetsFile(screens))),
+        applicationTitle(), MessageService::Icon::Exclamation);
 }
 
 void adjustSelectedPrinter(const QComboBox* printers, int stock, Screens& screens, QWidget* parent)

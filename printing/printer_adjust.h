@@ -33,3 +33,6 @@ private:
 // Opens the adjustment for the printer selected in the list; says "No Printer Selected!" when
 // none is.
 void adjustSelectedPrinter(const QComboBox* printers, int stock, Screens& screens, QWidget* parent);
+
+// Tells the user that Printers.ini is damaged (shown once a run, by the program's printers).
+void sayPrinterAdjustmentsDamaged(Screens& screens);

@@ -1,5 +1,7 @@
 #include "printing/printer_facility.h"
 
+#include <utility>
+
 #include "printing/printer_offsets.h"
 #include "printing/shifted_surface.h"
 #include "ui/job_failure.h"
@@ -8,9 +10,20 @@ PrinterFacility::PrinterFacility() = default;
 
 PrinterFacility::~PrinterFacility() = default;
 
-void PrinterFacility::setOffsetsFile(const QString& iniPath)
+void PrinterFacility::setOffsetsFile(const QString& iniPath, std::function<void()> sayDamaged)
 {
     m_offsetsFile = iniPath;
+    m_sayOffsetsDamaged = std::move(sayDamaged);
+}
+
+std::optional<PrinterOffset> PrinterFacility::keptOffset(const QString& printer)
+{
+    if (m_offsetsFile.isEmpty())
+        return std::nullopt;
+    const PrinterOffsets offsets(m_offsetsFile);
+    if (offsets.damaged() && m_sayOffsetsDamaged)
+        std::exchange(m_sayOffsetsDamaged, {})();
+    return offsets.of(printer);
 }
 
 void PrinterFacility::ensureListed()
@@ -94,8 +107,7 @@ PrintSurface& PrinterFacility::surface()
     if (!m_offsetRead && !m_offsetsFile.isEmpty()) {
         m_offsetRead = true;
         // Read once for each choice of printer: it sees the offsets as they are then.
-        const std::optional<PrinterOffset> offset =
-            PrinterOffsets(m_offsetsFile).of(m_current->DeviceName);
+        const std::optional<PrinterOffset> offset = keptOffset(m_current->DeviceName);
         if (offset && *offset != PrinterOffset{})
             m_shifted =
                 std::make_unique<ShiftedSurface>(plain, PrinterOffset::twips(offset->horizontal),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -9,6 +10,7 @@
 #include "printing/print_surface.h"
 
 class ShiftedSurface;
+struct PrinterOffset;
 
 // The installed printers and the current one, on whose surface every printed layout draws.
 // The current printer starts as the system's default (or the first listed when the system
@@ -28,8 +30,12 @@ public:
 
     // The INI file of the printers' offsets (see PrinterOffsets); a printer with an offset
     // there has everything drawn on its surface moved by it. Without a file, or for a printer
-    // with no entry, the surface draws as told.
-    void setOffsetsFile(const QString& iniPath);
+    // with no entry, the surface draws as told. sayDamaged runs the first time the file is
+    // found damaged, once for the life of the facility; it is called while a surface is being
+    // made, so it must not run the event loop (a message box waits for the next turn).
+    void setOffsetsFile(const QString& iniPath, std::function<void()> sayDamaged = {});
+    // The offset kept for that printer in the offsets file; none without a file or an entry.
+    std::optional<PrinterOffset> keptOffset(const QString& printer);
 
     // Lists afresh, in system order; throws JobFailure when the printers cannot be listed.
     QList<Printer> Printers();
@@ -69,6 +75,7 @@ private:
     int m_currentIndex = -1;
     std::shared_ptr<PrintSurface> m_surface;
     QString m_offsetsFile;
+    std::function<void()> m_sayOffsetsDamaged;
     std::unique_ptr<ShiftedSurface> m_shifted; // over m_surface
     bool m_offsetRead = false;
 };

@@ -2,10 +2,11 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSettings>
 
+#include "printing/ini_text.h"
 #include "printing/job_progress.h"
 #include "printing/pdf_surface.h"
+#include "ui/checked_save.h"
 #include "ui/clock.h"
 #include "ui/job_failure.h"
 #include "ui/maker.h"
@@ -15,13 +16,33 @@
 namespace
 {
 
-const QString FolderKey = QStringLiteral("Pdf/LastFolder");
-const QString StockKey = QStringLiteral("Labels/LastStock");
-const QString BarcodeKey = QStringLiteral("Labels/Barcode");
+const QString PdfSection = QStringLiteral("Pdf");
+const QString FolderKey = QStringLiteral("LastFolder");
+const QString LabelsSection = QStringLiteral("Labels");
+const QString StockKey = QStringLiteral("LastStock");
+const QString BarcodeKey = QStringLiteral("Barcode");
 
 QString settingsFile(Screens& screens)
 {
     return screens.seams().dataFile(QStringLiteral("pdf.ini"));
+}
+
+// Writes one value of pdf.ini whole, with anything else the file holds; a failure keeps the old
+// file and is told, and what the user was doing goes on.
+void keepSetting(Screens& screens, const QString& section, const QString& key, const QString& value,
+                 const QString& failure)
+{
+    const QString ini = settingsFile(screens);
+    initext::Document settings = initext::read(ini);
+    if (settings.value(section, key) == value)
+        return;
+    settings.entries.removeIf(
+        [&](const initext::Entry& e) { return e.section == section && e.key == key; });
+    settings.entries.append({section, key, value});
+    QString error;
+    if (!CheckedSave::save(ini, initext::format(settings.entries), &error))
+        screens.messages().show(failure + QLatin1Char('\n') + error, applicationTitle(),
+                                MessageService::Icon::Exclamation);
 }
 
 // Remembers whether the file could not be opened or kept, which the layouts end quietly.
@@ -74,37 +95,40 @@ QString askPdfFileName(QWidget* parent, const QString& suggested)
 QString choosePdfFile(QWidget* parent, Screens& screens, const PdfFileChooser& chooser,
                       const QString& document)
 {
-    QSettings settings(settingsFile(screens), QSettings::IniFormat);
     const QString name =
         QStringLiteral("%1 %2.pdf")
             .arg(document, screens.seams().clock->now().date().toString(Qt::ISODate));
-    const QString folder = settings.value(FolderKey).toString();
+    const QString folder = initext::read(settingsFile(screens)).value(PdfSection, FolderKey);
     const QString path = chooser(parent, folder.isEmpty() ? name : QDir(folder).filePath(name));
     if (!path.isEmpty())
-        settings.setValue(FolderKey, QFileInfo(path).absolutePath());
+        keepSetting(screens, PdfSection, FolderKey, QFileInfo(path).absolutePath(),
+                    QStringLiteral("The folder of this PDF could not be kept for next time."));
     return path;
 }
 
 int lastLabelStock(Screens& screens)
 {
-    const int stock =
-        QSettings(settingsFile(screens), QSettings::IniFormat).value(StockKey).toInt();
+    const int stock = initext::read(settingsFile(screens)).value(LabelsSection, StockKey).toInt();
     return stock >= 0 && stock <= 3 ? stock : 0;
 }
 
 void rememberLabelStock(Screens& screens, int stock)
 {
-    QSettings(settingsFile(screens), QSettings::IniFormat).setValue(StockKey, stock);
+    keepSetting(screens, LabelsSection, StockKey, QString::number(stock),
+                QStringLiteral("The label stock could not be kept for next time."));
 }
 
 bool labelBarcodes(Screens& screens)
 {
-    return QSettings(settingsFile(screens), QSettings::IniFormat).value(BarcodeKey).toBool();
+    return initext::read(settingsFile(screens)).value(LabelsSection, BarcodeKey) ==
+           QLatin1String("true");
 }
 
 void rememberLabelBarcodes(Screens& screens, bool on)
 {
-    QSettings(settingsFile(screens), QSettings::IniFormat).setValue(BarcodeKey, on);
+    keepSetting(screens, LabelsSection, BarcodeKey,
+                on ? QStringLiteral("true") : QStringLiteral("false"),
+                QStringLiteral("The barcode choice could not be kept for next time."));
 }
 
 SurfaceDevice labelStockDevice(int stock)

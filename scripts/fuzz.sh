@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
-targets=(record_line address_file timer_file number_rules history_scanner customer_csv)
+targets=(record_line address_file timer_file number_rules history_scanner customer_csv
+         printer_offsets)
 
 . scripts/asan_build.sh
 if [[ ! -f $build/build.ninja ]] || ! grep -q 'TAVROLET_FUZZ:BOOL=ON' "$build/CMakeCache.txt"; then

@@ -1,9 +1,9 @@
 #include "settings/company_details.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "dispatch/record_line.h"
+#include "ui/checked_save.h"
 #include "ui/job_failure.h"
 
 QStringList CompanyDetails::fields() const
@@ -42,16 +42,7 @@ void write(const QString& path, const CompanyDetails& details)
     if (QFile old(path);
         old.open(QIODevice::ReadOnly) && old.size() == line.size() && old.readAll() == line)
         return;
-
-    QSaveFile file(path);
-    // Unbuffered, so a short write (a full disk) shows in write() instead of passing
-    // unnoticed through the final flush.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw JobFailure(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
-    if (file.write(line) != line.size())
-        throw JobFailure(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    if (!file.commit())
-        throw JobFailure(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    CheckedSave::saveOrFail(path, line);
 }
 
 } // namespace addressfile

@@ -29,7 +29,7 @@ namespace addressfile
 // file or fewer than five fields is a failure (JobFailure).
 CompanyDetails read(const QString& path);
 
-// Written whole through a save file, so a failed save leaves the previous file as it was. A
+// Written whole through CheckedSave, so a failed save leaves the previous file as it was. A
 // file that already holds exactly this line is not written again.
 void write(const QString& path, const CompanyDetails& details);
 

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -85,6 +86,12 @@ void Form2::LoadCompanyDetails()
     try {
         const CompanyDetails d = addressfile::read(m_screens.seams().dataFile("Address.txt"));
         const QStringList f = d.fields();
+        // A text box holds at most maxLength() characters: a longer field would be cut, and
+        // start-up would write the shorter text back. Such a file counts as unreadable.
+        for (int i = 0; i < CompanyDetails::FieldCount; ++i) {
+            if (f[i].size() > m_text[i]->maxLength())
+                throw JobFailure(QStringLiteral("Address.txt has a field too long to edit"));
+        }
         for (int i = 0; i < CompanyDetails::FieldCount; ++i)
             m_text[i]->setText(f[i]);
         m_loaded = true;
@@ -108,22 +115,29 @@ void Form2::saveClicked()
                                                  "in the address overhanging your label."),
                                   QStringLiteral("Warning!"), MessageService::Icon::Exclamation);
     }
-    SaveCompanyDetails(m_screens);
-    accept();
+    // A save that failed keeps the dialog open with what was typed, to try again. The message
+    // box runs the event loop, so the dialog is looked up afresh after it.
+    const QPointer<Form2> self(this);
+    if (SaveCompanyDetails(m_screens) && self)
+        accept();
 }
 
-void SaveCompanyDetails(Screens& screens)
+bool SaveCompanyDetails(Screens& screens)
 {
     const bool wasLoaded = screens.isOpen(QStringLiteral("Form2"));
-    try {
-        auto* form = screens.obtain<Form2>();
-        if (!form || (!wasLoaded && !form->loaded()))
-            throw JobFailure(QStringLiteral("Company details could not be loaded"));
-        addressfile::write(screens.seams().dataFile("Address.txt"), form->details());
-    } catch (const JobFailure&) {
-        screens.messages().show(QStringLiteral("Re-Enter Company Details"),
-                                QStringLiteral("Re-Enter"), MessageService::Icon::Exclamation);
+    QString text = QStringLiteral("Re-Enter Company Details");
+    auto* form = screens.obtain<Form2>();
+    if (form && (wasLoaded || form->loaded())) {
+        try {
+            addressfile::write(screens.seams().dataFile("Address.txt"), form->details());
+            return true;
+        } catch (const JobFailure& failure) {
+            // Which file, and why.
+            text += QStringLiteral("\n\n") + failure.message();
+        }
     }
+    screens.messages().show(text, QStringLiteral("Re-Enter"), MessageService::Icon::Exclamation);
+    return false;
 }
 
 CompanyDetails currentCompanyDetails(Screens& screens)

@@ -35,8 +35,9 @@ private:
 };
 
 // Makes sure the details are loaded, then writes them to Address.txt; any failure shows
-// "Re-Enter Company Details".
-void SaveCompanyDetails(Screens& screens);
+// "Re-Enter Company Details" (with the file and the cause when the write failed) and gives
+// false.
+bool SaveCompanyDetails(Screens& screens);
 
 // The details as the label layouts and the courier sheet read them (loading them if needed).
 CompanyDetails currentCompanyDetails(Screens& screens);

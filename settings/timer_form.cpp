@@ -225,9 +225,10 @@ void TimerForm::saveClicked()
 {
     try {
         SaveTimerSettings();
-    } catch (const JobFailure&) {
+    } catch (const JobFailure& failure) {
         // The old file is whole; the dialog stays so nothing typed is lost.
-        m_screens.messages().show(QStringLiteral("The timer settings could not be saved."),
+        m_screens.messages().show(QStringLiteral("The timer settings could not be saved.\n") +
+                                      failure.message(),
                                   applicationTitle(), MessageService::Icon::Exclamation);
         return;
     }

@@ -1,9 +1,9 @@
 #include "settings/timer_settings.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "dispatch/record_line.h"
+#include "ui/checked_save.h"
 #include "ui/job_failure.h"
 
 namespace timerfile
@@ -46,14 +46,7 @@ TimerSettings read(const QString& path)
 
 void write(const QString& path, const TimerSettings& settings)
 {
-    QSaveFile file(path);
-    // Unbuffered, so a short write (a full disk) shows in write() instead of passing
-    // unnoticed through the final flush.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw JobFailure(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
-    const QByteArray line = encode(settings);
-    if (file.write(line) != line.size() || !file.commit())
-        throw JobFailure(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    CheckedSave::saveOrFail(path, encode(settings));
 }
 
 } // namespace timerfile

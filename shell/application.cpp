@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include "colours/label_design.h"
 #include "courier/print_fax_list.h"
@@ -16,6 +17,7 @@
 #include "history/form3.h"
 #include "history/statistics.h"
 #include "printing/print_opt.h"
+#include "printing/printer_adjust.h"
 #include "printing/printer_facility.h"
 #include "printing/qt_printer_facility.h"
 #include "settings/form2.h"
@@ -85,9 +87,15 @@ std::unique_ptr<Application> Application::start(const Seams& seams)
     DeferredIconStyle::install();
 
     std::unique_ptr<Application> app(new Application(seams));
-    if (seams.printers)
-        seams.printers->setOffsetsFile(seams.dataFile(QStringLiteral("Printers.ini")));
     app->m_main = new MDIForm1(app->m_screens);
+    if (seams.printers) {
+        // Told at the next turn of the event loop, not while the surface is being made.
+        seams.printers->setOffsetsFile(
+            seams.dataFile(QStringLiteral("Printers.ini")),
+            [main = app->m_main, &screens = app->m_screens] {
+                QTimer::singleShot(0, main, [&screens] { sayPrinterAdjustmentsDamaged(screens); });
+            });
+    }
     defineScreens(app->m_screens);
 
     if (!app->m_lock.tryLock()) {

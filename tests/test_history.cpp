@@ -33,6 +33,7 @@
 #include "settings/form2.h"
 #include "shell/mdi_form1.h"
 #include "shell/picture_button.h"
+#include "small_disk.h"
 #include "test_desk.h"
 #include "ui/code_page.h"
 #include "ui/job_failure.h"
@@ -178,6 +179,7 @@ private slots:
     void reprintThroughTheQueue();
     void reprintOnTheStockChosenForIt();
     void exportWritesTheResultsAsShown();
+    void exportOnAFullDiskKeepsTheOldFile();
     void workedByKeyboard();
 };
 
@@ -838,6 +840,36 @@ void TestHistory::exportWritesTheResultsAsShown()
                         R"("2","Delta","1 High St","Unit 2","Leeds","W Yorks","LS2 2BB","5",)"
                         R"("2.5","Box","C104","Next Day","'------","255","5.00","INV","Jo 0113")"
                         "\r\n"));
+}
+
+// Over an old file on a disk with no room left: the export says so, with the file, and the
+// old file stays as it was (not emptied by a failed last flush).
+void TestHistory::exportOnAFullDiskKeepsTheOldFile()
+{
+    QTemporaryDir out;
+    SmallDisk disk(out.path());
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.reason()));
+    const QString path = out.filePath("out.csv");
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old results\r\n");
+    }
+    disk.fill();
+    HistoryDesk desk;
+    Form3* form = desk.open(Fixture);
+    type(form, "Combo2", "LS2 2BB");
+    click(form, "Command1");
+    desk.messages.clear();
+    desk.files.chooseNext(path);
+    click(form, "ExportButton");
+    QCOMPARE(desk.messages.texts(),
+             QStringList{"The results could not be exported: Cannot write " +
+                         QDir::toNativeSeparators(path) + ": No space left on device"});
+    QFile kept(path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("old results\r\n"));
 }
 
 // Tab leaves the grid for the search inputs and buttons, left to right; a search is made

@@ -137,6 +137,8 @@ class TestPrintOpt : public QObject
     Q_OBJECT
 private slots:
     void noPrinterInstalled();
+    void adjustThatCannotBeSavedKeepsTheDialog();
+    void damagedAdjustmentsFileIsToldOnce();
     void centredOnItsScreenOnceFilled();
     void typedNameSelectsNothing_data();
     void typedNameSelectsNothing();
@@ -445,6 +447,84 @@ void TestPrintOpt::adjustByKeyboard()
     }
     QCOMPARE(PrinterOffsets(desk.file("Printers.ini")).of("Laser"),
              std::optional(PrinterOffset{1.5, 0.0}));
+}
+
+// On a disk that cannot take the file, OK says so with the file's name and the dialog stays
+// with the offsets typed; the old file stays whole, and OK again keeps them once there is room.
+void TestPrintOpt::adjustThatCannotBeSavedKeepsTheDialog()
+{
+    TestDesk desk;
+    desk.printers.deviceNames = {"Laser"};
+    desk.start();
+    desk.write("printlabels.txt", job(1));
+    QVERIFY(PrinterOffsets(desk.file("Printers.ini")).store("Laser", {0.5, 0.5}));
+    const QByteArray old = desk.read("Printers.ini");
+    desk.messages.clear();
+    bool stillOpen = false;
+    QString shown;
+    runPrintOpt(desk, [&](QDialog* d) {
+        whenDialogShows("PrinterAdjust", [&](QDialog* adjust) {
+            typeMillimetres(adjust, "Horizontal", "2.0");
+            {
+                const FileSizeLimit limit(16);
+                press(adjust, "AdjustOK");
+            }
+            stillOpen = adjust->isVisible();
+            shown = adjust->findChild<QDoubleSpinBox*>("Horizontal")->text();
+            QCOMPARE(desk.read("Printers.ini"), old);
+            press(adjust, "AdjustOK");
+        });
+        press(d, "Adjust");
+        d->reject();
+    });
+    QVERIFY(stillOpen);
+    QCOMPARE(shown, QStringLiteral("2.0 mm"));
+    QCOMPARE(desk.messages.texts(),
+             QStringList{"The printer adjustments could not be saved.\nCannot write " +
+                         QDir::toNativeSeparators(desk.file("Printers.ini")) + ": File too large"});
+    QCOMPARE(PrinterOffsets(desk.file("Printers.ini")).of("Laser"),
+             std::optional(PrinterOffset{2.0, 0.5}));
+}
+
+// A damaged file (a count far beyond its entries, a name cut off) is read for what is there,
+// and the user is told once, however often it is read.
+void TestPrintOpt::damagedAdjustmentsFileIsToldOnce()
+{
+    TestDesk desk;
+    desk.printers.deviceNames = {"Office", "Laser"};
+    desk.write("Printers.ini", "[Printers]\n1\\Name=Laser\n1\\Horizontal=2.0\n"
+                               "2\\Horizontal=1.0\nsize=2147483647\n");
+    desk.start();
+    desk.write("printlabels.txt", job(1));
+    desk.messages.clear();
+    QString adjustShown;
+    for (const QString& printer : {"Laser", "Office", "Laser"}) {
+        runPrintOpt(desk, [&](QDialog* d) {
+            choose(d, printer);
+            press(d, "Command1");
+        });
+    }
+    runPrintOpt(desk, [&](QDialog* d) {
+        choose(d, "Laser");
+        whenDialogShows("PrinterAdjust", [&](QDialog* adjust) {
+            adjustShown = adjust->findChild<QDoubleSpinBox*>("Horizontal")->text();
+            press(adjust, "AdjustCancel");
+        });
+        press(d, "Adjust");
+        d->reject();
+    });
+    QTest::qWait(50);
+    QCOMPARE(desk.messages.texts().size(), 1);
+    QVERIFY2(desk.messages.texts().first().startsWith(
+                 "The file of the printer adjustments is damaged:\n" +
+                 QDir::toNativeSeparators(desk.file("Printers.ini"))),
+             qPrintable(desk.messages.texts().first()));
+    QCOMPARE(adjustShown, QStringLiteral("2.0 mm"));
+    const auto printed = desk.printers.printed();
+    QCOMPARE(printed.size(), 3);
+    QCOMPARE(firstDrawn(printed[1]), (QList<double>{500, 500, 7500, 4500}));
+    QVERIFY(qAbs(firstDrawn(printed[0])[0] - (500 + mm(2))) < 1e-6);
+    QVERIFY(qAbs(firstDrawn(printed[2])[0] - (500 + mm(2))) < 1e-6);
 }
 
 // Escape on the progress of a long job cancels it as the button does: the document is

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,6 +78,10 @@ private slots:
     void initTestCase();
     void offsetsKeptPerPrinterName();
     void offsetMovesEverythingOnThatPrinterOnly();
+    void offsetNamesComeBackAsWritten_data();
+    void offsetNamesComeBackAsWritten();
+    void damagedOffsetsFileReadsWhatIsThere_data();
+    void damagedOffsetsFileReadsWhatIsThere();
     void calibrationPageAtKnownPositions_data();
     void calibrationPageAtKnownPositions();
     void drawing_data();
@@ -709,6 +714,128 @@ void TestPrinting::offsetsKeptPerPrinterName()
     QVERIFY(!again.of(QStringLiteral("laser")));
     QVERIFY(!again.of(QStringLiteral("Büro \"Etiketten\"")));
     QVERIFY(!again.of(QString()));
+}
+
+void TestPrinting::offsetNamesComeBackAsWritten_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("earlierReadBack"); // the settings writer of earlier versions kept it
+    QTest::newRow("comma") << QStringLiteral("HP, Inc LaserJet") << true;
+    QTest::newRow("commas and quotes") << QStringLiteral("\"a\", b,,c, \"") << true;
+    QTest::newRow("spaces around") << QStringLiteral("  Laser  ") << true;
+    QTest::newRow("at sign first") << QStringLiteral("@Office") << true;
+    QTest::newRow("two at signs") << QStringLiteral("@@x") << true;
+    QTest::newRow("controls before hex digits") << QStringLiteral("a\x01"
+                                                                  "1F\x7F"
+                                                                  "b\x1b"
+                                                                  "e\r\n\t\\x41")
+                                                << true;
+    QTest::newRow("byte order mark after a control")
+        << QStringLiteral("\u0001\uFEFF Laser") + QChar(0) + QStringLiteral("\uFEFF") << false;
+    QTest::newRow("comment and key signs") << QStringLiteral("; not a comment # = [x]") << true;
+    QTest::newRow("beyond the BMP")
+        << QString::fromUtf8("Drucker \xF0\x9F\x96\xA8 \xE2\x82\xAC") << true;
+}
+
+// The same name back from the file the program writes, and from one the settings writer of
+// earlier versions wrote.
+void TestPrinting::offsetNamesComeBackAsWritten()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, earlierReadBack);
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("Printers.ini"));
+    QVERIFY(PrinterOffsets(ini).store(QStringLiteral("Other"), {1.0, 1.0}));
+    QVERIFY(PrinterOffsets(ini).store(name, {2.0, -1.5}));
+    PrinterOffsets again(ini);
+    QVERIFY(!again.damaged());
+    QCOMPARE(again.entries(),
+             (QList<PrinterOffsets::Entry>{{"Other", {1.0, 1.0}}, {name, {2.0, -1.5}}}));
+    if (!earlierReadBack)
+        return;
+
+    const QString old = dir.filePath(QStringLiteral("Old.ini"));
+    {
+        QSettings settings(old, QSettings::IniFormat);
+        settings.beginWriteArray(QStringLiteral("Printers"), 1);
+        settings.setArrayIndex(0);
+        settings.setValue(QStringLiteral("Name"), name);
+        settings.setValue(QStringLiteral("Horizontal"), QStringLiteral("2.0"));
+        settings.setValue(QStringLiteral("Vertical"), QStringLiteral("-1.5"));
+        settings.endArray();
+    }
+    const PrinterOffsets earlier(old);
+    QVERIFY(!earlier.damaged());
+    QCOMPARE(earlier.entries(), (QList<PrinterOffsets::Entry>{{name, {2.0, -1.5}}}));
+}
+
+void TestPrinting::damagedOffsetsFileReadsWhatIsThere_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("damaged");
+    const QByteArray two = "[Printers]\n1\\Horizontal=1.0\n1\\Name=A\n1\\Vertical=0.0\n"
+                           "2\\Horizontal=2.0\n2\\Name=B\n2\\Vertical=0.0\n";
+    QTest::newRow("as written") << two + "size=2\n" << QStringList{"A", "B"} << false;
+    QTest::newRow("no file") << QByteArray() << QStringList{} << false;
+    QTest::newRow("size of the largest int") << two + "size=2147483647\n"
+                                             << QStringList{"A", "B"} << true;
+    QTest::newRow("size ten million") << two + "size=10000000\n" << QStringList{"A", "B"} << true;
+    QTest::newRow("size not a number") << two + "3\\Name=C\nsize=abc\n"
+                                       << QStringList{"A", "B", "C"} << true;
+    QTest::newRow("size missing") << two << QStringList{"A", "B"} << true;
+    QTest::newRow("size below the entries") << two + "size=1\n" << QStringList{"A", "B"} << true;
+    QTest::newRow("unquoted comma in a name, CR LF")
+        << QByteArray("[Printers]\r\n1\\Name=HP, Inc Laser \r\nsize=1\r\n")
+        << QStringList{"HP, Inc Laser"} << false;
+    QTest::newRow("numbers with gaps") << QByteArray("[Printers]\n7\\Name=G\n3\\Name=C\nsize=2\n")
+                                       << QStringList{"C", "G"} << false;
+    QTest::newRow("entry without a name") << two + "3\\Horizontal=1.0\nsize=3\n"
+                                          << QStringList{"A", "B"} << true;
+    QTest::newRow("offset not a number")
+        << QByteArray("[Printers]\n1\\Name=A\n1\\Horizontal=left\nsize=1\n") << QStringList{"A"}
+        << true;
+    QTest::newRow("number too large for any count")
+        << two + "99999999999999999999\\Name=X\nsize=2\n"
+        << QStringList{"A", "B"} << true;
+    QTest::newRow("number zero") << two + "0\\Name=X\nsize=2\n" << QStringList{"A", "B"} << true;
+    QTest::newRow("a line that is no setting") << "garbage\n" + two + "size=2\n"
+                                               << QStringList{"A", "B"} << true;
+    QTest::newRow("cut inside a section name")
+        << two + "size=2\n[Prin" << QStringList{"A", "B"} << true;
+    QTest::newRow("binary") << QByteArray("\x00\xFF\x01\n", 4) << QStringList{} << true;
+}
+
+// Entries that stand in the file are read, however large a count it gives; nothing is sized
+// from it. The next save keeps every printer that could be read, and mends the file.
+void TestPrinting::damagedOffsetsFileReadsWhatIsThere()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, names);
+    QFETCH(bool, damaged);
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("Printers.ini"));
+    if (!file.isEmpty()) {
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file);
+    }
+    const PrinterOffsets offsets(ini);
+    QStringList read;
+    for (const PrinterOffsets::Entry& e : offsets.entries())
+        read << e.printer;
+    QCOMPARE(read, names);
+    QCOMPARE(offsets.damaged(), damaged);
+
+    QVERIFY(PrinterOffsets(ini).store(QStringLiteral("New"), {0.5, 0.5}));
+    const PrinterOffsets mended(ini);
+    QVERIFY(!mended.damaged());
+    read.clear();
+    for (const PrinterOffsets::Entry& e : mended.entries())
+        read << e.printer;
+    QCOMPARE(read, names + QStringList{"New"});
+    if (names.contains("B"))
+        QCOMPARE(mended.of("B"), std::optional(PrinterOffset{2.0, 0.0}));
 }
 
 // +2.0 mm across and -1.5 mm down on the printer with that entry; the other prints as drawn.

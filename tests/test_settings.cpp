@@ -54,6 +54,8 @@ private slots:
     void saveWarnsOverSeventyCharacters();
     void closingWithoutSaveKeepsFile();
     void saveThatCannotWriteTellsTheUser();
+    void overLongFieldIsNotCutAtStartUp_data();
+    void overLongFieldIsNotCutAtStartUp();
     void dialogOpensEmptyWhenFileHasGone();
     void centredOnTheScreenOfTheMainWindow();
     void timerFileRoundTrip_data();
@@ -194,21 +196,66 @@ void TestSettings::closingWithoutSaveKeepsFile()
     QCOMPARE(shownName, QStringLiteral("Acme"));
 }
 
+// The failed save says which file and why, and the dialog stays with what was typed, so that
+// Save can be pressed again once there is room.
 void TestSettings::saveThatCannotWriteTellsTheUser()
 {
     TestDesk desk;
     desk.write("Address.txt", SavedLine);
     desk.start();
     desk.messages.clear();
-    editAndFinish({QString(40, u'x')}, true);
-    {
-        FileSizeLimit limit(32);
-        desk.screens().execDialog("Form2");
-    }
-    QCOMPARE(desk.messages.texts(), QStringList{"Re-Enter Company Details"});
+    const QString typed(40, u'x');
+    QString shownAfterFailure;
+    bool openAfterFailure = false;
+    whenDialogShows([&](QDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>("Text1(0)");
+        auto* save = dialog->findChild<QPushButton*>("SaveDetails");
+        name->clear();
+        QTest::keyClicks(name, typed);
+        {
+            FileSizeLimit limit(32);
+            QTest::mouseClick(save, Qt::LeftButton);
+        }
+        openAfterFailure = dialog->isVisible();
+        shownAfterFailure = name->text();
+        QCOMPARE(desk.read("Address.txt"), SavedLine);
+        QTest::mouseClick(save, Qt::LeftButton);
+    });
+    desk.screens().execDialog("Form2");
+    QVERIFY(openAfterFailure);
+    QCOMPARE(shownAfterFailure, typed);
+    QCOMPARE(desk.messages.texts().size(), 1);
+    const QString text = desk.messages.texts().first();
+    QVERIFY2(text.startsWith(QStringLiteral("Re-Enter Company Details\n\nCannot write ")) &&
+                 text.contains(QDir::toNativeSeparators(desk.file("Address.txt"))),
+             qPrintable(text));
     QCOMPARE(desk.messages.shown().first().title, QStringLiteral("Re-Enter"));
     QVERIFY(!desk.screens().isOpen("Form2"));
-    QCOMPARE(desk.read("Address.txt"), SavedLine);
+    QCOMPARE(addressfile::read(desk.file("Address.txt")).CompanyName, typed);
+}
+
+// A field longer than a text box holds would come back cut: start-up asks for the details
+// again and leaves the file as it is.
+void TestSettings::overLongFieldIsNotCutAtStartUp_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("32,767 fits") << 32767;
+    QTest::newRow("32,768") << 32768;
+    QTest::newRow("100,000") << 100000;
+}
+
+void TestSettings::overLongFieldIsNotCutAtStartUp()
+{
+    QFETCH(int, length);
+    const QByteArray line =
+        "\"Acme\",\"" + QByteArray(length, 'a') + "\",\"Town\",\"County\",\"AB1 2CD\"\r\n";
+    TestDesk desk;
+    desk.write("Address.txt", line);
+    desk.start();
+    const bool fits = length <= 32767;
+    QCOMPARE(desk.messages.texts(), fits ? QStringList() : QStringList{"Re-Enter Company Details"});
+    QCOMPARE(desk.read("Address.txt"), line);
+    QCOMPARE(currentCompanyDetails(desk.screens()).CompanyAddress1.size(), fits ? length : 0);
 }
 
 void TestSettings::dialogOpensEmptyWhenFileHasGone()
@@ -434,7 +481,9 @@ void TestSettings::timerSaveThatCannotWriteKeepsFile()
     });
     desk.screens().execDialog("TimerForm");
     QVERIFY(stillOpen);
-    QCOMPARE(desk.messages.texts(), QStringList{"The timer settings could not be saved."});
+    QCOMPARE(desk.messages.texts(),
+             QStringList{"The timer settings could not be saved.\nCannot write " +
+                         QDir::toNativeSeparators(desk.file("Timer.txt")) + ": File too large"});
     QCOMPARE(desk.read("Timer.txt"), TimerLine);
 }
 

@@ -1,10 +1,79 @@
 #include <cmath>
 
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "courier/dispatch_sheet.h"
+#include "customers/customer_csv.h"
+#include "fail_device.h"
+#include "printing/pdf_surface.h"
+#include "printing/printer_offsets.h"
+#include "printing/recording_surface.h"
+#include "printing/save_pdf.h"
+#include "scripted_messages.h"
+#include "settings/company_details.h"
+#include "settings/timer_settings.h"
+#include "small_disk.h"
+#include "ui/checked_save.h"
 #include "ui/code_page.h"
+#include "ui/flex_grid_model.h"
 #include "ui/job_failure.h"
 #include "ui/number_rules.h"
+#include "ui/screens.h"
+
+namespace
+{
+
+// Writes one of the files the program writes whole; gives the failure as the user or the
+// job would see it, empty when it was written (or when that writer fails quietly).
+QString writeWhole(const QString& name, const QString& path)
+{
+    try {
+        if (name == QLatin1String("Address.txt")) {
+            addressfile::write(path, CompanyDetails{"Acme", "1 Road", "Town", "County", "AB1"});
+        } else if (name == QLatin1String("Timer.txt")) {
+            TimerSettings t;
+            t.DistributorName = QStringLiteral("Speedy");
+            timerfile::write(path, t);
+        } else if (name == QLatin1String("customers.csv")) {
+            CustomerRecord r;
+            r.values[CustomerRecord::Name] = QStringLiteral("Acme");
+            QString error;
+            if (!CustomerCsv::writeFile(path, {r}, &error))
+                return error;
+        } else if (name == QLatin1String("Printers.ini")) {
+            QString error;
+            if (!PrinterOffsets(path).store(QStringLiteral("Laser"), {1.5, -0.5}, &error))
+                return error;
+        } else if (name == QLatin1String("pdf.ini")) {
+            ScriptedMessages messages;
+            Seams seams;
+            seams.dataFolder = QFileInfo(path).absolutePath();
+            seams.messages = &messages;
+            Screens screens(seams);
+            choosePdfFile(nullptr, screens, [](QWidget*, const QString&) {
+                return QStringLiteral("/elsewhere/labels.pdf");
+            });
+            return messages.texts().join(u'\n');
+        } else if (name == QLatin1String("printFaxList.txt")) {
+            FlexGridModel grid;
+            grid.setRows(3);
+            grid.setColumns(16);
+            grid.setText(1, 0, QStringLiteral("1"));
+            RecordingSurface surface;
+            PrintDispatchSheet(surface, {}, grid, path);
+        } else if (name == QLatin1String("labels.pdf")) {
+            PdfSurface pdf(path);
+            pdf.FilledBox(1000, 1000, 2000, 2000, 255);
+            pdf.EndDoc();
+        }
+    } catch (const JobFailure& failure) {
+        return failure.message();
+    }
+    return QString();
+}
+
+} // namespace
 
 class TestUi : public QObject
 {
@@ -19,6 +88,10 @@ private slots:
     void decimalInt32_data();
     void decimalInt32();
     void codePageRoundTrip();
+    void checkedSaveStopsAtTheFirstFailedWrite_data();
+    void checkedSaveStopsAtTheFirstFailedWrite();
+    void wholeFilesKeepTheOldOneOnAFullDisk_data();
+    void wholeFilesKeepTheOldOneOnAFullDisk();
 };
 
 void TestUi::roundsToInt16_data()
@@ -197,5 +270,98 @@ void TestUi::codePageRoundTrip()
     QCOMPARE(codepage::toWindows1252(u"日本"), QByteArray("??"));
 }
 
-QTEST_GUILESS_MAIN(TestUi)
+QTEST_MAIN(TestUi)
 #include "test_ui.moc"
+
+void TestUi::checkedSaveStopsAtTheFirstFailedWrite_data()
+{
+    QTest::addColumn<qint64>("failAfter");
+    QTest::addColumn<int>("pieces");
+    // 10,000 bytes written in one piece or in 100-byte lines, on a device that takes N.
+    for (const int pieces : {1, 100}) {
+        for (const qint64 n : {0, 1, 100, 4096, 9999, 10000}) {
+            QTest::addRow("fails after %lld, %d writes", n, pieces) << n << pieces;
+        }
+    }
+}
+
+void TestUi::checkedSaveStopsAtTheFirstFailedWrite()
+{
+    QFETCH(qint64, failAfter);
+    QFETCH(int, pieces);
+    const QByteArray bytes(10000, 'x');
+    FailDevice device(failAfter);
+    CheckedSave save(device, QStringLiteral("/data/Address.txt"));
+    QVERIFY(save.open(QIODevice::WriteOnly));
+    const qsizetype piece = bytes.size() / pieces;
+    bool allWritten = true;
+    for (int i = 0; i < pieces; ++i)
+        allWritten = save.write(bytes.constData() + i * piece, piece) == piece && allWritten;
+    const bool whole = failAfter >= bytes.size();
+    QCOMPARE(allWritten, whole);
+    if (!whole) {
+        // The first failure ends the save: nothing more reaches the device.
+        const qint64 calls = device.writeCalls();
+        QCOMPARE(save.write("more"), qint64(-1));
+        QCOMPARE(device.writeCalls(), calls);
+    }
+    QCOMPARE(save.commit(), whole);
+    QCOMPARE(device.data().size(), std::min<qint64>(failAfter, bytes.size()));
+    if (!whole)
+        QCOMPARE(save.errorString(),
+                 QStringLiteral("Cannot write /data/Address.txt: No space left on device"));
+}
+
+void TestUi::wholeFilesKeepTheOldOneOnAFullDisk_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("told");
+    // The job files end their job quietly; the rest tell the user.
+    QTest::newRow("Address.txt") << "Address.txt" << true;
+    QTest::newRow("Timer.txt") << "Timer.txt" << true;
+    QTest::newRow("customer export") << "customers.csv" << true;
+    QTest::newRow("Printers.ini") << "Printers.ini" << true;
+    QTest::newRow("pdf.ini") << "pdf.ini" << true;
+    QTest::newRow("printFaxList.txt") << "printFaxList.txt" << false;
+    QTest::newRow("PDF") << "labels.pdf" << true;
+}
+
+// On a real disk that is full, with the old file there: a write small enough to sit in a
+// buffer until the end fails there, and must not leave an empty file in the old one's place.
+void TestUi::wholeFilesKeepTheOldOneOnAFullDisk()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, told);
+    QTemporaryDir dir;
+    SmallDisk disk(dir.path());
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.reason()));
+    const QString path = dir.filePath(name);
+    const QByteArray old = "[Pdf]\nLastFolder=/old\n";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(old), old.size());
+    }
+    disk.fill();
+    const QString failure = writeWhole(name, path);
+    if (told) {
+        QVERIFY2(failure.contains(QDir::toNativeSeparators(path)), qPrintable(failure));
+        QVERIFY2(failure.contains(QStringLiteral("No space left on device")), qPrintable(failure));
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    file.close();
+    // No save file left beside it either.
+    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    QStringList expected{name, "filler"};
+    left.sort();
+    expected.sort();
+    QCOMPARE(left, expected);
+
+    // With room again the same save goes through.
+    disk.makeRoom();
+    QCOMPARE(writeWhole(name, path), QString());
+    QVERIFY(QFileInfo(path).size() > 0);
+}

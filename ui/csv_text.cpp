@@ -1,7 +1,8 @@
 #include "ui/csv_text.h"
 
-#include <QSaveFile>
 #include <QStringView>
+
+#include "ui/checked_save.h"
 
 namespace csvtext
 {
@@ -52,12 +53,7 @@ QByteArray document(const QList<QStringList>& rows)
 
 bool save(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile file(path);
-    const bool saved =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!saved && error)
-        *error = file.errorString();
-    return saved;
+    return CheckedSave::save(path, bytes, error);
 }
 
 } // namespace csvtext

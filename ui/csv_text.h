@@ -17,7 +17,8 @@ QString guarded(const QString& value);
 QString unguarded(const QString& value);
 
 QByteArray document(const QList<QStringList>& rows);
-// Written whole through QSaveFile: a failed save leaves any old file as it was.
+// Written whole through CheckedSave: a failed save leaves any old file as it was, and the
+// error names the path.
 bool save(const QString& path, const QByteArray& bytes, QString* error);
 
 } // namespace csvtext
