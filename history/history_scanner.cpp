@@ -5,13 +5,14 @@
 
 #include "dispatch/record_field.h"
 
-HistoryScanner::HistoryScanner(QIODevice& device, qsizetype blockSize) : m_device(device)
+HistoryScanner::HistoryScanner(QIODevice& device, qsizetype blockSize, qsizetype maxRecordBytes)
+    : m_device(device), m_maxRecordBytes(std::max<qsizetype>(maxRecordBytes, 1))
 {
     m_buffer.resize(std::max<qsizetype>(blockSize, 1));
 }
 
 // Keeps the record begun in the block and fills the rest of it; a record longer than the
-// whole block doubles it.
+// whole block doubles it (a record is at most m_maxRecordBytes + 1 bytes long when kept).
 void HistoryScanner::readMore()
 {
     const qsizetype kept = m_size - m_pos;
@@ -32,36 +33,46 @@ void HistoryScanner::readMore()
 
 bool HistoryScanner::next()
 {
-    using recordline::FieldBounds;
+    using recordline::RecordBounds;
     for (;;) {
         const char* data = m_buffer.constData();
         const char* end = data + m_size;
         const char* p = data + m_pos;
+        if (m_damagedRest.skipping()) {
+            const char* next = m_damagedRest.skip(p, end, m_lastBytes);
+            m_pos = next ? next - data : m_size;
+            if (!next)
+                readMore();
+            continue;
+        }
         if (p == end) {
             if (m_lastBytes)
                 return false;
             readMore();
             continue;
         }
-        FieldBounds field{FieldBounds::Found};
-        int i = 0;
-        for (; i < DispatchRecord::FieldCount; ++i) {
-            field = recordline::findField(p, end, m_lastBytes);
-            if (field.outcome != FieldBounds::Found)
-                break;
-            m_fields[i] = QByteArrayView(field.textBegin, field.textEnd);
-            p = field.next;
-        }
-        if (i == DispatchRecord::FieldCount) {
-            m_pos = p - data;
+        const RecordBounds record = recordline::findRecord(
+            p, end, m_lastBytes, DispatchRecord::FieldCount, m_maxRecordBytes,
+            [this](int i, const char* begin, const char* textEnd) {
+                m_fields[i] = QByteArrayView(begin, textEnd);
+            });
+        switch (record.outcome) {
+        case RecordBounds::Whole:
+            m_pos = record.next - data;
             return true;
-        }
-        if (field.outcome == FieldBounds::AtEnd) {
+        case RecordBounds::CutShort:
             m_cutShort = true;
             m_pos = m_size;
             return false;
+        case RecordBounds::Damaged:
+            ++m_damaged;
+            m_damagedRest.start();
+            m_pos += m_maxRecordBytes;
+            break;
+        case RecordBounds::NeedMore:
+            // The record runs past the block: read on and take it again from its start.
+            readMore();
+            break;
         }
-        // The record runs past the block: read on and take it again from its start.
-        readMore();
     }
 }
