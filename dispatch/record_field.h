@@ -136,14 +136,64 @@ RecordBounds findRecord(const char* p, const char* end, bool lastBytes, int fiel
     return {RecordBounds::Whole, p};
 }
 
-// The rest of a damaged record, skipped up to and including its line end (CR LF, CR or LF),
-// bytes as they come.
-class DamagedRest
+// Finds record after record in bytes as they come, skipping damaged records up to and
+// including their line end (CR LF, CR or LF), and counting them.
+class RecordFinder
 {
 public:
-    bool skipping() const { return m_skipping; }
-    void start() { m_skipping = true; }
+    explicit RecordFinder(qsizetype maxBytes) : m_maxBytes(maxBytes) {}
 
+    struct Step {
+        enum Outcome {
+            Whole,    // the record's fields were found; the next record starts at next
+            NeedMore, // the bytes from pos on are to be kept and more read after them
+            CutShort, // the file ends inside a record
+            End,      // the file ends here
+        };
+        Outcome outcome;
+        const char* next = nullptr;
+    };
+
+    // The record at data + pos, in the bytes up to end, found(i, textBegin, textEnd) called for
+    // each of its fields; moves pos past damaged records and skipped bytes, but not past the
+    // record found.
+    template <typename Found>
+    Step next(const char* data, const char* end, qsizetype& pos, bool lastBytes, int fieldCount,
+              Found&& found)
+    {
+        for (;;) {
+            const char* p = data + pos;
+            if (m_skipping) {
+                p = skip(p, end, lastBytes);
+                pos = (p ? p : end) - data;
+                if (!p)
+                    return {Step::NeedMore};
+                continue;
+            }
+            if (p == end)
+                return {lastBytes ? Step::End : Step::NeedMore};
+            const RecordBounds record =
+                findRecord(p, end, lastBytes, fieldCount, m_maxBytes, found);
+            switch (record.outcome) {
+            case RecordBounds::Whole:
+                return {Step::Whole, record.next};
+            case RecordBounds::CutShort:
+                return {Step::CutShort};
+            case RecordBounds::NeedMore:
+                return {Step::NeedMore};
+            case RecordBounds::Damaged:
+                ++m_damaged;
+                m_skipping = true;
+                pos += m_maxBytes;
+                break;
+            }
+        }
+    }
+
+    // Records skipped as damaged so far.
+    qsizetype damaged() const { return m_damaged; }
+
+private:
     // Skips from p on: the start of the next record, or nullptr when every byte up to end was
     // skipped and more are needed.
     const char* skip(const char* p, const char* end, bool lastBytes)
@@ -152,24 +202,25 @@ public:
             while (p != end && *p != '\r' && *p != '\n')
                 ++p;
             if (p == end)
-                return lastBytes ? done(end) : nullptr;
+                return lastBytes ? skipped(end) : nullptr;
             if (*p++ == '\n')
-                return done(p);
+                return skipped(p);
             m_afterCr = true; // its LF may come in the next bytes
         }
         if (p == end && !lastBytes)
             return nullptr;
-        return done(p != end && *p == '\n' ? p + 1 : p);
+        return skipped(p != end && *p == '\n' ? p + 1 : p);
     }
 
-private:
-    const char* done(const char* next)
+    const char* skipped(const char* next)
     {
         m_skipping = m_afterCr = false;
         return next;
     }
 
-    bool m_skipping = false;
+    qsizetype m_maxBytes;
+    qsizetype m_damaged = 0;
+    bool m_skipping = false; // inside a damaged record
     bool m_afterCr = false;
 };
 

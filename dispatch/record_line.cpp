@@ -98,8 +98,7 @@ constexpr qint64 ChunkSize = 64 * 1024;
 }
 
 RecordLineReader::RecordLineReader(QIODevice& device, int fieldCount, qsizetype maxRecordBytes)
-    : m_device(device), m_fieldCount(fieldCount),
-      m_maxRecordBytes(std::max<qsizetype>(maxRecordBytes, 1))
+    : m_device(device), m_fieldCount(fieldCount), m_finder(std::max<qsizetype>(maxRecordBytes, 1))
 {
 }
 
@@ -122,45 +121,27 @@ bool RecordLineReader::readMore()
 
 RecordLineReader::Next RecordLineReader::findNext(int count)
 {
-    using recordline::RecordBounds;
+    using Step = recordline::RecordFinder::Step;
     if (m_foundCount == count)
         return Next::Record;
     m_foundCount = -1;
     for (;;) {
         const char* data = m_buffer.constData();
-        const char* end = data + m_buffer.size();
-        const char* p = data + m_pos;
-        if (m_damagedRest.skipping()) {
-            const char* next = m_damagedRest.skip(p, end, m_lastBytes);
-            m_pos = next ? next - data : m_buffer.size();
-            if (!next)
-                readMore();
-            continue;
-        }
-        if (p == end) {
-            if (!readMore())
-                return Next::End;
-            continue;
-        }
         m_found.clear();
-        const RecordBounds record =
-            recordline::findRecord(p, end, m_lastBytes, count, m_maxRecordBytes,
-                                   [this](int, const char* begin, const char* textEnd) {
-                                       m_found.append(QByteArrayView(begin, textEnd));
-                                   });
-        switch (record.outcome) {
-        case RecordBounds::Whole:
+        const Step step = m_finder.next(data, data + m_buffer.size(), m_pos, m_lastBytes, count,
+                                        [this](int, const char* begin, const char* end) {
+                                            m_found.append(QByteArrayView(begin, end));
+                                        });
+        switch (step.outcome) {
+        case Step::Whole:
             m_foundCount = count;
-            m_next = record.next - data;
+            m_next = step.next - data;
             return Next::Record;
-        case RecordBounds::CutShort:
+        case Step::CutShort:
             return Next::CutShort;
-        case RecordBounds::Damaged:
-            ++m_damaged;
-            m_damagedRest.start();
-            m_pos += m_maxRecordBytes;
-            break;
-        case RecordBounds::NeedMore:
+        case Step::End:
+            return Next::End;
+        case Step::NeedMore:
             readMore();
             break;
         }

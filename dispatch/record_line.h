@@ -52,7 +52,7 @@ public:
     DispatchRecord readRecord();
 
     // Records skipped as damaged so far.
-    qsizetype damaged() const { return m_damaged; }
+    qsizetype damaged() const { return m_finder.damaged(); }
     // The room the reader's buffer takes: at most about twice maxRecordBytes, whatever the
     // file holds.
     qsizetype bufferRoom() const { return m_buffer.capacity(); }
@@ -64,12 +64,10 @@ private:
 
     QIODevice& m_device;
     const int m_fieldCount;
-    const qsizetype m_maxRecordBytes;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     bool m_lastBytes = false; // the buffer holds the end of the file
-    recordline::DamagedRest m_damagedRest;
-    qsizetype m_damaged = 0;
+    recordline::RecordFinder m_finder;
     // The record findNext() found at m_pos: its fields and where the next one starts.
     int m_foundCount = -1; // none found
     QVarLengthArray<QByteArrayView, DispatchRecord::FieldCount> m_found;

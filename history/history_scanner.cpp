@@ -6,13 +6,13 @@
 #include "dispatch/record_field.h"
 
 HistoryScanner::HistoryScanner(QIODevice& device, qsizetype blockSize, qsizetype maxRecordBytes)
-    : m_device(device), m_maxRecordBytes(std::max<qsizetype>(maxRecordBytes, 1))
+    : m_device(device), m_finder(std::max<qsizetype>(maxRecordBytes, 1))
 {
     m_buffer.resize(std::max<qsizetype>(blockSize, 1));
 }
 
 // Keeps the record begun in the block and fills the rest of it; a record longer than the
-// whole block doubles it (a record is at most m_maxRecordBytes + 1 bytes long when kept).
+// whole block doubles it (a record kept is at most one byte past the record limit).
 void HistoryScanner::readMore()
 {
     const qsizetype kept = m_size - m_pos;
@@ -33,43 +33,25 @@ void HistoryScanner::readMore()
 
 bool HistoryScanner::next()
 {
-    using recordline::RecordBounds;
+    using Step = recordline::RecordFinder::Step;
     for (;;) {
         const char* data = m_buffer.constData();
-        const char* end = data + m_size;
-        const char* p = data + m_pos;
-        if (m_damagedRest.skipping()) {
-            const char* next = m_damagedRest.skip(p, end, m_lastBytes);
-            m_pos = next ? next - data : m_size;
-            if (!next)
-                readMore();
-            continue;
-        }
-        if (p == end) {
-            if (m_lastBytes)
-                return false;
-            readMore();
-            continue;
-        }
-        const RecordBounds record = recordline::findRecord(
-            p, end, m_lastBytes, DispatchRecord::FieldCount, m_maxRecordBytes,
-            [this](int i, const char* begin, const char* textEnd) {
-                m_fields[i] = QByteArrayView(begin, textEnd);
-            });
-        switch (record.outcome) {
-        case RecordBounds::Whole:
-            m_pos = record.next - data;
+        const Step step =
+            m_finder.next(data, data + m_size, m_pos, m_lastBytes, DispatchRecord::FieldCount,
+                          [this](int i, const char* begin, const char* end) {
+                              m_fields[i] = QByteArrayView(begin, end);
+                          });
+        switch (step.outcome) {
+        case Step::Whole:
+            m_pos = step.next - data;
             return true;
-        case RecordBounds::CutShort:
+        case Step::CutShort:
             m_cutShort = true;
             m_pos = m_size;
             return false;
-        case RecordBounds::Damaged:
-            ++m_damaged;
-            m_damagedRest.start();
-            m_pos += m_maxRecordBytes;
-            break;
-        case RecordBounds::NeedMore:
+        case Step::End:
+            return false;
+        case Step::NeedMore:
             // The record runs past the block: read on and take it again from its start.
             readMore();
             break;

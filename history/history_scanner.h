@@ -32,7 +32,7 @@ public:
     // Reading the device failed before its end.
     bool failed() const { return m_failed; }
     // Records skipped as damaged (longer than maxRecordBytes) so far.
-    qsizetype damaged() const { return m_damaged; }
+    qsizetype damaged() const { return m_finder.damaged(); }
     // The room the block takes: whatever the file holds, at most the larger of the block size
     // and twice maxRecordBytes.
     qsizetype blockRoom() const { return m_buffer.capacity(); }
@@ -41,14 +41,12 @@ private:
     void readMore();
 
     QIODevice& m_device;
-    const qsizetype m_maxRecordBytes;
+    recordline::RecordFinder m_finder;
     QByteArray m_buffer;
     qsizetype m_pos = 0;  // the first byte not scanned yet
     qsizetype m_size = 0; // bytes held in the buffer
     bool m_lastBytes = false;
     bool m_cutShort = false;
     bool m_failed = false;
-    recordline::DamagedRest m_damagedRest;
-    qsizetype m_damaged = 0;
     Fields m_fields;
 };
