@@ -127,10 +127,10 @@ RecordLineReader::Next RecordLineReader::findNext(int count)
     m_foundCount = -1;
     for (;;) {
         const char* data = m_buffer.constData();
-        m_found.clear();
+        m_found.resize(count);
         const Step step = m_finder.next(data, data + m_buffer.size(), m_pos, m_lastBytes, count,
-                                        [this](int, const char* begin, const char* end) {
-                                            m_found.append(QByteArrayView(begin, end));
+                                        [this](int i, const char* begin, const char* end) {
+                                            m_found[i] = QByteArrayView(begin, end);
                                         });
         switch (step.outcome) {
         case Step::Whole:

@@ -279,6 +279,11 @@ void TestHistory::damagedRecordsSkipped_data()
     withLongest.insert(2, longest);
     QTest::newRow("record just within the limit")
         << before + lines({longest}) + after << withLongest << 0;
+    // One byte more, and the records after it in the same read.
+    const QStringList overLimit =
+        consignment(QString(recordline::MaxRecordBytes - rest + 1, u'y'), "LS1", "1", "C1", "d");
+    QTest::newRow("record just past the limit")
+        << before + lines({overLimit}) + after << Fixture << 1;
 }
 
 // A record longer than the limit is damaged data: both readers skip it, count it, and go on
