@@ -1,8 +1,12 @@
-// Writing and reading record lines at history scale.
+// Writing and reading record lines at history scale, and reading a file of one 100 MB line
+// without a line end: its memory should stay near the reader's limit of a record, not grow
+// with the line.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
+#include <QTemporaryDir>
 
+#include "bench_support.h"
 #include "dispatch/record_line.h"
 
 namespace
@@ -55,8 +59,35 @@ void BM_ReadRecordLines(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+void BM_ReadOverlongLine(benchmark::State& state)
+{
+    const qint64 megabytes = state.range(0);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("history.txt")));
+    const QByteArray block(1 << 20, 'x');
+    if (!file.open(QIODevice::WriteOnly))
+        return state.SkipWithError("cannot write the file");
+    for (qint64 i = 0; i < megabytes; ++i)
+        file.write(block);
+    file.close();
+
+    bench::resetPeak();
+    const double rssBefore = bench::statusKb("VmRSS");
+    for (auto _ : state) {
+        if (!file.open(QIODevice::ReadOnly))
+            return state.SkipWithError("cannot read the file");
+        RecordLineReader reader(file);
+        if (!reader.atEnd() || reader.damaged() != 1)
+            state.SkipWithError("the line was not skipped as damaged");
+        file.close();
+    }
+    state.SetBytesProcessed(state.iterations() * megabytes << 20);
+    state.counters["growth_MB"] = (bench::peakKb() - rssBefore) / 1024;
+}
+
 } // namespace
 
+BENCHMARK(BM_ReadOverlongLine)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteRecordLines)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRecordLines)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -118,7 +118,7 @@ void printRows(PrintSurface& surface, const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw JobFailure(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
-    RecordLineReader reader(file);
+    RecordLineReader reader(file, FieldCount);
     double top = 5000;
     int rowsOnPage = 0;
     int rowsAllowed = 10;

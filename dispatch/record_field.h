@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -92,5 +94,134 @@ inline FieldBounds findField(const char* p, const char* end, bool lastBytes)
     field.next = p;
     return field;
 }
+
+// A record is read whole within its first MaxRecordBytes bytes. One that runs on past them
+// is damaged data (a line that lost its line end, a file that is not a record file): the
+// readers skip it, up to and including the first line end after those bytes, without keeping
+// it, so memory stays bounded whatever the file holds.
+inline constexpr qsizetype MaxRecordBytes = 1 << 20;
+
+struct RecordBounds {
+    enum Outcome {
+        Whole,    // the record's fields were found; the next record starts at next
+        NeedMore, // the record runs past the bytes given
+        CutShort, // the file ends inside the record
+        Damaged,  // the record runs past its first maxBytes bytes
+    };
+    Outcome outcome;
+    const char* next = nullptr;
+};
+
+// The record of fieldCount fields that starts at p, in the bytes p..end; found(i, textBegin,
+// textEnd) is called for each field found. Whether a record is damaged depends only on its
+// first maxBytes + 1 bytes, never on how the file was read into memory.
+template <typename Found>
+RecordBounds findRecord(const char* p, const char* end, bool lastBytes, int fieldCount,
+                        qsizetype maxBytes, Found&& found)
+{
+    const bool window = end - p > maxBytes;
+    if (window) {
+        end = p + maxBytes;
+        lastBytes = false;
+    }
+    for (int i = 0; i < fieldCount; ++i) {
+        const FieldBounds field = findField(p, end, lastBytes);
+        if (field.outcome == FieldBounds::AtEnd)
+            return {RecordBounds::CutShort};
+        if (field.outcome == FieldBounds::NeedMore)
+            return {window ? RecordBounds::Damaged : RecordBounds::NeedMore};
+        found(i, field.textBegin, field.textEnd);
+        p = field.next;
+    }
+    return {RecordBounds::Whole, p};
+}
+
+// Finds record after record in bytes as they come, skipping damaged records up to and
+// including their line end (CR LF, CR or LF), and counting them.
+class RecordFinder
+{
+public:
+    explicit RecordFinder(qsizetype maxBytes) : m_maxBytes(maxBytes) {}
+
+    struct Step {
+        enum Outcome {
+            Whole,    // the record's fields were found; the next record starts at next
+            NeedMore, // the bytes from pos on are to be kept and more read after them
+            CutShort, // the file ends inside a record
+            End,      // the file ends here
+        };
+        Outcome outcome;
+        const char* next = nullptr;
+    };
+
+    // The record at data + pos, in the bytes up to end, found(i, textBegin, textEnd) called for
+    // each of its fields; moves pos past damaged records and skipped bytes, but not past the
+    // record found.
+    template <typename Found>
+    Step next(const char* data, const char* end, qsizetype& pos, bool lastBytes, int fieldCount,
+              Found&& found)
+    {
+        for (;;) {
+            const char* p = data + pos;
+            if (m_skipping) {
+                p = skip(p, end, lastBytes);
+                pos = (p ? p : end) - data;
+                if (!p)
+                    return {Step::NeedMore};
+                continue;
+            }
+            if (p == end)
+                return {lastBytes ? Step::End : Step::NeedMore};
+            const RecordBounds record =
+                findRecord(p, end, lastBytes, fieldCount, m_maxBytes, found);
+            switch (record.outcome) {
+            case RecordBounds::Whole:
+                return {Step::Whole, record.next};
+            case RecordBounds::CutShort:
+                return {Step::CutShort};
+            case RecordBounds::NeedMore:
+                return {Step::NeedMore};
+            case RecordBounds::Damaged:
+                ++m_damaged;
+                m_skipping = true;
+                pos += m_maxBytes;
+                break;
+            }
+        }
+    }
+
+    // Records skipped as damaged so far.
+    qsizetype damaged() const { return m_damaged; }
+
+private:
+    // Skips from p on: the start of the next record, or nullptr when every byte up to end was
+    // skipped and more are needed.
+    const char* skip(const char* p, const char* end, bool lastBytes)
+    {
+        if (!m_afterCr) {
+            while (p != end && *p != '\r' && *p != '\n')
+                ++p;
+            if (p == end)
+                return lastBytes ? skipped(end) : nullptr;
+            if (*p++ == '\n')
+                return skipped(p);
+            m_afterCr = true; // its LF may come in the next bytes
+        }
+        if (p == end && !lastBytes)
+            return nullptr;
+        return skipped(p != end && *p == '\n' ? p + 1 : p);
+    }
+
+    const char* skipped(const char* next)
+    {
+        m_skipping = m_afterCr = false;
+        return next;
+    }
+
+    qsizetype m_maxBytes;
+    qsizetype m_damaged = 0;
+    bool m_skipping = false; // inside a damaged record
+    bool m_afterCr = false;
+};
 
 } // namespace recordline

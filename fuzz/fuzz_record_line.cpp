@@ -1,6 +1,6 @@
 // Job, history and work files through the record-line reader: any bytes, read in short
-// pieces, give whole records or a job failure; whatever it reads, written back and read
-// again, gives the same fields.
+// pieces, give whole records, records skipped as damaged, or a job failure; whatever it reads,
+// written back and read again, gives the same fields.
 #include <QBuffer>
 
 #include "dispatch/record_line.h"
@@ -11,18 +11,33 @@
 namespace
 {
 
-QList<QStringList> readAll(QIODevice& device, bool* cutShort)
-{
-    RecordLineReader reader(device);
+struct Read {
     QList<QStringList> records;
-    *cutShort = false;
+    bool cutShort = false;
+    qsizetype damaged = 0;
+    bool operator==(const Read&) const = default;
+};
+
+Read readAll(QIODevice& device, qsizetype maxRecordBytes = recordline::MaxRecordBytes)
+{
+    RecordLineReader reader(device, DispatchRecord::FieldCount, maxRecordBytes);
+    Read out;
     try {
         while (!reader.atEnd())
-            records << reader.readRecord().fields();
+            out.records << reader.readRecord().fields();
     } catch (const JobFailure&) {
-        *cutShort = true;
+        out.cutShort = true;
     }
-    return records;
+    out.damaged = reader.damaged();
+    return out;
+}
+
+Read readWhole(const QByteArray& bytes, qsizetype maxRecordBytes = recordline::MaxRecordBytes)
+{
+    QBuffer whole;
+    whole.setData(bytes);
+    whole.open(QIODevice::ReadOnly);
+    return readAll(whole, maxRecordBytes);
 }
 
 } // namespace
@@ -31,26 +46,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    // The first byte sets how many bytes each read hands over.
+    // The first byte sets how many bytes each read hands over, and a record limit small
+    // enough for the inputs to reach.
     const qint64 step = data[0] % 64 + 1;
+    const qsizetype limit = data[0] * 4 + 1;
     const QByteArray bytes = fuzz::bytesOf(data + 1, size - 1).toByteArray();
 
     ShortReads pieces(bytes, step);
-    bool cutShort = false;
-    const QList<QStringList> records = readAll(pieces, &cutShort);
+    const Read read = readAll(pieces);
 
-    // The same bytes in one read split the same way.
-    QBuffer whole;
-    whole.setData(bytes);
-    whole.open(QIODevice::ReadOnly);
-    bool wholeCutShort = false;
-    fuzz::check(readAll(whole, &wholeCutShort) == records && wholeCutShort == cutShort,
-                "short reads split differently");
+    // The same bytes in one read split the same way, and skip the same damaged records.
+    fuzz::check(readWhole(bytes) == read, "short reads split differently");
+    ShortReads limitedPieces(bytes, step);
+    fuzz::check(readWhole(bytes, limit) == readAll(limitedPieces, limit),
+                "short reads skip damaged records differently");
 
     QBuffer written;
     written.open(QIODevice::WriteOnly);
     QList<QStringList> expected;
-    for (const QStringList& fields : records) {
+    for (const QStringList& fields : read.records) {
         recordline::write(written, fields);
         QStringList stored;
         for (const QString& f : fields)
@@ -58,8 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         expected << stored;
     }
     written.close();
-    written.open(QIODevice::ReadOnly);
-    bool again = false;
-    fuzz::check(readAll(written, &again) == expected && !again, "written records read back differ");
+    fuzz::check(readWhole(written.data()) == Read{expected}, "written records read back differ");
     return 0;
 }

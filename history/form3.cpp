@@ -37,6 +37,10 @@ constexpr int DetailsHeight = 2600;
 // The search inputs, left to right: caption above, input below.
 constexpr int CaptionTop = 120;
 constexpr int InputTop = 390;
+constexpr int InputHeight = 330;
+// The result line and the damaged records, one line each, under the inputs.
+constexpr int LineHeight = 210;
+constexpr int ResultWidth = 4000;
 struct Input {
     const char* name;
     const char* caption;
@@ -112,7 +116,7 @@ Form3::Form3(Screens& screens) : m_screens(screens)
         QWidget* input = in.name[0] == 'C' ? static_cast<QWidget*>(new PickCombo(searchBox))
                                            : new QLineEdit(searchBox);
         input->setObjectName(QString::fromLatin1(in.name));
-        input->setGeometry(twips::rect(in.left, InputTop, in.width, 330));
+        input->setGeometry(twips::rect(in.left, InputTop, in.width, InputHeight));
         caption->setBuddy(input);
         inputs[i] = input;
     }
@@ -131,21 +135,28 @@ Form3::Form3(Screens& screens) : m_screens(screens)
     clearButton->setObjectName(QStringLiteral("ClearButton"));
     clearButton->setGeometry(
         twips::rect(buttonLeft, CaptionTop + ButtonHeight + 50, ButtonWidth, ButtonHeight));
-    // Beside "Clear.", under the result line.
-    const int countLeft = buttonLeft + ButtonWidth + Gap;
+    // Beside "Clear.".
+    const int reprintLeft = buttonLeft + ButtonWidth + Gap;
     auto* reprintButton = new QPushButton(QStringLiteral("Reprint labels"), searchBox);
     reprintButton->setObjectName(QStringLiteral("Reprint"));
     reprintButton->setGeometry(
-        twips::rect(countLeft, CaptionTop + ButtonHeight + 50, ReprintWidth, ButtonHeight));
+        twips::rect(reprintLeft, CaptionTop + ButtonHeight + 50, ReprintWidth, ButtonHeight));
     connect(searchButton, &QPushButton::clicked, this, &Form3::search);
     connect(clearButton, &QPushButton::clicked, this, &Form3::clearSearch);
     connect(reprintButton, &QPushButton::clicked, this, &Form3::reprint);
 
+    // The result line under the inputs, where it has room for any count on one line; the
+    // damaged records beside it.
+    const Input& first = Inputs[0];
+    const int lineTop = InputTop + InputHeight + 15;
     m_searchBx = new QLabel(searchBox);
     m_searchBx->setObjectName(QStringLiteral("SearchBx"));
-    m_searchBx->setWordWrap(true);
-    m_searchBx->setGeometry(
-        twips::rect(countLeft, CaptionTop, SearchBoxWidth - countLeft - 120, ButtonHeight + 50));
+    m_searchBx->setGeometry(twips::rect(first.left, lineTop, ResultWidth, LineHeight));
+    m_damagedBx = new QLabel(searchBox);
+    m_damagedBx->setObjectName(QStringLiteral("DamagedBx"));
+    m_damagedBx->setGeometry(twips::rect(first.left + ResultWidth + Gap, lineTop,
+                                         buttonLeft - Gap - (first.left + ResultWidth + Gap),
+                                         LineHeight));
 
     auto* details =
         new QGroupBox(QStringLiteral("Click the above grid to see details below."), this);
@@ -193,6 +204,7 @@ Form3::Form3(Screens& screens) : m_screens(screens)
     m_combo1->setValues(std::move(lists.deliverTo));
     m_combo2->setValues(std::move(lists.postCode));
     m_combo4->setValues(std::move(lists.consigNo));
+    showDamaged(lists.damaged);
     m_text1->clear();
     m_text2->clear();
 }
@@ -200,6 +212,7 @@ Form3::Form3(Screens& screens) : m_screens(screens)
 void Form3::SetTheGrid()
 {
     m_searchBx->setText(QStringLiteral(" "));
+    showDamaged(0);
     const int titleWidth = twips::fromPixels(m_title->width());
     m_grid->setLeftTwips(twips::fromPixels(m_title->x()));
     m_grid->setTopTwips(GridTop);
@@ -231,6 +244,7 @@ void Form3::search()
         m_grid->show();
     }
     m_searchBx->setText(QString::number(found) + QStringLiteral(" results have been found."));
+    showDamaged(m_found.damaged());
     emptyDetails();
 }
 
@@ -278,6 +292,13 @@ void Form3::showDetails()
     const int r = m_grid->rowSel();
     for (const DetailBox& d : DetailBoxes)
         m_details[d.index]->setText(m_grid->textMatrix(r, d.column));
+}
+
+void Form3::showDamaged(qsizetype damaged)
+{
+    m_damagedBx->setText(damaged == 0 ? QString()
+                                      : QString::number(damaged) +
+                                            QStringLiteral(" damaged records were skipped."));
 }
 
 void Form3::emptyDetails()

@@ -32,6 +32,7 @@ private:
     void reprint();
     void showDetails();
     void emptyDetails();
+    void showDamaged(qsizetype damaged);
 
     Screens& m_screens;
     QLabel* m_title = nullptr;
@@ -42,6 +43,7 @@ private:
     QLineEdit* m_text1 = nullptr;  // items
     QLineEdit* m_text2 = nullptr;  // date
     QLabel* m_searchBx = nullptr;
+    QLabel* m_damagedBx = nullptr;          // records of the file skipped as damaged
     historysearch::Matches m_found;         // what the grid lists, for reprints
     std::array<QLabel*, 16> m_details = {}; // Label2(0) to Label2(15); there is no 13
 };

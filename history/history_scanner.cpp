@@ -5,13 +5,14 @@
 
 #include "dispatch/record_field.h"
 
-HistoryScanner::HistoryScanner(QIODevice& device, qsizetype blockSize) : m_device(device)
+HistoryScanner::HistoryScanner(QIODevice& device, qsizetype blockSize, qsizetype maxRecordBytes)
+    : m_device(device), m_finder(std::max<qsizetype>(maxRecordBytes, 1))
 {
     m_buffer.resize(std::max<qsizetype>(blockSize, 1));
 }
 
 // Keeps the record begun in the block and fills the rest of it; a record longer than the
-// whole block doubles it.
+// whole block doubles it (a record kept is at most one byte past the record limit).
 void HistoryScanner::readMore()
 {
     const qsizetype kept = m_size - m_pos;
@@ -32,36 +33,28 @@ void HistoryScanner::readMore()
 
 bool HistoryScanner::next()
 {
-    using recordline::FieldBounds;
+    using Step = recordline::RecordFinder::Step;
     for (;;) {
         const char* data = m_buffer.constData();
-        const char* end = data + m_size;
-        const char* p = data + m_pos;
-        if (p == end) {
-            if (m_lastBytes)
-                return false;
-            readMore();
-            continue;
-        }
-        FieldBounds field{FieldBounds::Found};
-        int i = 0;
-        for (; i < DispatchRecord::FieldCount; ++i) {
-            field = recordline::findField(p, end, m_lastBytes);
-            if (field.outcome != FieldBounds::Found)
-                break;
-            m_fields[i] = QByteArrayView(field.textBegin, field.textEnd);
-            p = field.next;
-        }
-        if (i == DispatchRecord::FieldCount) {
-            m_pos = p - data;
+        const Step step =
+            m_finder.next(data, data + m_size, m_pos, m_lastBytes, DispatchRecord::FieldCount,
+                          [this](int i, const char* begin, const char* end) {
+                              m_fields[i] = QByteArrayView(begin, end);
+                          });
+        switch (step.outcome) {
+        case Step::Whole:
+            m_pos = step.next - data;
             return true;
-        }
-        if (field.outcome == FieldBounds::AtEnd) {
+        case Step::CutShort:
             m_cutShort = true;
             m_pos = m_size;
             return false;
+        case Step::End:
+            return false;
+        case Step::NeedMore:
+            // The record runs past the block: read on and take it again from its start.
+            readMore();
+            break;
         }
-        // The record runs past the block: read on and take it again from its start.
-        readMore();
     }
 }

@@ -35,7 +35,7 @@ PickLists readPickLists(QIODevice& device)
         consigNo.add(fields[ConsigNo]);
     }
     return {std::move(deliverTo).sorted(), std::move(postCode).sorted(),
-            std::move(consigNo).sorted()};
+            std::move(consigNo).sorted(), scanner.damaged()};
 }
 
 PickLists readPickLists(const QString& path)
@@ -97,6 +97,7 @@ Matches search(QIODevice& device, const Query& query)
             }
         }
     }
+    matches.setDamaged(scanner.damaged());
     return matches;
 }
 

@@ -22,6 +22,7 @@ struct PickLists {
     PickValues deliverTo;
     PickValues postCode;
     PickValues consigNo;
+    qsizetype damaged = 0; // records skipped as damaged
 };
 
 PickLists readPickLists(QIODevice& device);
@@ -47,12 +48,16 @@ public:
     qsizetype size() const { return qsizetype(m_starts.size()); }
     QString field(qsizetype match, int index) const;
     void append(const HistoryScanner::Fields& fields);
+    // Records skipped as damaged on the way.
+    qsizetype damaged() const { return m_damaged; }
+    void setDamaged(qsizetype damaged) { m_damaged = damaged; }
 
 private:
     QByteArray m_bytes;
     std::vector<qsizetype> m_starts; // of each match in m_bytes
     // Where each field ends, counted from its match's start: FieldCount per match.
     std::vector<quint32> m_ends;
+    qsizetype m_damaged = 0;
 };
 
 Matches search(QIODevice& device, const Query& query);

@@ -21,7 +21,7 @@ DispatchRecord sample()
 
 QList<QStringList> readAll(QIODevice& device, int fields)
 {
-    RecordLineReader reader(device);
+    RecordLineReader reader(device, fields);
     QList<QStringList> out;
     while (!reader.atEnd())
         out.append(reader.readFields(fields));
@@ -50,6 +50,8 @@ private slots:
     void typedDoubleQuoteNeverShiftsFields();
     void appendCreatesThenGrows();
     void appendToUnwritableFileFails();
+    void appendCutsOffATornLine_data();
+    void appendCutsOffATornLine();
 };
 
 void TestDispatch::writesQuotedLine()
@@ -177,6 +179,44 @@ void TestDispatch::appendToUnwritableFileFails()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(readAll(file.readAll(), 17),
              (QList<QStringList>{sample().fields(), DispatchRecord{}.fields()}));
+}
+
+void TestDispatch::appendCutsOffATornLine_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("kept");
+    const QByteArray whole = recordline::encode(sample().fields());
+    QTest::newRow("torn after whole lines") << whole + whole + whole.left(40) << whole + whole;
+    QTest::newRow("torn first line") << whole.left(40) << QByteArray();
+    QTest::newRow("torn before its LF: the line is whole")
+        << whole + whole.chopped(1) << whole + whole.chopped(1);
+    QTest::newRow("bare LF and CR line ends") << whole.chopped(2) + "\n" + whole.chopped(2) + "\r"
+                                              << whole.chopped(2) + "\n" + whole.chopped(2) + "\r";
+    // A long record torn far from the previous line end, as a kill leaves it.
+    DispatchRecord big = sample();
+    big.Address1 = QString(200'000, u'x');
+    QTest::newRow("torn 200 KB record")
+        << whole + recordline::encode(big.fields()).left(150'000) << whole;
+}
+
+// A kill in the middle of an append leaves part of a line; the next line must not join it,
+// or every record after it is read shifted.
+void TestDispatch::appendCutsOffATornLine()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, kept);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("history.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(before), before.size());
+    file.close();
+
+    DispatchRecord next = sample();
+    next.No = QStringLiteral("2");
+    recordline::append(path, next);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), kept + recordline::encode(next.fields()));
 }
 
 int runLabelJobTests(int argc, char** argv);

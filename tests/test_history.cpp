@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -76,39 +77,65 @@ const Records Fixture = {
     consignment(QStringLiteral("Café Noël"), "W1 1AA", "1", "C107", "19/12/2026"),
 };
 
-// What the landed reader makes of a file: its records until its end, and whether it then
-// failed reading past the end.
-std::pair<Records, bool> readerRecords(const QByteArray& bytes)
+// What a reader makes of a file: its records until its end, whether it then failed reading
+// past the end (the scanner: found the file ending inside a record), the records it skipped
+// as damaged, and the room its buffer took.
+struct Read {
+    Records records;
+    bool cutShort = false;
+    qsizetype damaged = 0;
+    qsizetype room = 0;
+};
+
+Read readerRecords(QIODevice& device)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    RecordLineReader reader(buffer);
-    Records out;
+    RecordLineReader reader(device);
+    Read out;
     try {
         while (!reader.atEnd())
-            out.append(reader.readFields(DispatchRecord::FieldCount));
+            out.records.append(reader.readFields(DispatchRecord::FieldCount));
     } catch (const JobFailure&) {
-        return {out, true};
+        out.cutShort = true;
     }
-    return {out, false};
+    out.damaged = reader.damaged();
+    out.room = reader.bufferRoom();
+    return out;
 }
 
-std::pair<Records, bool> scannerRecords(const QByteArray& bytes, qsizetype blockSize)
+Read readerRecords(const QByteArray& bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    HistoryScanner scanner(buffer, blockSize);
-    Records out;
+    return readerRecords(buffer);
+}
+
+Read scannerRecords(QIODevice& device, qsizetype blockSize)
+{
+    HistoryScanner scanner(device, blockSize);
+    Read out;
     while (scanner.next()) {
         QStringList fields;
         for (const QByteArrayView f : scanner.fields())
             fields.append(codepage::fromWindows1252(f));
-        out.append(fields);
+        out.records.append(fields);
     }
-    return {out, scanner.cutShort()};
+    out.cutShort = scanner.cutShort();
+    out.damaged = scanner.damaged();
+    out.room = scanner.blockRoom();
+    return out;
 }
+
+Read scannerRecords(const QByteArray& bytes, qsizetype blockSize)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return scannerRecords(buffer, blockSize);
+}
+
+// A line far longer than any record, as a line that lost its line end makes.
+const QByteArray Overlong(3 * recordline::MaxRecordBytes, 'x');
 
 QStringList items(const QComboBox* combo)
 {
@@ -134,9 +161,10 @@ void clickRow(MSFlexGrid* grid, int row, Qt::KeyboardModifiers keys = {})
 }
 
 struct HistoryDesk : TestDesk {
-    Form3* open(const Records& history)
+    Form3* open(const Records& history) { return open(lines(history)); }
+    Form3* open(const QByteArray& history)
     {
-        write("history.txt", lines(history));
+        write("history.txt", history);
         start();
         // The smallest screen the program is laid out for.
         QWidget* main = app->mainWindow();
@@ -157,6 +185,8 @@ class TestHistory : public QObject
 private slots:
     void scannerAgreesWithReader_data();
     void scannerAgreesWithReader();
+    void damagedRecordsSkipped_data();
+    void damagedRecordsSkipped();
     void pickListsSortLikeTheirTexts();
     void pickListsKeepEveryDistinctValue();
     void pickListPrefixAndLookUp();
@@ -170,6 +200,7 @@ private slots:
     void searchFillsRowsAndDetails();
     void rowCountAndResultLine_data();
     void rowCountAndResultLine();
+    void damagedRecordsShown();
     void clearKeepsThePickLists();
     void missingOrUnreadableHistory_data();
     void missingOrUnreadableHistory();
@@ -211,17 +242,82 @@ void TestHistory::scannerAgreesWithReader_data()
         big += lines({consignment(QString(i % 97, u'x') + ", Ltd", "LS", "1", "C", "d")}) +
                (i % 5 == 0 ? QByteArray("\"short\"\r\n") : QByteArray());
     QTest::newRow("larger than a chunk") << big;
+    QTest::newRow("over-long lines, bare CR and LF")
+        << whole + Overlong + "\r" + whole + Overlong + "\n" + whole;
+    QTest::newRow("over-long line split from its LF")
+        << whole + Overlong.left(recordline::MaxRecordBytes - 1) + "\r\n" + whole;
+    QTest::newRow("over-long last line") << whole + Overlong;
 }
 
 void TestHistory::scannerAgreesWithReader()
 {
     QFETCH(QByteArray, bytes);
-    const auto expected = readerRecords(bytes);
+    const Read expected = readerRecords(bytes);
     for (const qsizetype block : {qsizetype(1), qsizetype(7), qsizetype(100), qsizetype(4096),
                                   HistoryScanner::DefaultBlockSize}) {
-        const auto got = scannerRecords(bytes, block);
-        QCOMPARE(got.first, expected.first);
-        QCOMPARE(got.second, expected.second);
+        const Read got = scannerRecords(bytes, block);
+        QCOMPARE(got.records, expected.records);
+        QCOMPARE(got.cutShort, expected.cutShort);
+        QCOMPARE(got.damaged, expected.damaged);
+    }
+}
+
+void TestHistory::damagedRecordsSkipped_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Records>("expected");
+    QTest::addColumn<int>("damaged");
+    const QByteArray before = lines(Fixture.mid(0, 2));
+    const QByteArray after = lines(Fixture.mid(2));
+    QTest::newRow("over-long line between records")
+        << before + Overlong + "\r\n" + after << Fixture << 1;
+    QTest::newRow("record with an over-long field")
+        << before + lines({consignment(QString::fromLatin1(Overlong), "LS1", "1", "C1", "d")}) +
+               after
+        << Fixture << 1;
+    QTest::newRow("unclosed quote past the limit")
+        << before + "\"1\",\"" + Overlong + "\r\n" + after << Fixture << 1;
+    QTest::newRow("two in a row, bare LF and CR")
+        << before + Overlong + "\n" + Overlong + "\r" + after << Fixture << 2;
+    QTest::newRow("last line without a line end") << before + Overlong << Fixture.mid(0, 2) << 1;
+    // The longest record that is whole: its line end is its last byte within the limit.
+    const qsizetype rest = lines({consignment("", "LS1", "1", "C1", "d")}).size();
+    const QStringList longest =
+        consignment(QString(recordline::MaxRecordBytes - rest, u'y'), "LS1", "1", "C1", "d");
+    Records withLongest = Fixture;
+    withLongest.insert(2, longest);
+    QTest::newRow("record just within the limit")
+        << before + lines({longest}) + after << withLongest << 0;
+    // One byte more, and the records after it in the same read.
+    const QStringList overLimit =
+        consignment(QString(recordline::MaxRecordBytes - rest + 1, u'y'), "LS1", "1", "C1", "d");
+    QTest::newRow("record just past the limit")
+        << before + lines({overLimit}) + after << Fixture << 1;
+}
+
+// A record longer than the limit is damaged data: both readers skip it, count it, and go on
+// with the records after it, without ever holding it whole.
+void TestHistory::damagedRecordsSkipped()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Records, expected);
+    QFETCH(int, damaged);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("history.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+
+    const qsizetype bound = 4 * recordline::MaxRecordBytes;
+    for (const bool scanner : {false, true}) {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const Read got =
+            scanner ? scannerRecords(file, HistoryScanner::DefaultBlockSize) : readerRecords(file);
+        file.close();
+        QCOMPARE(got.records, expected);
+        QCOMPARE(got.damaged, damaged);
+        QVERIFY(!got.cutShort);
+        QVERIFY2(got.room <= bound, qPrintable(QString::number(got.room)));
     }
 }
 
@@ -366,6 +462,15 @@ void TestHistory::opensAsDescribed()
         QVERIFY2(w == reprint || !w->geometry().intersects(reprint->geometry()),
                  qPrintable(w->objectName()));
     QCOMPARE(child<QLabel>(searchBox, "SearchBx")->text(), QStringLiteral(" "));
+    // The result line and the damaged records within the box, clear of every other control.
+    for (const char* name : {"SearchBx", "DamagedBx"}) {
+        const QWidget* line = child<QLabel>(searchBox, name);
+        QVERIFY2(searchBox->contentsRect().contains(line->geometry()), name);
+        for (const QWidget* w : searchBox->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(w == line || !w->geometry().intersects(line->geometry()),
+                     qPrintable(w->objectName()));
+    }
+    QCOMPARE(child<QLabel>(searchBox, "DamagedBx")->text(), QString());
 
     auto* details = child<QGroupBox>(form, "details");
     QCOMPARE(details->title(), QStringLiteral("Click the above grid to see details below."));
@@ -585,8 +690,36 @@ void TestHistory::rowCountAndResultLine()
     QVERIFY(form->grid()->textMatrix(matches + 1, 0).isEmpty());
     auto* searchBx = child<QLabel>(form, "SearchBx");
     QCOMPARE(searchBx->text(), line);
-    // Shown whole in the room "Reprint labels" leaves it.
-    QVERIFY(searchBx->heightForWidth(searchBx->width()) <= searchBx->height());
+    // Any count up to a million results shows on one line, in the screen's font.
+    const QFontMetrics metrics(searchBx->font());
+    QVERIFY(metrics.height() <= searchBx->contentsRect().height());
+    for (const QString& text : {line, QStringLiteral("1000000 results have been found.")})
+        QVERIFY2(metrics.horizontalAdvance(text) <= searchBx->contentsRect().width(),
+                 qPrintable(text));
+}
+
+// Records of the history that are damaged data are skipped and said so, under the result
+// count; the records after them are listed and found.
+void TestHistory::damagedRecordsShown()
+{
+    HistoryDesk desk;
+    Form3* form = desk.open(lines(Fixture.mid(0, 2)) + Overlong + "\r\n" + lines(Fixture.mid(2)));
+    auto* damagedBx = child<QLabel>(form, "DamagedBx");
+    QCOMPARE(damagedBx->text(), QStringLiteral("1 damaged records were skipped."));
+    QCOMPARE(items(child<QComboBox>(form, "Combo4")),
+             (QStringList{"C100", "C101", "C102", "C103", "C104", "C105", "C106", "C107"}));
+
+    type(form, "Combo1", "Acme Ltd");
+    click(form, "Command1");
+    QCOMPARE(child<QLabel>(form, "SearchBx")->text(), QStringLiteral("3 results have been found."));
+    QCOMPARE(column(form->grid(), 10), (QStringList{"C100", "C102", "C106"}));
+    QCOMPARE(damagedBx->text(), QStringLiteral("1 damaged records were skipped."));
+    const QFontMetrics metrics(damagedBx->font());
+    QVERIFY(metrics.horizontalAdvance(QStringLiteral("999999 damaged records were skipped.")) <=
+            damagedBx->contentsRect().width());
+
+    click(form, "ClearButton");
+    QCOMPARE(damagedBx->text(), QString());
 }
 
 void TestHistory::clearKeepsThePickLists()

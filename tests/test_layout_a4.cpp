@@ -435,6 +435,11 @@ void TestLayoutA4::singleSheets_data()
     QTest::newRow("three records") << one.repeated(3) << false << 3;
     QTest::newRow("file ending inside a record")
         << one.repeated(2) + "\"1\",\"Short\"" << false << 2;
+    // Damaged data, skipped: no label for it, and the labels after it are whole.
+    const QString overlong(3 * recordline::MaxRecordBytes, u'x');
+    QTest::newRow("record longer than the limit")
+        << one + jobBytes({consignment(with(&DispatchRecord::DeliverTo, overlong))}) + one << false
+        << 2;
 }
 
 void TestLayoutA4::singleSheets()

@@ -6,6 +6,7 @@
 #include "courier/dispatch_sheet.h"
 #include "customers/customer_csv.h"
 #include "fail_device.h"
+#include "fixed_clock.h"
 #include "printing/pdf_surface.h"
 #include "printing/printer_offsets.h"
 #include "printing/recording_surface.h"
@@ -47,13 +48,16 @@ QString writeWhole(const QString& name, const QString& path)
                 return error;
         } else if (name == QLatin1String("pdf.ini")) {
             ScriptedMessages messages;
+            FixedClock clock;
             Seams seams;
             seams.dataFolder = QFileInfo(path).absolutePath();
             seams.messages = &messages;
+            seams.clock = &clock;
             Screens screens(seams);
-            choosePdfFile(nullptr, screens, [](QWidget*, const QString&) {
-                return QStringLiteral("/elsewhere/labels.pdf");
-            });
+            choosePdfFile(
+                nullptr, screens,
+                [](QWidget*, const QString&) { return QStringLiteral("/elsewhere/labels.pdf"); },
+                QStringLiteral("Labels"));
             return messages.texts().join(u'\n');
         } else if (name == QLatin1String("printFaxList.txt")) {
             FlexGridModel grid;
