@@ -22,7 +22,7 @@ constexpr double InnerFrame = 6750;
 constexpr double OuterFrame = 7000;
 
 void drawLabel(PrintSurface& s, const DispatchRecord& r, const CompanyDetails& sender,
-               thermal::PackageCounter& counter)
+               thermal::PackageCounter& counter, const BarcodeBox*)
 {
 
     drawLabelFrame(s, 500, 500, 7000, 4600, labelColour(r.Colour));

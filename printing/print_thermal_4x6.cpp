@@ -20,7 +20,7 @@ constexpr double ColumnLine = 6000;
 constexpr double InnerFrame = 7750;
 
 void drawLabel(PrintSurface& s, const DispatchRecord& r, const CompanyDetails& sender,
-               thermal::PackageCounter& counter)
+               thermal::PackageCounter& counter, const BarcodeBox* barcode)
 {
 
     drawLabelFrame(s, 500, 500, 8000, 5500, labelColour(r.Colour));
@@ -29,12 +29,14 @@ void drawLabel(PrintSurface& s, const DispatchRecord& r, const CompanyDetails& s
     for (double y : {1175, 1575, 2025, 2475, 2925, 3275})
         s.Line(6000, y, 7750, y, Black);
 
-    printAt(s, 850, 3800, 8, QStringLiteral("If undelivered please return to:"), InnerFrame);
-    printAt(s, 850, 4000, 10, sender.CompanyName, InnerFrame);
-    printAt(s, 850, 4250, 10, sender.CompanyAddress1, InnerFrame);
+    // The barcode stands beside the return address: a long line stops short of it.
+    const double returnEdge = barcode ? barcode->left : InnerFrame;
+    printAt(s, 850, 3800, 8, QStringLiteral("If undelivered please return to:"), returnEdge);
+    printAt(s, 850, 4000, 10, sender.CompanyName, returnEdge);
+    printAt(s, 850, 4250, 10, sender.CompanyAddress1, returnEdge);
     printAt(s, 850, 4500, 10,
             commaJoined({sender.CompanyAddress2, sender.CompanyAddress3, sender.CompanyPostCode}),
-            InnerFrame);
+            returnEdge);
     s.Line(750, 4800, 7750, 4800, Black);
     printAt(s, 1800, 4950, 8, creditLine(), InnerFrame);
 

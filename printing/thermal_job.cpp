@@ -47,7 +47,7 @@ std::optional<LabelJobStop> printJob(PrintSurface& surface, const QString& jobPa
         while (!reader.atEnd()) {
             const DispatchRecord record = reader.readRecord();
             surface.setDrawWidth(LineWidth);
-            drawLabel(surface, record, sender, counter);
+            drawLabel(surface, record, sender, counter, barcode);
             if (barcode)
                 drawBarcode(surface, *barcode, record.ConsigNo);
             surface.NewPage();

@@ -34,8 +34,10 @@ private:
     qint16 m_count = 0;
 };
 
+// A label of the layout; barcode is where its barcode goes, when the job prints barcodes.
 using DrawLabel = void (*)(PrintSurface& surface, const DispatchRecord& record,
-                           const CompanyDetails& sender, PackageCounter& counter);
+                           const CompanyDetails& sender, PackageCounter& counter,
+                           const BarcodeBox* barcode);
 
 // Landscape at high quality on whatever paper the printer holds, each record of the job
 // file drawn on a page of its own. A failure ends the job, and what was drawn so far, the

@@ -18,8 +18,10 @@
 namespace
 {
 
-const CompanyDetails Sender{"Crème Brûlée Ltd", "1 High St", "Morpeth", "Northumberland",
-                            "NE61 1AA"};
+// A return address long enough to reach where a barcode may stand.
+const CompanyDetails Sender{"Crème Brûlée Confectionery Wholesale Ltd",
+                            "Unit 14, The Old Brewery Business Park, Station Road", "Morpeth",
+                            "Northumberland", "NE61 1AA"};
 
 // One label a consignment, from the benchmark's varied addresses, numbered as given.
 QByteArray jobWith(const QStringList& numbers)

@@ -498,7 +498,7 @@ void TestPrintOpt::damagedAdjustmentsFileIsToldOnce()
     desk.write("printlabels.txt", job(1));
     desk.messages.clear();
     QString adjustShown;
-    for (const QString& printer : {"Laser", "Office", "Laser"}) {
+    for (const QString printer : {"Laser", "Office", "Laser"}) {
         runPrintOpt(desk, [&](QDialog* d) {
             choose(d, printer);
             press(d, "Command1");
