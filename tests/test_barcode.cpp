@@ -194,10 +194,11 @@ void TestBarcode::numbersThatCannotBeBarcoded()
 
     RecordingSurface recorder(stockDevice(stock));
     printLabelStock(stock, recorder, job, Sender, 1, true);
-    QCOMPARE(recorder.printed().size(), 1);
+    const QList<RecordedDocument> printed = recorder.printed();
+    QCOMPARE(printed.size(), 1);
     QStringList barcodes;
     QStringList consignments;
-    for (const RecordedPage& page : recorder.printed().first().pages) {
+    for (const RecordedPage& page : printed.first().pages) {
         for (qsizetype i = 0; i < page.size(); ++i) {
             if (page[i].op == QLatin1String("Rectangles"))
                 barcodes << page[i + 1].text;

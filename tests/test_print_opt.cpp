@@ -1379,9 +1379,10 @@ void TestPrintOpt::badColourSaysWhereTheJobStopped()
             QCOMPARE(pdftools::pages(pdf), (drawn + 3) / 4);
         return;
     }
-    QCOMPARE(desk.printers.printed().size(), 1);
+    const QList<RecordedDocument> printed = desk.printers.printed();
+    QCOMPARE(printed.size(), 1);
     int labels = 0;
-    for (const RecordedPage& page : desk.printers.printed().first().pages) {
+    for (const RecordedPage& page : printed.first().pages) {
         for (const RecordedCall& call : page)
             labels += call.op == "Print" && call.text.startsWith("Name ");
     }

@@ -15,8 +15,15 @@ ScreenScrollArea::ScreenScrollArea(QWidget* screen)
     setWidget(screen);
     screen->installEventFilter(this);
     fitScreen();
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { showFocus(now); });
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget*, QWidget* now) { showFocus(now); });
+}
+
+ScreenScrollArea::~ScreenScrollArea()
+{
+    // The screen's controls are destroyed after this, and each gives up the focus as it goes:
+    // the area must not hear of that half destroyed.
+    disconnect(m_focusWatch);
 }
 
 QWidget* ScreenScrollArea::screenIn(QWidget* frameWidget)

@@ -11,6 +11,7 @@ class ScreenScrollArea : public QScrollArea
     Q_OBJECT
 public:
     explicit ScreenScrollArea(QWidget* screen);
+    ~ScreenScrollArea() override;
 
     // The screen a frame's scroll area holds; nullptr for any other widget.
     static QWidget* screenIn(QWidget* frameWidget);
@@ -23,4 +24,6 @@ protected:
 private:
     void fitScreen();
     void showFocus(QWidget* now);
+
+    QMetaObject::Connection m_focusWatch;
 };
