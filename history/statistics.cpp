@@ -105,7 +105,9 @@ void barsWithWeight(QChart* chart, const QStringList& names, const std::vector<S
 
     auto* categories = new QBarCategoryAxis;
     categories->append(names);
-    categories->setLabelsAngle(names.size() > 12 ? -90 : 0);
+    // Upright only while each label has room for itself: a year of months side by side
+    // would show as "20...".
+    categories->setLabelsAngle(names.size() > 6 ? -90 : 0);
     chart->addAxis(categories, Qt::AlignBottom);
     bars->attachAxis(categories);
     weight->attachAxis(categories);
