@@ -65,12 +65,17 @@ void printAt(PrintSurface& surface, double x, double y, double points, const QSt
     constexpr double Clearance = 60;
     const double room = right - Clearance - x;
     surface.setFontSize(points);
-    for (double size = points; size > LeastPoints && surface.TextWidth(text) > room;) {
+    // Most texts fit as they are: measured once, printed at their own size.
+    double width = surface.TextWidth(text);
+    for (double size = points; size > LeastPoints && width > room;) {
         size = std::max(LeastPoints, size - Step);
         surface.setFontSize(size);
+        width = surface.TextWidth(text);
     }
     QString shown = text;
-    while (!shown.isEmpty() && surface.TextWidth(shown) > room)
+    while (!shown.isEmpty() && width > room) {
         shown.chop(shown.size() > 1 && shown.back().isLowSurrogate() ? 2 : 1);
+        width = surface.TextWidth(shown);
+    }
     printAt(surface, x, y, surface.FontSize(), shown);
 }

@@ -183,8 +183,12 @@ PainterSurface::TextFont& PainterSurface::textFont() const
     // A few fonts are in use at a time; a caller going through many sizes starts afresh.
     if (m_textFonts.size() == 16)
         m_textFonts.clear();
-    m_textFonts.append(TextFont{
-        {m_fontName, m_fontSize, m_fontBold}, f, metrics.ascent(), metrics.lineSpacing(), {}});
+    m_textFonts.append(TextFont{{m_fontName, m_fontSize, m_fontBold},
+                                f,
+                                metrics,
+                                metrics.ascent(),
+                                metrics.lineSpacing(),
+                                {}});
     return m_textFonts.last();
 }
 
@@ -352,7 +356,7 @@ void PainterSurface::DrawDocumentPart(const QTextDocument& document, const QRect
 
 double PainterSurface::TextWidth(const QString& text) const
 {
-    return QFontMetricsF(font()).horizontalAdvance(text);
+    return textFont().metrics.horizontalAdvance(text);
 }
 
 double PainterSurface::TextHeight(const QString& text) const

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
 #include <QList>
@@ -122,6 +123,7 @@ private:
     struct TextFont {
         FontKey key;
         QFont font;
+        QFontMetricsF metrics;
         double ascent;
         double lineSpacing;
         // Texts as laid out for the open document, baseline at y = 0.
