@@ -35,3 +35,28 @@ struct DispatchRecord {
 
     bool operator==(const DispatchRecord&) const = default;
 };
+
+// The fields' positions in a record line, for readers that take a record's fields by index.
+namespace recordfield
+{
+enum Index : int {
+    No,
+    DeliverTo,
+    Address1,
+    Address2,
+    Town,
+    County,
+    PostCode,
+    Att,
+    Items,
+    Kgs,
+    Pack,
+    ConsigNo,
+    Serv,
+    Date,
+    Colour,
+    COD,
+    InvNo
+};
+static_assert(InvNo + 1 == DispatchRecord::FieldCount);
+} // namespace recordfield

@@ -15,7 +15,7 @@ namespace dispatchstatistics
 namespace
 {
 
-enum Field { No = 0, DeliverTo = 1, Items = 8, Kgs = 9, Pack = 10, Serv = 12, Date = 13, COD = 15 };
+using namespace recordfield;
 
 std::string_view bytes(QByteArrayView field)
 {
@@ -348,8 +348,7 @@ Result gather(const QString& path, QDate from, QDate to, const QLocale& locale,
         empty.to = to;
         return empty;
     }
-    // Large reads straight into the scanner's block, past Qt's own buffering.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    if (!HistoryScanner::open(file)) {
         Result failed;
         failed.from = from;
         failed.to = to;

@@ -5,6 +5,11 @@
 
 #include "dispatch/record_field.h"
 
+bool HistoryScanner::open(QFile& file)
+{
+    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
 HistoryScanner::HistoryScanner(QIODevice& device, qsizetype blockSize, qsizetype maxRecordBytes)
     : m_device(device), m_finder(std::max<qsizetype>(maxRecordBytes, 1))
 {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFile>
 #include <QIODevice>
 
 #include "dispatch/dispatch_record.h"
@@ -15,6 +16,10 @@
 class HistoryScanner
 {
 public:
+    // Opens a history file for scanning: large reads go straight into the scanner's block,
+    // past Qt's own buffering.
+    static bool open(QFile& file);
+
     using Fields = std::array<QByteArrayView, DispatchRecord::FieldCount>;
     static constexpr qsizetype DefaultBlockSize = 1 << 20;
 

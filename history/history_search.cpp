@@ -9,17 +9,11 @@ namespace historysearch
 namespace
 {
 
-enum Field { DeliverTo = 1, PostCode = 6, Items = 8, ConsigNo = 11, Date = 13 };
+using namespace recordfield;
 
 QByteArrayView shown(QByteArrayView field)
 {
     return field.isEmpty() ? QByteArrayView(EmptyField) : field;
-}
-
-// Large reads straight into the scanner's block, past Qt's own buffering.
-bool openForScan(QFile& file)
-{
-    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
 } // namespace
@@ -41,7 +35,7 @@ PickLists readPickLists(QIODevice& device)
 PickLists readPickLists(const QString& path)
 {
     QFile file(path);
-    if (!openForScan(file))
+    if (!HistoryScanner::open(file))
         return {};
     return readPickLists(file);
 }
@@ -104,7 +98,7 @@ Matches search(QIODevice& device, const Query& query)
 Matches search(const QString& path, const Query& query)
 {
     QFile file(path);
-    if (!openForScan(file))
+    if (!HistoryScanner::open(file))
         return {};
     return search(file, query);
 }
