@@ -1,7 +1,7 @@
 #include <QApplication>
 
-#include "shell/application.h"
-#include "ui/qt_message_service.h"
+#include "screens/shell/application.h"
+#include "screens/common/qt_message_service.h"
 
 int main(int argc, char* argv[])
 {

@@ -8,10 +8,10 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include "courier/dispatch_sheet.h"
-#include "dispatch/dispatch_record.h"
-#include "printing/pdf_surface.h"
-#include "ui/flex_grid_model.h"
+#include "core/courier/dispatch_sheet.h"
+#include "core/dispatch/dispatch_record.h"
+#include "core/printing/pdf_surface.h"
+#include "core/common/flex_grid_model.h"
 
 #include "bench_support.h"
 

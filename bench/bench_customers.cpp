@@ -15,8 +15,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "customers/customer_csv.h"
-#include "customers/customer_source.h"
+#include "core/customers/customer_csv.h"
+#include "core/customers/customer_source.h"
 
 #include "bench_support.h"
 

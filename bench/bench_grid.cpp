@@ -7,7 +7,7 @@
 
 #include <QApplication>
 
-#include "ui/msflexgrid.h"
+#include "screens/common/msflexgrid.h"
 
 #include "bench_support.h"
 

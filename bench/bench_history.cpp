@@ -13,12 +13,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "dispatch/record_line.h"
-#include "history/form3.h"
-#include "history/history_columns.h"
-#include "history/history_search.h"
-#include "ui/flex_grid_model.h"
-#include "ui/screens.h"
+#include "core/dispatch/record_line.h"
+#include "screens/history/form3.h"
+#include "core/history/history_columns.h"
+#include "core/history/history_search.h"
+#include "core/common/flex_grid_model.h"
+#include "screens/common/screens.h"
 
 #include "bench_support.h"
 #include "history_generator.h"

@@ -8,12 +8,12 @@
 #include <QTemporaryDir>
 
 #include "bench/varied_job.h"
-#include "printing/pdf_surface.h"
-#include "printing/print_a4_four.h"
-#include "printing/print_a4_single.h"
-#include "printing/print_thermal_4x5.h"
-#include "printing/print_thermal_4x6.h"
-#include "settings/company_details.h"
+#include "core/printing/pdf_surface.h"
+#include "core/printing/print_a4_four.h"
+#include "core/printing/print_a4_single.h"
+#include "core/printing/print_thermal_4x5.h"
+#include "core/printing/print_thermal_4x6.h"
+#include "core/settings/company_details.h"
 
 #include "bench_support.h"
 

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "bench_support.h"
-#include "dispatch/record_line.h"
+#include "core/dispatch/record_line.h"
 
 namespace
 {

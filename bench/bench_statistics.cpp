@@ -13,7 +13,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
-#include "history/dispatch_statistics.h"
+#include "core/history/dispatch_statistics.h"
 
 #include "bench_support.h"
 #include "history_generator.h"

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QGuiApplication>
 
-#include "ui/font_substitutes.h"
-#include "ui/heap_reuse.h"
+#include "core/common/font_substitutes.h"
+#include "core/common/heap_reuse.h"
 
 // What the benchmarks here share: the process's memory as /proc tells it, and their main().
 namespace bench

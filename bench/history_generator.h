@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "dispatch/record_line.h"
+#include "core/dispatch/record_line.h"
 
 namespace benchhistory
 {

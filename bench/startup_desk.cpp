@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "shell/application.h"
-#include "shell/mdi_form1.h"
+#include "screens/shell/application.h"
+#include "screens/shell/mdi_form1.h"
 
 namespace bench
 {

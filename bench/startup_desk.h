@@ -2,10 +2,10 @@
 
 #include <QString>
 
-#include "printing/qt_printer_facility.h"
-#include "ui/clock.h"
-#include "ui/message_service.h"
-#include "ui/seams.h"
+#include "screens/printing/qt_printer_facility.h"
+#include "core/common/clock.h"
+#include "core/common/message_service.h"
+#include "core/common/seams.h"
 
 // What the start-up benchmark times, in its own process and in one process per run.
 namespace bench

@@ -7,8 +7,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "dispatch/dispatch_record.h"
-#include "dispatch/record_line.h"
+#include "core/dispatch/dispatch_record.h"
+#include "core/dispatch/record_line.h"
 
 // A label job of varied addresses, the same on every run: names and streets of every length,
 // letters from the whole of Windows-1252 (é ü ß Œ š ...), one to four packages to a

@@ -1,9 +1,9 @@
 // Address.txt as anyone may have edited it: the sender's details or a job failure, and
 // details read are written and read back unchanged.
-#include "dispatch/record_line.h"
+#include "core/dispatch/record_line.h"
 #include "fuzz/fuzz_support.h"
-#include "settings/company_details.h"
-#include "ui/job_failure.h"
+#include "core/settings/company_details.h"
+#include "core/common/job_failure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

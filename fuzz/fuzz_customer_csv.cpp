@@ -1,7 +1,7 @@
 // Customer CSV files from any spreadsheet or program: read or refused with a reason, and
 // customers read, exported and imported again come back the same, with no value of the export
 // starting as a spreadsheet formula.
-#include "customers/customer_csv.h"
+#include "core/customers/customer_csv.h"
 #include "fuzz/fuzz_support.h"
 
 namespace

@@ -4,13 +4,13 @@
 // records the reader holds.
 #include <QBuffer>
 
-#include "dispatch/record_line.h"
+#include "core/dispatch/record_line.h"
 #include "fuzz/fuzz_support.h"
-#include "history/history_scanner.h"
-#include "history/history_search.h"
+#include "core/history/history_scanner.h"
+#include "core/history/history_search.h"
 #include "tests/support/short_reads.h"
-#include "ui/code_page.h"
-#include "ui/job_failure.h"
+#include "core/common/code_page.h"
+#include "core/common/job_failure.h"
 
 namespace
 {

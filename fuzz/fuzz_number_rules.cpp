@@ -11,8 +11,8 @@
 #include <QLocale>
 
 #include "fuzz/fuzz_support.h"
-#include "ui/job_failure.h"
-#include "ui/number_rules.h"
+#include "core/common/job_failure.h"
+#include "core/common/number_rules.h"
 
 namespace
 {

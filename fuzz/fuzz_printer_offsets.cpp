@@ -2,7 +2,7 @@
 // lines (nothing is sized from a count it gives), and entries written are read back unchanged,
 // in a file that is no longer damaged.
 #include "fuzz/fuzz_support.h"
-#include "printing/printer_offsets.h"
+#include "core/printing/printer_offsets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,10 +3,10 @@
 // written back and read again, gives the same fields.
 #include <QBuffer>
 
-#include "dispatch/record_line.h"
+#include "core/dispatch/record_line.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/short_reads.h"
-#include "ui/job_failure.h"
+#include "core/common/job_failure.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 // Timer.txt as anyone may have edited it: the alarm and courier settings or a job failure,
 // and settings read are written and read back unchanged.
-#include "dispatch/record_line.h"
+#include "core/dispatch/record_line.h"
 #include "fuzz/fuzz_support.h"
-#include "settings/timer_settings.h"
-#include "ui/job_failure.h"
+#include "core/settings/timer_settings.h"
+#include "core/common/job_failure.h"
 
 namespace
 {

@@ -7,7 +7,9 @@ scripts/setup.sh test
 
 build=${TAVROLET_TEST_BUILD:-build-test}
 . scripts/ccache.sh
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+# No benchmark programs here (scripts/bench.sh builds those); a warning fails the build.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVROLET_BENCH=OFF \
+      -DTAVROLET_WERROR=ON "${launcher[@]}" >/dev/null
 ninja -C "$build" -j"$(nproc)"
 
 # End-to-end printing tests print through a real CUPS queue that writes PDF files.

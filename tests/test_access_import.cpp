@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "customers/access_import.h"
+#include "core/customers/access_import.h"
 #include "file_size_limit.h"
 
 namespace

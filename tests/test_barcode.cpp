@@ -7,13 +7,13 @@
 #include <QTest>
 
 #include "bench/varied_job.h"
-#include "dispatch/record_line.h"
-#include "printing/pdf_surface.h"
-#include "printing/print_opt.h"
-#include "printing/recording_surface.h"
-#include "settings/company_details.h"
+#include "core/dispatch/record_line.h"
+#include "core/printing/pdf_surface.h"
+#include "screens/printing/print_opt.h"
+#include "core/printing/recording_surface.h"
+#include "core/settings/company_details.h"
 #include "support/pdf_tools.h"
-#include "ui/font_substitutes.h"
+#include "core/common/font_substitutes.h"
 
 namespace
 {

@@ -5,11 +5,11 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "colours/label_design.h"
+#include "screens/colours/label_design.h"
 #include "dialog_hook.h"
 #include "keyboard_access.h"
 #include "test_desk.h"
-#include "ui/colour_number.h"
+#include "core/common/colour_number.h"
 
 namespace
 {

@@ -10,22 +10,22 @@
 #include <QThread>
 #include <QTimer>
 
-#include "courier/dispatch_sheet.h"
-#include "courier/print_fax_list.h"
-#include "courier/select_printer.h"
+#include "core/courier/dispatch_sheet.h"
+#include "screens/courier/print_fax_list.h"
+#include "screens/courier/select_printer.h"
 #include "dialog_hook.h"
-#include "dispatch/flex.h"
-#include "dispatch/record_line.h"
+#include "screens/dispatch/flex.h"
+#include "core/dispatch/record_line.h"
 #include "keyboard_access.h"
-#include "printing/pdf_surface.h"
-#include "printing/qt_printer_facility.h"
+#include "core/printing/pdf_surface.h"
+#include "screens/printing/qt_printer_facility.h"
 #include "recording_tools.h"
-#include "settings/timer_form.h"
-#include "shell/mdi_form1.h"
+#include "screens/settings/timer_form.h"
+#include "screens/shell/mdi_form1.h"
 #include "support/pdf_tools.h"
 #include "test_desk.h"
-#include "ui/flex_grid_model.h"
-#include "ui/msflexgrid.h"
+#include "core/common/flex_grid_model.h"
+#include "screens/common/msflexgrid.h"
 
 namespace
 {

@@ -6,9 +6,9 @@
 
 #include <sqlite3.h>
 
-#include "customers/customer_csv.h"
-#include "customers/customer_source.h"
-#include "ui/code_page.h"
+#include "core/customers/customer_csv.h"
+#include "core/customers/customer_source.h"
+#include "core/common/code_page.h"
 
 namespace
 {

@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "customers/customer_source.h"
+#include "core/customers/customer_source.h"
 #include "file_size_limit.h"
 
 namespace

@@ -21,16 +21,16 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "customers/customer_csv.h"
-#include "customers/customer_source.h"
+#include "core/customers/customer_csv.h"
+#include "core/customers/customer_source.h"
 #include "dialog_hook.h"
-#include "dispatch/quick.h"
+#include "screens/dispatch/quick.h"
 #include "keyboard_access.h"
-#include "shell/mdi_form1.h"
-#include "shell/picture_button.h"
+#include "screens/shell/mdi_form1.h"
+#include "screens/shell/picture_button.h"
 #include "test_desk.h"
-#include "ui/colour_number.h"
-#include "ui/twips.h"
+#include "core/common/colour_number.h"
+#include "core/common/twips.h"
 
 namespace
 {

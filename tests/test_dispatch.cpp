@@ -4,10 +4,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "dispatch/record_line.h"
+#include "core/dispatch/record_line.h"
 #include "file_size_limit.h"
 #include "short_reads.h"
-#include "ui/job_failure.h"
+#include "core/common/job_failure.h"
 
 namespace
 {

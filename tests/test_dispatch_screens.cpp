@@ -11,16 +11,16 @@
 #include <QTest>
 #include <QTimer>
 
-#include "dispatch/flex.h"
-#include "dispatch/flex_columns.h"
-#include "dispatch/quick.h"
-#include "dispatch/record_line.h"
+#include "screens/dispatch/flex.h"
+#include "core/dispatch/flex_columns.h"
+#include "screens/dispatch/quick.h"
+#include "core/dispatch/record_line.h"
 #include "file_size_limit.h"
 #include "keyboard_access.h"
-#include "shell/mdi_form1.h"
+#include "screens/shell/mdi_form1.h"
 #include "test_desk.h"
-#include "ui/msflexgrid.h"
-#include "ui/twips.h"
+#include "screens/common/msflexgrid.h"
+#include "core/common/twips.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "ui/msflexgrid.h"
-#include "ui/twips.h"
+#include "screens/common/msflexgrid.h"
+#include "core/common/twips.h"
 
 namespace
 {

@@ -3,11 +3,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "dispatch/label_job.h"
-#include "dispatch/record_line.h"
+#include "core/dispatch/label_job.h"
+#include "core/dispatch/record_line.h"
 #include "file_size_limit.h"
-#include "ui/flex_grid_model.h"
-#include "ui/job_failure.h"
+#include "core/common/flex_grid_model.h"
+#include "core/common/job_failure.h"
 
 namespace
 {

@@ -7,18 +7,18 @@
 #include <QTest>
 
 #include "bench/varied_job.h"
-#include "dispatch/dispatch_record.h"
-#include "dispatch/record_line.h"
-#include "printing/pdf_surface.h"
-#include "printing/print_a4_four.h"
-#include "printing/print_a4_single.h"
-#include "printing/print_thermal_4x5.h"
-#include "printing/print_thermal_4x6.h"
-#include "printing/recording_surface.h"
-#include "settings/company_details.h"
+#include "core/dispatch/dispatch_record.h"
+#include "core/dispatch/record_line.h"
+#include "core/printing/pdf_surface.h"
+#include "core/printing/print_a4_four.h"
+#include "core/printing/print_a4_single.h"
+#include "core/printing/print_thermal_4x5.h"
+#include "core/printing/print_thermal_4x6.h"
+#include "core/printing/recording_surface.h"
+#include "core/settings/company_details.h"
 #include "support/pdf_tools.h"
 #include "support/recording_tools.h"
-#include "ui/font_substitutes.h"
+#include "core/common/font_substitutes.h"
 
 using Layout = std::optional<LabelJobStop> (*)(PrintSurface&, const QString&,
                                                const CompanyDetails&);

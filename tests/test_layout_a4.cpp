@@ -10,15 +10,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "dispatch/record_line.h"
-#include "printing/pdf_surface.h"
-#include "printing/print_a4_four.h"
-#include "printing/print_a4_single.h"
-#include "printing/recording_surface.h"
+#include "core/dispatch/record_line.h"
+#include "core/printing/pdf_surface.h"
+#include "core/printing/print_a4_four.h"
+#include "core/printing/print_a4_single.h"
+#include "core/printing/recording_surface.h"
 #include "support/pdf_tools.h"
 #include "support/recording_tools.h"
-#include "ui/font_substitutes.h"
-#include "ui/maker.h"
+#include "core/common/font_substitutes.h"
+#include "core/common/maker.h"
 
 using Layout = std::function<void(PrintSurface&, const QString&, const CompanyDetails&)>;
 using Change = std::function<void(DispatchRecord&)>;

@@ -6,19 +6,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "dispatch/record_line.h"
-#include "printing/pdf_surface.h"
-#include "printing/print_thermal_4x5.h"
-#include "printing/print_thermal_4x6.h"
-#include "printing/recording_surface.h"
-#include "printing/thermal_job.h"
-#include "settings/company_details.h"
+#include "core/dispatch/record_line.h"
+#include "core/printing/pdf_surface.h"
+#include "core/printing/print_thermal_4x5.h"
+#include "core/printing/print_thermal_4x6.h"
+#include "core/printing/recording_surface.h"
+#include "core/printing/thermal_job.h"
+#include "core/settings/company_details.h"
 #include "support/pdf_tools.h"
 #include "support/recording_tools.h"
-#include "ui/colour_number.h"
-#include "ui/font_substitutes.h"
-#include "ui/job_failure.h"
-#include "ui/maker.h"
+#include "core/common/colour_number.h"
+#include "core/common/font_substitutes.h"
+#include "core/common/job_failure.h"
+#include "core/common/maker.h"
 
 using Layout = std::optional<LabelJobStop> (*)(PrintSurface&, const QString&,
                                                const CompanyDetails&);

@@ -12,20 +12,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "printing/calibration_page.h"
-#include "printing/pdf_surface.h"
-#include "printing/printer_offsets.h"
-#include "printing/printer_surface.h"
-#include "printing/qt_printer_facility.h"
-#include "printing/recording_surface.h"
-#include "printing/shifted_surface.h"
+#include "core/printing/calibration_page.h"
+#include "core/printing/pdf_surface.h"
+#include "core/printing/printer_offsets.h"
+#include "screens/printing/printer_surface.h"
+#include "screens/printing/qt_printer_facility.h"
+#include "core/printing/recording_surface.h"
+#include "core/printing/shifted_surface.h"
 #include "support/fake_printer_facility.h"
 #include "support/file_size_limit.h"
 #include "support/pdf_tools.h"
 #include "support/recording_tools.h"
-#include "ui/colour_number.h"
-#include "ui/font_substitutes.h"
-#include "ui/job_failure.h"
+#include "core/common/colour_number.h"
+#include "core/common/font_substitutes.h"
+#include "core/common/job_failure.h"
 
 using Script = std::function<void(PrintSurface&)>;
 

@@ -17,11 +17,11 @@
 #include <QTest>
 
 #include "dialog_hook.h"
-#include "shell/form1.h"
-#include "shell/mdi_form1.h"
-#include "shell/picture_button.h"
+#include "screens/shell/form1.h"
+#include "screens/shell/mdi_form1.h"
+#include "screens/shell/picture_button.h"
 #include "test_desk.h"
-#include "ui/screen_scroll_area.h"
+#include "screens/common/screen_scroll_area.h"
 
 namespace
 {

@@ -11,13 +11,13 @@
 #include "file_size_limit.h"
 #include "keyboard_access.h"
 #include "screen_placement.h"
-#include "settings/company_details.h"
-#include "settings/form2.h"
-#include "settings/timer_form.h"
-#include "settings/timer_settings.h"
-#include "shell/mdi_form1.h"
+#include "core/settings/company_details.h"
+#include "screens/settings/form2.h"
+#include "screens/settings/timer_form.h"
+#include "core/settings/timer_settings.h"
+#include "screens/shell/mdi_form1.h"
 #include "test_desk.h"
-#include "ui/job_failure.h"
+#include "core/common/job_failure.h"
 
 namespace
 {

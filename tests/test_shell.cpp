@@ -13,15 +13,15 @@
 #include <QTimer>
 
 #include "keyboard_access.h"
-#include "shell/form1.h"
-#include "shell/mdi_form1.h"
-#include "shell/picture_button.h"
-#include "shell/status_strip.h"
+#include "screens/shell/form1.h"
+#include "screens/shell/mdi_form1.h"
+#include "screens/shell/picture_button.h"
+#include "core/shell/status_strip.h"
 #include "test_desk.h"
-#include "ui/artwork.h"
-#include "ui/deferred_icon_style.h"
-#include "ui/drawn_artwork.h"
-#include "ui/twips.h"
+#include "screens/common/artwork.h"
+#include "screens/common/deferred_icon_style.h"
+#include "core/common/drawn_artwork.h"
+#include "core/common/twips.h"
 
 namespace
 {

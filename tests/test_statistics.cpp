@@ -12,14 +12,14 @@
 #include <QTableView>
 #include <QTest>
 
-#include "dispatch/record_line.h"
-#include "history/dispatch_statistics.h"
-#include "history/form3.h"
-#include "history/statistics.h"
+#include "core/dispatch/record_line.h"
+#include "core/history/dispatch_statistics.h"
+#include "screens/history/form3.h"
+#include "screens/history/statistics.h"
 #include "keyboard_access.h"
 #include "pdf_tools.h"
 #include "screen_tools.h"
-#include "shell/mdi_form1.h"
+#include "screens/shell/mdi_form1.h"
 #include "test_desk.h"
 
 using namespace screentools;

@@ -3,24 +3,24 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "courier/dispatch_sheet.h"
-#include "customers/customer_csv.h"
+#include "core/courier/dispatch_sheet.h"
+#include "core/customers/customer_csv.h"
 #include "fail_device.h"
 #include "fixed_clock.h"
-#include "printing/pdf_surface.h"
-#include "printing/printer_offsets.h"
-#include "printing/recording_surface.h"
-#include "printing/save_pdf.h"
+#include "core/printing/pdf_surface.h"
+#include "core/printing/printer_offsets.h"
+#include "core/printing/recording_surface.h"
+#include "screens/printing/save_pdf.h"
 #include "scripted_messages.h"
-#include "settings/company_details.h"
-#include "settings/timer_settings.h"
+#include "core/settings/company_details.h"
+#include "core/settings/timer_settings.h"
 #include "small_disk.h"
-#include "ui/checked_save.h"
-#include "ui/code_page.h"
-#include "ui/flex_grid_model.h"
-#include "ui/job_failure.h"
-#include "ui/number_rules.h"
-#include "ui/screens.h"
+#include "core/common/checked_save.h"
+#include "core/common/code_page.h"
+#include "core/common/flex_grid_model.h"
+#include "core/common/job_failure.h"
+#include "core/common/number_rules.h"
+#include "screens/common/screens.h"
 
 namespace
 {

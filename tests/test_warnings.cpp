@@ -11,22 +11,22 @@
 #include <QTextEdit>
 #include <QTextTable>
 
-#include "printing/pdf_surface.h"
-#include "printing/qt_printer_facility.h"
-#include "printing/recording_surface.h"
-#include "shell/mdi_form1.h"
-#include "shell/picture_button.h"
+#include "core/printing/pdf_surface.h"
+#include "screens/printing/qt_printer_facility.h"
+#include "core/printing/recording_surface.h"
+#include "screens/shell/mdi_form1.h"
+#include "screens/shell/picture_button.h"
 #include "support/dialog_hook.h"
 #include "support/keyboard_access.h"
 #include "support/pdf_tools.h"
 #include "support/screen_tools.h"
 #include "support/scripted_messages.h"
 #include "support/test_desk.h"
-#include "ui/screens.h"
-#include "ui/twips.h"
-#include "warnings/rich_text_printing.h"
-#include "warnings/warning_lab.h"
-#include "warnings/warning_texts.h"
+#include "screens/common/screens.h"
+#include "core/common/twips.h"
+#include "core/warnings/rich_text_printing.h"
+#include "screens/warnings/warning_lab.h"
+#include "core/warnings/warning_texts.h"
 
 using pdftools::inkBox;
 using pdftools::Word;

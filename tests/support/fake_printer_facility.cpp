@@ -1,6 +1,6 @@
 #include "fake_printer_facility.h"
 
-#include "ui/job_failure.h"
+#include "core/common/job_failure.h"
 
 namespace
 {

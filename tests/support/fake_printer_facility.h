@@ -6,8 +6,8 @@
 #include <QHash>
 #include <QStringList>
 
-#include "printing/printer_facility.h"
-#include "printing/recording_surface.h"
+#include "core/printing/printer_facility.h"
+#include "core/printing/recording_surface.h"
 
 // Printers for tests: a list of device names, any of them may repeat, and a recording
 // surface for each choice of printer. Every surface handed out is kept for the test to read.

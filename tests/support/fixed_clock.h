@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/clock.h"
+#include "core/common/clock.h"
 
 // A clock that shows whatever the test sets.
 class FixedClock : public Clock

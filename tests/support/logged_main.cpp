@@ -2,7 +2,7 @@
 #include <QDir>
 
 #include "logging_message_service.h"
-#include "shell/application.h"
+#include "screens/shell/application.h"
 
 // The program as shipped but for its message boxes, which are written to messages.log beside
 // the program and answered with OK: the tests run it as a real process.

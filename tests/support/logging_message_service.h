@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "ui/message_service.h"
+#include "core/common/message_service.h"
 
 // For runs of the real program under test: each message is appended to a file as
 // "title|text" and answered with OK, so no box waits for a hand that is not there.

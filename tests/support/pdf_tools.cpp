@@ -14,7 +14,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include "ui/colour_number.h"
+#include "core/common/colour_number.h"
 
 namespace pdftools
 {

@@ -1,6 +1,6 @@
 #include "recording_tools.h"
 
-#include "ui/job_failure.h"
+#include "core/common/job_failure.h"
 
 QStringList describe(const RecordedPage& page)
 {

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "printing/recording_surface.h"
+#include "core/printing/recording_surface.h"
 
 // Reading recordings back, and a recording surface that fails on demand.
 

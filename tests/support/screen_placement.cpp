@@ -4,7 +4,7 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "shell/mdi_form1.h"
+#include "screens/shell/mdi_form1.h"
 #include "test_desk.h"
 
 QScreen* mainWindowOnLastScreen(TestDesk& desk)

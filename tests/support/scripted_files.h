@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "ui/file_chooser.h"
+#include "screens/common/file_chooser.h"
 
 // Answers the file dialogs from a script (cancel when it is empty) and keeps their captions.
 class ScriptedFiles : public FileChooser

@@ -4,7 +4,7 @@
 #include <QQueue>
 #include <QString>
 
-#include "ui/message_service.h"
+#include "core/common/message_service.h"
 
 // Answers message boxes from a script (OK when the script is empty) and keeps what was shown.
 class ScriptedMessages : public MessageService

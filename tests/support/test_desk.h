@@ -8,7 +8,7 @@
 #include "fixed_clock.h"
 #include "scripted_files.h"
 #include "scripted_messages.h"
-#include "shell/application.h"
+#include "screens/shell/application.h"
 
 // A running program for one test: its own data folder, lock, clock and scripted messages.
 struct TestDesk {

@@ -1,0 +1,178 @@
+#include "core/courier/dispatch_sheet.h"
+
+#include <QFile>
+
+#include "core/dispatch/record_line.h"
+#include "core/printing/label_document.h"
+#include "core/printing/label_text.h"
+#include "core/printing/print_surface.h"
+#include "core/common/checked_save.h"
+#include "core/common/flex_grid_model.h"
+#include "core/common/job_failure.h"
+#include "core/common/number_rules.h"
+
+namespace
+{
+
+constexpr int FieldCount = 16;
+constexpr int LastRow = 1000;
+constexpr int Black = 0;
+constexpr int Red = 255;
+constexpr double Left = 500;
+constexpr double Right = 11000;
+
+// The grid columns of the sixteen fields; -1 for the two always left empty.
+constexpr int Columns[FieldCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, -1, -1, 15};
+
+enum Field {
+    No,
+    DeliverTo,
+    Address1,
+    Address2,
+    Town,
+    County,
+    PostCode,
+    Att,
+    Items,
+    Kgs,
+    Pack,
+    ConsigNo,
+    Serv,
+    Empty1,
+    Empty2,
+    COD
+};
+
+void text(PrintSurface& surface, double x, double y, double points, const QString& s)
+{
+    // Every text sets its font again, as the sheet's items are printed one by one.
+    surface.setFontName(QStringLiteral("MS Sans Serif"));
+    surface.setFontBold(false);
+    printAt(surface, x, y, points, s);
+}
+
+void rule(PrintSurface& surface, double y)
+{
+    surface.Line(Left, y, Right, y);
+}
+
+void printHeader(PrintSurface& surface, const DispatchSheetHeader& h)
+{
+    const TimerSettings& c = h.courier;
+    text(surface, 1000, 1000, 24, QStringLiteral("To: ") + c.DistributorName);
+    text(surface, 1000, 2000, 15,
+         QStringLiteral("From: ") + h.sender.fields().join(QStringLiteral(", ")));
+    text(surface, 1000, 2500, 10, QStringLiteral(" "));
+    rule(surface, 2775);
+    text(surface, 1000, 3000, 10, QStringLiteral("Account No: ") + c.AccountNo);
+    text(surface, 1000, 3500, 10, QStringLiteral("Date: ") + h.date);
+    text(surface, 3500, 3500, 10, QStringLiteral("Contact Name: ") + c.ContactName);
+    text(surface, 7000, 3500, 10, QStringLiteral("Contact Number: ") + c.ContactNumber);
+    rule(surface, 3775);
+    text(surface, 1000, 4000, 10, QStringLiteral("Collection Time: ") + c.CollectionTime);
+    text(surface, 3500, 4000, 10, QStringLiteral("Opening Time: ") + c.OpeningTime);
+    text(surface, 7000, 4000, 10, QStringLiteral("Closing Time: ") + c.ClosingTime);
+    rule(surface, 4250);
+    rule(surface, 4275);
+    text(surface, 1000, 4500, 10, QStringLiteral("Delivery Address."));
+    text(surface, 7500, 4500, 10, QStringLiteral("No Items."));
+    text(surface, 8500, 4500, 10, QStringLiteral("kg's."));
+    text(surface, 9500, 4500, 10, QStringLiteral("Service."));
+    rule(surface, 4750);
+}
+
+// Grid rows 1, 2, ... up to and including the first with an empty column 0, never past row
+// 1000. A row the grid does not have is a failure, after which the file holds the rows before
+// it; a write that fails leaves the old file.
+void writeWorkFile(const FlexGridModel& grid, const QString& path)
+{
+    CheckedSave file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw JobFailure(file.errorString());
+    QStringList fields;
+    for (int row = 1; row <= LastRow; ++row) {
+        if (row >= grid.rows()) {
+            file.commit();
+            throw JobFailure(QStringLiteral("Subscript out of range: grid row %1").arg(row));
+        }
+        fields.clear();
+        for (int col : Columns)
+            fields.append(col < 0 ? QString() : grid.text(row, col));
+        recordline::write(file, fields);
+        if (fields[No].isEmpty())
+            break;
+    }
+    if (!file.commit())
+        throw JobFailure(file.errorString());
+}
+
+// The total after adding the text's leading number, rounded half to even; beyond 16 bits
+// is a failure.
+qint16 add(qint16 total, const QString& value)
+{
+    return numbers::toInt16OrFail(total + numbers::leadingNumber(value));
+}
+
+void printRows(PrintSurface& surface, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw JobFailure(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    RecordLineReader reader(file, FieldCount);
+    double top = 5000;
+    int rowsOnPage = 0;
+    int rowsAllowed = 10;
+    qint16 packages = 0;
+    qint16 weight = 0;
+    while (!reader.atEnd()) {
+        const QStringList f = reader.readFields(FieldCount);
+        text(surface, 700, top, 10, f[No]);
+        text(surface, 1000, top, 10, f[DeliverTo]);
+        text(surface, 1000, top + 200, 10,
+             QStringList{f[Address1], f[Address2], f[Town], f[County], f[PostCode]}.join(u' '));
+        text(surface, 7900, top, 10, f[Items]);
+        packages = add(packages, f[Items]);
+        text(surface, 8500, top, 10, f[Kgs]);
+        weight = add(weight, f[Kgs]);
+        text(surface, 9500, top, 10, f[Serv]);
+        if (!f[ConsigNo].isEmpty()) {
+            surface.setForeColor(Red);
+            text(surface, 1000, top + 400, 10, QStringLiteral("Consignment No. ") + f[ConsigNo]);
+        }
+        surface.setForeColor(Black);
+        surface.Line(Left, top + 674, Right, top + 675);
+        top += 700;
+        if (++rowsOnPage == rowsAllowed) {
+            text(surface, 1000, top + 250, 10, creditWebLine());
+            surface.NewPage();
+            top = 2000;
+            rowsOnPage = 0;
+            rowsAllowed = 15;
+        }
+    }
+    text(surface, 7000, top + 250, 10,
+         QStringLiteral("Total No kg's = ") + QString::number(weight));
+    text(surface, 7000, top + 750, 10,
+         QStringLiteral("Total No Packages = ") + QString::number(packages));
+    text(surface, 1000, top + 250, 10, creditWebLine());
+}
+
+} // namespace
+
+void PrintDispatchSheet(PrintSurface& surface, const DispatchSheetHeader& header,
+                        const FlexGridModel& grid, const QString& workPath)
+{
+    try {
+        // A printer with no Letter paper prints on the paper it holds.
+        if (surface.offersPaper(PrintSurface::PaperLetter))
+            surface.setPaperSize(PrintSurface::PaperLetter);
+        surface.setOrientation(PrintSurface::Portrait);
+        surface.setForeColor(Black);
+        printHeader(surface, header);
+        writeWorkFile(grid, workPath);
+        printRows(surface, workPath);
+    } catch (const JobFailure&) {
+        // The sheet ends here; what was drawn still prints.
+    }
+    endDocument(surface);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include "core/settings/company_details.h"
+#include "core/settings/timer_settings.h"
+
+class FlexGridModel;
+class PrintSurface;
+
+// What the sheet's header prints besides the list.
+struct DispatchSheetHeader {
+    TimerSettings courier; // the distributor's name and the sender's account and times
+    CompanyDetails sender;
+    QString date; // today in the short date form
+};
+
+// The courier dispatch sheet: Letter portrait, the header, then the dispatch grid's rows
+// (through the work file printFaxList.txt) with the package and weight totals. Whatever
+// ends it early (a surface failure, a missing grid row, a total beyond 16 bits, a work file
+// that cannot be written or read) ends it quietly: the file is closed and the document
+// printed with what was drawn.
+void PrintDispatchSheet(PrintSurface& surface, const DispatchSheetHeader& header,
+                        const FlexGridModel& grid, const QString& workPath);

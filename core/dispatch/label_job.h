@@ -1,0 +1,77 @@
+#pragma once
+
+#include <vector>
+
+#include <QLocale>
+#include <QString>
+
+#include "core/dispatch/dispatch_record.h"
+#include "core/common/job_failure.h"
+
+class FlexGridModel;
+class MessageService;
+
+// Where a label job stopped part-way, and why: at label `label` (1 the first) of the `total`
+// the job holds (0 when that is not known).
+struct LabelJobStop {
+    int label = 1;
+    int total = 0;
+    QString reason;
+
+    // "Printing stopped at label 7 of 40: <reason>."
+    QString message() const;
+    bool operator==(const LabelJobStop&) const = default;
+};
+
+// Tells the user where and why a label job stopped.
+void tellLabelJobStopped(MessageService& messages, const LabelJobStop& stop);
+
+// A label job that stopped part-way; the user is to be told.
+class LabelJobFailure : public JobFailure
+{
+public:
+    explicit LabelJobFailure(LabelJobStop stop) : JobFailure(stop.reason), m_stop(std::move(stop))
+    {
+    }
+    const LabelJobStop& stop() const { return m_stop; }
+
+private:
+    LabelJobStop m_stop;
+};
+
+// The label jobs: the dispatch list (or one consignment) becomes printlabels.txt, one line
+// per package, and each consignment is then appended to history.txt. The job file is written
+// whole first: a job that cannot write it, or cannot append the history, throws
+// LabelJobFailure and leaves the history as it was, so that no consignment counts as sent
+// whose labels were never printed. The job file is closed on every way out so the next job
+// can rewrite it.
+namespace labeljob
+{
+
+constexpr int MaxRows = 10000;
+
+// Grid row r as a record: columns 0..13 and 15..16 as text, the colour number of column
+// 14's background as Colour ("0" when it was never set).
+DispatchRecord readFlexGrid(const FlexGridModel& grid, int row);
+
+// The package count of a row: the number at the start of its Items text, whatever the
+// locale, rounded to 16 bits halves to even.
+qint16 packageCount(const QString& items);
+
+// The labels a job file holds: its whole records.
+int countLabels(const QString& jobPath);
+
+// Every row from 1 on, stopping after the row whose next row has an empty column 0.
+void runListJob(const FlexGridModel& grid, const QString& jobPath, const QString& historyPath);
+
+// One consignment, whose Items is read by the locale's number rules. Items that is not a
+// number (no consignment shown) ends the job with a plain JobFailure, as there is nothing
+// to print.
+void runSingleLabelJob(const DispatchRecord& record, const QLocale& locale, const QString& jobPath,
+                       const QString& historyPath);
+
+// Consignments printed before, again: one line per package, counted as in the list job.
+// Nothing goes to the history, as no new consignment is sent.
+void runReprintJob(const std::vector<DispatchRecord>& records, const QString& jobPath);
+
+} // namespace labeljob

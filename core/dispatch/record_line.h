@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+#include <QVarLengthArray>
+
+#include "core/dispatch/dispatch_record.h"
+#include "core/dispatch/record_field.h"
+
+// Record lines: every field between double quotes, commas between, CR LF at the end, in
+// Windows-1252. The one writer and the one reader of every file that holds them.
+namespace recordline
+{
+
+// A double quote cannot stand inside a quoted field: it would end the field early and shift
+// every field after it. It is stored as a single quote instead.
+QString storable(const QString& text);
+
+QByteArray encode(const QStringList& fields);
+
+// Writes one line; a write that fails is a job failure.
+void write(QIODevice& device, const QStringList& fields);
+inline void write(QIODevice& device, const DispatchRecord& record)
+{
+    write(device, record.fields());
+}
+
+// Opens the file for appending (creating it), writes one line in one write, flushes and
+// closes. A file that does not end with a line end is first cut back to the end of its last
+// whole line: what follows it can only be an append torn by a kill, whose job never printed,
+// and the new line would join it. A write that fails is a job failure and leaves the file as
+// it was.
+void append(const QString& path, const DispatchRecord& record);
+
+} // namespace recordline
+
+// Reads records one after another from a device opened for reading, by the reading rules of
+// recordline::findField. Callers test atEnd() before a record; reading past the end is a job
+// failure. A record longer than maxRecordBytes is damaged data: it is skipped and counted,
+// and never held whole.
+class RecordLineReader
+{
+public:
+    explicit RecordLineReader(QIODevice& device, int fieldCount = DispatchRecord::FieldCount,
+                              qsizetype maxRecordBytes = recordline::MaxRecordBytes);
+
+    // No record of fieldCount fields is left, damaged ones skipped.
+    bool atEnd();
+    QStringList readFields(int count);
+    DispatchRecord readRecord();
+
+    // Records skipped as damaged so far.
+    qsizetype damaged() const { return m_finder.damaged(); }
+    // The room the reader's buffer takes: at most about twice maxRecordBytes, whatever the
+    // file holds.
+    qsizetype bufferRoom() const { return m_buffer.capacity(); }
+
+private:
+    enum class Next { Record, End, CutShort };
+    Next findNext(int count);
+    bool readMore();
+
+    QIODevice& m_device;
+    const int m_fieldCount;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    bool m_lastBytes = false; // the buffer holds the end of the file
+    recordline::RecordFinder m_finder;
+    // The record findNext() found at m_pos: its fields and where the next one starts.
+    int m_foundCount = -1; // none found
+    QVarLengthArray<QByteArrayView, DispatchRecord::FieldCount> m_found;
+    qsizetype m_next = 0;
+};

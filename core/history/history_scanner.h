@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QFile>
+#include <QIODevice>
+
+#include "core/dispatch/dispatch_record.h"
+#include "core/dispatch/record_field.h"
+
+// Runs once through a history file, record by record, reading it in large blocks and
+// splitting them by the same reading rules as RecordLineReader, without copying a field:
+// each record's fields are views into the current block, valid until the next call of next().
+class HistoryScanner
+{
+public:
+    // Opens a history file for scanning: large reads go straight into the scanner's block,
+    // past Qt's own buffering.
+    static bool open(QFile& file);
+
+    using Fields = std::array<QByteArrayView, DispatchRecord::FieldCount>;
+    static constexpr qsizetype DefaultBlockSize = 1 << 20;
+
+    explicit HistoryScanner(QIODevice& device, qsizetype blockSize = DefaultBlockSize,
+                            qsizetype maxRecordBytes = recordline::MaxRecordBytes);
+
+    // Moves to the next whole record, past damaged ones; false at the end of the file, where
+    // RecordLineReader would find itself at its end or fail reading past it.
+    bool next();
+    // The fields of the record next() moved to, as bytes of the file (Windows-1252).
+    const Fields& fields() const { return m_fields; }
+
+    // The file ended inside a record, whose fields were left out.
+    bool cutShort() const { return m_cutShort; }
+    // Reading the device failed before its end.
+    bool failed() const { return m_failed; }
+    // Records skipped as damaged (longer than maxRecordBytes) so far.
+    qsizetype damaged() const { return m_finder.damaged(); }
+    // The room the block takes: whatever the file holds, at most the larger of the block size
+    // and twice maxRecordBytes.
+    qsizetype blockRoom() const { return m_buffer.capacity(); }
+
+private:
+    void readMore();
+
+    QIODevice& m_device;
+    recordline::RecordFinder m_finder;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;  // the first byte not scanned yet
+    qsizetype m_size = 0; // bytes held in the buffer
+    bool m_lastBytes = false;
+    bool m_cutShort = false;
+    bool m_failed = false;
+    Fields m_fields;
+};

@@ -1,0 +1,72 @@
+#include "core/printing/label_barcode.h"
+
+#include <memory>
+
+#include <QList>
+#include <QRectF>
+
+#include <zint.h>
+
+#include "core/printing/label_text.h"
+#include "core/printing/print_surface.h"
+
+namespace
+{
+
+constexpr int Black = 0;
+// A bar no narrower than one dot of a 203 dpi thermal printer, and no wider than a scanner
+// needs; Code 128 wants ten modules of white at each end.
+constexpr double NarrowestModule = 7.2; // twips
+constexpr double WidestModule = 20;
+constexpr int QuietModules = 10;
+constexpr double TextGap = 20; // between the bars and their text
+
+struct SymbolDeleter {
+    void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
+};
+
+} // namespace
+
+bool drawBarcode(PrintSurface& surface, const BarcodeBox& box, const QString& number)
+{
+    if (number.isEmpty())
+        return false;
+    std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
+    if (!symbol)
+        return false;
+    symbol->symbology = BARCODE_CODE128;
+    // Zint takes UTF-8 and refuses what Code 128's Latin-1 cannot hold.
+    symbol->input_mode = UNICODE_MODE;
+    symbol->show_hrt = 0;
+    const QByteArray data = number.toUtf8();
+    const int status = ZBarcode_Encode_and_Buffer_Vector(
+        symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()),
+        0);
+    if (status >= ZINT_ERROR || !symbol->vector || symbol->width <= 0)
+        return false;
+
+    const double boxWidth = box.right - box.left;
+    const double module = std::min(WidestModule, boxWidth / (symbol->width + 2 * QuietModules));
+    if (module < NarrowestModule)
+        return false;
+
+    // The bars in Zint's units, where the symbol is symbol->width modules wide.
+    const double scale = module / (symbol->vector->width / symbol->width);
+    const double left = box.left + (boxWidth - module * symbol->width) / 2;
+
+    surface.setFontSize(box.textPoints);
+    const double textHeight = surface.TextHeight(number);
+    const double barsBottom = box.bottom - textHeight - TextGap;
+    if (barsBottom <= box.top)
+        return false;
+
+    QList<QRectF> bars;
+    for (const zint_vector_rect* r = symbol->vector->rectangles; r; r = r->next)
+        bars.append(QRectF(left + r->x * scale, box.top, r->width * scale, barsBottom - box.top));
+    surface.FillRectangles(bars, Black);
+
+    const double textWidth = surface.TextWidth(number);
+    printAt(surface, box.left + (boxWidth - textWidth) / 2, barsBottom + TextGap, box.textPoints,
+            number);
+    return true;
+}

@@ -1,0 +1,79 @@
+#include "core/printing/label_document.h"
+
+#include <algorithm>
+
+#include <QFile>
+
+#include "core/dispatch/record_line.h"
+#include "core/printing/print_surface.h"
+#include "core/printing/progress_surface.h"
+#include "core/common/job_failure.h"
+
+bool LabelReader::atEnd()
+{
+    return m_reader.atEnd();
+}
+
+DispatchRecord LabelReader::readRecord()
+{
+    if (m_reader.atEnd()) {
+        m_ranOut = true;
+        throw JobFailure(QStringLiteral("Input past end of file"));
+    }
+    ++m_started;
+    return m_reader.readRecord();
+}
+
+std::optional<LabelJobStop> printLabelDocument(PrintSurface& surface, const QString& jobPath,
+                                               const LabelPageSetUp& setUp,
+                                               const std::function<void(LabelReader&)>& drawLabels)
+{
+    QFile file(jobPath);
+    std::optional<RecordLineReader> records;
+    std::optional<LabelReader> labels;
+    const auto started = [&] { return std::max(labels ? labels->labelsStarted() : 0, 1); };
+    std::optional<LabelJobStop> stop;
+    try {
+        if (setUp.paperSize)
+            surface.setPaperSize(*setUp.paperSize);
+        surface.setOrientation(setUp.orientation);
+        surface.setPrintQuality(setUp.printQuality);
+        surface.setForeColor(0);
+        surface.setFontName(QStringLiteral("MS Sans Serif"));
+        surface.setFontBold(false);
+
+        if (!file.open(QIODevice::ReadOnly))
+            throw JobFailure(QStringLiteral("Cannot open %1: %2").arg(jobPath, file.errorString()));
+        records.emplace(file);
+        labels.emplace(*records);
+        drawLabels(*labels);
+    } catch (const JobCancelled&) {
+        // The user's own doing: nothing to tell.
+    } catch (const JobFailure& failure) {
+        // Running out of labels is the end of the job, not a stop.
+        if (!labels || !labels->ranOut())
+            stop = LabelJobStop{started(), 0, failure.message()};
+    }
+    file.close();
+
+    // What was drawn still prints (a cancelled job's surface abandons it instead).
+    const QString unsent = endDocument(surface);
+    if (!stop && !unsent.isEmpty())
+        stop = LabelJobStop{started(), 0, unsent};
+    if (stop)
+        stop->total = labeljob::countLabels(jobPath);
+    return stop;
+}
+
+QString endDocument(PrintSurface& surface)
+{
+    try {
+        surface.EndDoc();
+    } catch (const JobFailure& failure) {
+        // Nothing more can be done for this document; make sure it does not linger into
+        // the next job.
+        surface.KillDoc();
+        return failure.message();
+    }
+    return QString();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "core/dispatch/label_job.h"
+
+#include "core/settings/company_details.h"
+
+class PrintSurface;
+
+// The label job at jobPath on A4 sheets in landscape, four labels to a sheet in a
+// two-by-two grid, each label framed in its record's colour. A failure ends the job with
+// the labels drawn so far printed, and is returned (see printLabelDocument).
+std::optional<LabelJobStop> PrintA4Four(PrintSurface& surface, const QString& jobPath,
+                                        const CompanyDetails& sender);
+// The same on a part-used first sheet: the job starts at startLabel (1 top left, 2 top right,
+// 3 bottom left, 4 bottom right) and the earlier positions stay empty; later sheets are full.
+// With barcode, each label also carries its consignment number as a barcode.
+std::optional<LabelJobStop> PrintA4FourFrom(PrintSurface& surface, const QString& jobPath,
+                                            const CompanyDetails& sender, int startLabel,
+                                            bool barcode = false);

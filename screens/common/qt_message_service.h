@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/common/message_service.h"
+
+// Message boxes on screen.
+class QtMessageService : public MessageService
+{
+public:
+    Answer show(const QString& text, const QString& title, Icon icon, Buttons buttons) override;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+
+#include <QWidget>
+
+#include "core/customers/customer_source.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStringListModel;
+class Screens;
+
+// The customer database screen: one customer at a time from db1.mdb, moved through, jumped
+// to by number, added, deleted, searched, and handed over to the dispatch entry screen.
+class Customer : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Customer(Screens& screens);
+    ~Customer() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void layOut();
+    void orderTabs();
+    void open();
+    bool storeTyped();
+    void sayNotSaved();
+    void showCurrent();
+    void ShowPosition();
+    void CheckButton();
+    void TextOff();
+    void FillBox();
+    void CheckRadio();
+    void showCounter();
+
+    void firstClicked();
+    void lessOneClicked();
+    void addOneClicked();
+    void lastClicked();
+    void numberChosen(int index);
+    void addClicked();
+    void deleteClicked();
+    void findClicked();
+    void handOver();
+    void closeScreen();
+
+    Screens& m_screens;
+    CustomerSource m_source;
+
+    std::array<QLineEdit*, CustomerRecord::ColumnCount> m_text = {};
+    std::array<QRadioButton*, 7> m_option = {};
+    QComboBox* m_combo1 = nullptr;
+    QStringListModel* m_numbers = nullptr;
+    QComboBox* m_combo2 = nullptr;
+    QComboBox* m_combo3 = nullptr;
+    QLineEdit* m_text9 = nullptr;
+    QLabel* m_label2 = nullptr;
+    QPushButton* m_first = nullptr;
+    QPushButton* m_lessOne = nullptr;
+    QPushButton* m_addOne = nullptr;
+    QPushButton* m_last = nullptr;
+    QPushButton* m_delete = nullptr;
+};

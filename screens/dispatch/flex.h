@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+
+#include <QWidget>
+
+#include "core/dispatch/dispatch_record.h"
+
+class MSFlexGrid;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class Screens;
+
+// The dispatch list: the consignments added on the entry screen, one grid row each, until
+// they are printed. The list lives only in this screen's grid.
+class Flex : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Flex(Screens& screens);
+
+    MSFlexGrid* grid() const { return m_grid; }
+    // The chosen label stock: 0 A4 four per sheet, 1 4 x 5 thermal, 2 A4 / Letter single,
+    // 3 4 x 6 thermal.
+    int labelStock() const;
+    // Hides the delete panel, bringing the stock choice back in its place.
+    void hideDeletePanel();
+    // The consignment shown in the details panel, as the single-label job prints it.
+    DispatchRecord detailsRecord() const;
+
+    void SetFlexGrid();
+
+private:
+    void showDetails();
+    void deleteItem();
+    void confirmDelete();
+    void cancelDelete();
+    void clearList();
+    void printLabels();
+    void printThisLabel();
+
+    Screens& m_screens;
+    QLabel* m_title = nullptr;
+    MSFlexGrid* m_grid = nullptr;
+    QFrame* m_frame1 = nullptr; // delete panel
+    QFrame* m_frame2 = nullptr; // buttons
+    QFrame* m_frame3 = nullptr; // label stock
+    QListWidget* m_list1 = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    std::array<QRadioButton*, 4> m_stock = {};
+    std::array<QLabel*, DispatchRecord::FieldCount> m_details = {};
+};

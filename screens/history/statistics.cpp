@@ -1,0 +1,540 @@
+#include "screens/history/statistics.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QMdiArea>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include "core/common/clock.h"
+#include "core/common/code_page.h"
+#include "core/common/csv_text.h"
+#include "screens/common/enter_key.h"
+#include "screens/common/file_chooser.h"
+#include "core/common/message_service.h"
+#include "screens/common/screen_layout.h"
+#include "screens/common/screens.h"
+
+using namespace dispatchstatistics;
+
+namespace
+{
+
+constexpr qint64 MostDays = 36525;
+
+// Kept beside what each cell shows: the number (or name) the table sorts by and the CSV holds.
+constexpr int ValueRole = Qt::UserRole;
+
+QString plainWeight(double kgs)
+{
+    return QString::number(kgs, 'f', 2);
+}
+
+void warn(Screens& screens, const QString& text)
+{
+    screens.messages().show(text, QStringLiteral("Warning!"), MessageService::Icon::Exclamation);
+}
+
+// A date typed as the history's dates are: the locale's short format, day/month/year or
+// year-month-day.
+QLineEdit* dateBox(QWidget* parent, const char* name, const QLocale& locale, QDate date)
+{
+    auto* box = new QLineEdit(locale.toString(date, QLocale::ShortFormat), parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+    return box;
+}
+
+QDate typedDate(const QLineEdit* box, const QLocale& locale)
+{
+    return DateReader(locale).read(codepage::toWindows1252(box->text()));
+}
+
+// Consignments and packages as bars, weight as a line on an axis of its own at the right.
+void barsWithWeight(QChart* chart, const QStringList& names, const std::vector<Sums>& sums)
+{
+    auto* consignments = new QBarSet(QStringLiteral("Consignments"));
+    auto* packages = new QBarSet(QStringLiteral("Packages"));
+    auto* weight = new QLineSeries;
+    weight->setName(QStringLiteral("Weight (kg)"));
+    weight->setPen(QPen(QColor(230, 120, 0), 2));
+    double most = 0, heaviest = 0;
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+        *consignments << double(sums[i].consignments);
+        *packages << double(sums[i].packages);
+        weight->append(double(i), sums[i].weight);
+        most = std::max({most, double(sums[i].consignments), double(sums[i].packages)});
+        heaviest = std::max(heaviest, sums[i].weight);
+    }
+    auto* bars = new QBarSeries;
+    bars->append(consignments);
+    bars->append(packages);
+    chart->addSeries(bars);
+    chart->addSeries(weight);
+
+    auto* categories = new QBarCategoryAxis;
+    categories->append(names);
+    // Upright only while each label has room for itself: a year of months side by side
+    // would show as "20...".
+    categories->setLabelsAngle(names.size() > 6 ? -90 : 0);
+    chart->addAxis(categories, Qt::AlignBottom);
+    bars->attachAxis(categories);
+    weight->attachAxis(categories);
+    auto* count = new QValueAxis;
+    count->setRange(0, std::max(most, 1.0));
+    count->setLabelFormat(QStringLiteral("%d"));
+    count->applyNiceNumbers();
+    chart->addAxis(count, Qt::AlignLeft);
+    bars->attachAxis(count);
+    auto* kgs = new QValueAxis;
+    kgs->setTitleText(QStringLiteral("kg"));
+    kgs->setRange(0, std::max(heaviest, 1.0));
+    kgs->applyNiceNumbers();
+    chart->addAxis(kgs, Qt::AlignRight);
+    weight->attachAxis(kgs);
+}
+
+void pie(QChart* chart, const std::vector<Named>& shares)
+{
+    auto* series = new QPieSeries;
+    for (const Named& share : shares) {
+        QPieSlice* slice = series->append(share.name, double(share.sums.consignments));
+        slice->setLabel(QStringLiteral("%1: %2").arg(share.name).arg(share.sums.consignments));
+    }
+    series->setLabelsVisible(shares.size() <= 12);
+    chart->addSeries(series);
+}
+
+QChart* freshChart(QChartView* view, const QString& title)
+{
+    auto* chart = new QChart;
+    chart->setTitle(title);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    QChart* old = view->chart();
+    view->setChart(chart);
+    delete old;
+    return chart;
+}
+
+void fill(QStandardItemModel* model, const QString& firstHeading, const QStringList& names,
+          const std::vector<Sums>& sums, const QLocale& locale)
+{
+    model->clear();
+    model->setHorizontalHeaderLabels({firstHeading, QStringLiteral("Consignments"),
+                                      QStringLiteral("Packages"), QStringLiteral("Weight (kg)")});
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+        const Sums& s = sums[i];
+        QList<QStandardItem*> row;
+        auto cell = [&row](const QString& shown, const QVariant& value, bool number) {
+            auto* item = new QStandardItem(shown);
+            item->setData(value, ValueRole);
+            item->setEditable(false);
+            if (number)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            row << item;
+        };
+        cell(names[qsizetype(i)], names[qsizetype(i)], false);
+        cell(locale.toString(s.consignments), s.consignments, true);
+        cell(locale.toString(s.packages), s.packages, true);
+        cell(locale.toString(s.weight, 'f', 2), s.weight, true);
+        model->appendRow(row);
+    }
+}
+
+// The table as its view shows it: in the order the user sorted it, numbers written plainly.
+QList<QStringList> tableRows(const QStandardItemModel& model)
+{
+    QList<QStringList> rows;
+    QStringList headings;
+    for (int c = 0; c < model.columnCount(); ++c)
+        headings << model.headerData(c, Qt::Horizontal).toString();
+    rows << headings;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < model.columnCount(); ++c) {
+            const QVariant value = model.item(r, c)->data(ValueRole);
+            row << (value.typeId() == QMetaType::Double ? plainWeight(value.toDouble())
+                                                        : value.toString());
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+} // namespace
+
+Statistics::Statistics(Screens& screens) : m_screens(screens)
+{
+    setWindowTitle(QStringLiteral("Dispatch Statistics."));
+    setAutoFillBackground(true);
+    const QLocale locale = screens.seams().locale;
+    const QDate today =
+        screens.seams().clock ? screens.seams().clock->now().date() : QDate::currentDate();
+
+    auto* column = new QVBoxLayout(this);
+    QLabel* title = makeScreenTitle(this, QStringLiteral("Dispatch Statistics"), screens);
+    title->setMinimumHeight(title->height());
+    column->addWidget(title);
+
+    // The period: twelve months, this one the last of them.
+    auto* period = new QHBoxLayout;
+    column->addLayout(period);
+    auto caption = [this, period](int index, const QString& text, QWidget* buddy) {
+        auto* label = new QLabel(text, this);
+        label->setObjectName(QStringLiteral("Label1(%1)").arg(index));
+        label->setBuddy(buddy);
+        period->addWidget(label);
+        period->addWidget(buddy);
+    };
+    m_from =
+        dateBox(this, "FromDate", locale, QDate(today.year(), today.month(), 1).addMonths(-11));
+    m_to = dateBox(this, "ToDate", locale, today);
+    m_grouping = new QComboBox(this);
+    m_grouping->setObjectName(QStringLiteral("Grouping"));
+    m_grouping->addItems({QStringLiteral("Day"), QStringLiteral("Week"), QStringLiteral("Month")});
+    m_grouping->setCurrentIndex(int(Grouping::Month));
+    caption(0, QStringLiteral("&From:"), m_from);
+    caption(1, QStringLiteral("&To:"), m_to);
+    caption(2, QStringLiteral("&Group by:"), m_grouping);
+    auto* show = new QPushButton(QStringLiteral("&Show"), this);
+    show->setObjectName(QStringLiteral("ShowButton"));
+    period->addWidget(show);
+    m_state = new QLabel(this);
+    m_state->setObjectName(QStringLiteral("StateLabel"));
+    period->addWidget(m_state, 1);
+
+    // Totals of the period, and what could not be counted.
+    auto* boxes = new QHBoxLayout;
+    column->addLayout(boxes);
+    auto* totals = new QGroupBox(QStringLiteral("Totals for the period"), this);
+    totals->setObjectName(QStringLiteral("TotalsBox"));
+    auto* notCounted = new QGroupBox(QStringLiteral("Not counted or not added"), this);
+    notCounted->setObjectName(QStringLiteral("NotCountedBox"));
+    boxes->addWidget(totals);
+    boxes->addWidget(notCounted);
+    boxes->addStretch(1);
+    const char* const TotalNames[] = {"Consignments", "Packages", "Weight", "CodCount", "CodSum"};
+    const char* const TotalCaptions[] = {
+        "Consignments:", "Packages:", "Weight (kg):", "COD consignments:", "COD total:"};
+    const char* const NotNames[] = {"DateNotReadable", "ItemsNotNumber", "KgsNotNumber",
+                                    "CodNotNumber", "DeletedRows"};
+    const char* const NotCaptions[] = {"Date not readable:", "Items not a number:",
+                                       "Kgs not a number:", "COD not a number:", "Deleted rows:"};
+    // Each box in two columns of caption and figure, three lines high.
+    auto place = [](QGridLayout* grid, int i, QLabel* caption, QLabel* figure) {
+        grid->addWidget(caption, i % 3, 2 * (i / 3));
+        grid->addWidget(figure, i % 3, 2 * (i / 3) + 1);
+        figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        figure->setMinimumWidth(
+            figure->fontMetrics().horizontalAdvance(QStringLiteral("0,000,000.00")));
+        grid->setHorizontalSpacing(12);
+    };
+    auto* totalsGrid = new QGridLayout(totals);
+    auto* notGrid = new QGridLayout(notCounted);
+    for (int i = 0; i < 5; ++i) {
+        auto* caption = new QLabel(QString::fromLatin1(TotalCaptions[i]), totals);
+        caption->setObjectName(QStringLiteral("Label2(%1)").arg(i));
+        m_totals[i] = new QLabel(totals);
+        m_totals[i]->setObjectName(QString::fromLatin1(TotalNames[i]));
+        place(totalsGrid, i, caption, m_totals[i]);
+        auto* notCaption = new QLabel(QString::fromLatin1(NotCaptions[i]), notCounted);
+        notCaption->setObjectName(QStringLiteral("Label3(%1)").arg(i));
+        m_notCounted[i] = new QLabel(notCounted);
+        m_notCounted[i]->setObjectName(QString::fromLatin1(NotNames[i]));
+        place(notGrid, i, notCaption, m_notCounted[i]);
+    }
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("Charts"));
+    m_tabs->tabBar()->setObjectName(QStringLiteral("ChartTabs"));
+    column->addWidget(m_tabs, 1);
+    m_panes[Periods] =
+        makePane(Periods, "Period", QStringLiteral("&Per period"),
+                 QStringLiteral("Consignments per period"), QStringLiteral("Period"));
+    m_panes[Services] =
+        makePane(Services, "Service", QStringLiteral("By ser&vice"),
+                 QStringLiteral("Consignments by service"), QStringLiteral("Service"));
+    m_panes[Packs] =
+        makePane(Packs, "Pack", QStringLiteral("By pac&kage type"),
+                 QStringLiteral("Consignments by package type"), QStringLiteral("Package type"));
+    m_panes[Customers] =
+        makePane(Customers, "Customer", QStringLiteral("Top 2&0 customers"),
+                 QStringLiteral("Top 20 customers by consignments"), QStringLiteral("Customer"));
+
+    auto* buttons = new QHBoxLayout;
+    column->addLayout(buttons);
+    buttons->addStretch(1);
+    const std::pair<const char*, const char*> Exports[] = {{"ExportCsv", "Export table (CS&V)..."},
+                                                           {"ExportPng", "Save chart as P&NG..."},
+                                                           {"ExportPdf", "Save chart as PD&F..."}};
+    QPushButton* exportButtons[3];
+    for (int i = 0; i < 3; ++i) {
+        exportButtons[i] = new QPushButton(QString::fromLatin1(Exports[i].second), this);
+        exportButtons[i]->setObjectName(QString::fromLatin1(Exports[i].first));
+        buttons->addWidget(exportButtons[i]);
+    }
+
+    connect(show, &QPushButton::clicked, this, &Statistics::readHistory);
+    connect(m_from, &QLineEdit::editingFinished, this, &Statistics::readIfPeriodChanged);
+    connect(m_to, &QLineEdit::editingFinished, this, &Statistics::readIfPeriodChanged);
+    connect(m_grouping, &QComboBox::currentIndexChanged, this, &Statistics::showGrouping);
+    connect(exportButtons[0], &QPushButton::clicked, this, &Statistics::exportTable);
+    connect(exportButtons[1], &QPushButton::clicked, this, [this] { exportChart("PNG"); });
+    connect(exportButtons[2], &QPushButton::clicked, this, [this] { exportChart("PDF"); });
+    enterPressesButtons(this);
+
+    readHistory();
+}
+
+Statistics::Pane Statistics::makePane(PaneIndex index, const char* name, const QString& tab,
+                                      const QString& what, const QString& firstHeading)
+{
+    auto* page = new QWidget(m_tabs);
+    page->setObjectName(QString::fromLatin1(name) + QStringLiteral("Page"));
+    auto* row = new QHBoxLayout(page);
+    Pane pane;
+    pane.chart = new QChartView(page);
+    pane.chart->setObjectName(QString::fromLatin1(name) + QStringLiteral("Chart"));
+    pane.chart->setRenderHint(QPainter::Antialiasing);
+    pane.chart->setAccessibleName(what + QStringLiteral(" chart"));
+    pane.chart->setFocusPolicy(Qt::NoFocus);
+    pane.table = new QTableView(page);
+    pane.table->setObjectName(QString::fromLatin1(name) + QStringLiteral("Table"));
+    pane.table->setAccessibleName(what);
+    pane.table->setTabKeyNavigation(false);
+    pane.table->setSortingEnabled(true);
+    pane.table->verticalHeader()->hide();
+    pane.table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    pane.table->horizontalHeader()->setStretchLastSection(true);
+    pane.chart->setMinimumSize(240, 180);
+    pane.model = new QStandardItemModel(pane.table);
+    pane.model->setSortRole(ValueRole);
+    pane.model->setHorizontalHeaderLabels({firstHeading});
+    pane.table->setModel(pane.model);
+    // Shown in the order it was counted in until the user sorts it.
+    pane.table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    row->addWidget(pane.chart, 3);
+    row->addWidget(pane.table, 2);
+    pane.file = QStringLiteral("statistics-%1").arg(QString::fromLatin1(name).toLower());
+    m_tabs->insertTab(index, page, tab);
+    return pane;
+}
+
+void Statistics::readIfPeriodChanged()
+{
+    const QLocale& locale = m_screens.seams().locale;
+    if (typedDate(m_from, locale) != m_result.from || typedDate(m_to, locale) != m_result.to)
+        readHistory();
+}
+
+void Statistics::readHistory()
+{
+    const QDate from = typedDate(m_from, m_screens.seams().locale);
+    const QDate to = typedDate(m_to, m_screens.seams().locale);
+    if (!from.isValid() || !to.isValid()) {
+        warn(m_screens, QStringLiteral("Please type the first and the last date of the period, "
+                                       "for example %1.")
+                            .arg(m_screens.seams().locale.toString(QDate(2026, 12, 14),
+                                                                   QLocale::ShortFormat)));
+        return;
+    }
+    if (from > to) {
+        warn(m_screens, QStringLiteral("The first date of the period is after its last date."));
+        return;
+    }
+    // Each day of the period may become a row of the table.
+    if (from.daysTo(to) > MostDays) {
+        warn(m_screens, QStringLiteral("The period can be at most 100 years long."));
+        return;
+    }
+    const QString path = m_screens.seams().dataFile(QStringLiteral("history.txt"));
+    const qint64 size = QFileInfo(path).size();
+    QPointer<Statistics> self(this);
+    QWidget* owner = m_screens.mdiArea() ? m_screens.mdiArea()->window() : window();
+
+    Result result;
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        QElapsedTimer clock;
+        clock.start();
+        std::unique_ptr<QProgressDialog> progress;
+        // The progress bar only for a reading that takes more than a second. It runs the event
+        // loop: this screen may be closed inside it, which ends the reading.
+        result = gather(path, from, to, m_screens.seams().locale, [&](qint64 done) {
+            if (!progress) {
+                if (clock.elapsed() < 1000)
+                    return true;
+                progress = std::make_unique<QProgressDialog>(
+                    QStringLiteral("Reading the dispatch history..."), QStringLiteral("Cancel"), 0,
+                    1000, owner);
+                progress->setObjectName(QStringLiteral("StatisticsProgress"));
+                progress->setWindowModality(Qt::ApplicationModal);
+                progress->setMinimumDuration(0);
+            }
+            progress->setValue(size > 0 ? int(std::min<qint64>(done, size) * 1000 / size) : 0);
+            return !self.isNull() && !progress->wasCanceled();
+        });
+    }
+    if (!self)
+        return;
+    if (result.cancelled) {
+        m_state->setText(QStringLiteral("Reading was cancelled: the figures shown are as before."));
+        return;
+    }
+    m_result = std::move(result);
+    m_state->setText(QString());
+    showResult();
+    if (!m_result.error.isEmpty())
+        warn(m_screens, QStringLiteral("The dispatch history could not be read to its end: %1. "
+                                       "The figures shown are incomplete.")
+                            .arg(m_result.error));
+}
+
+void Statistics::showResult()
+{
+    const QLocale locale = m_screens.seams().locale;
+    const Result& r = m_result;
+    m_totals[0]->setText(locale.toString(r.total.consignments));
+    m_totals[1]->setText(locale.toString(r.total.packages));
+    m_totals[2]->setText(locale.toString(r.total.weight, 'f', 2));
+    m_totals[3]->setText(locale.toString(r.codCount));
+    m_totals[4]->setText(locale.toString(r.codSum, 'f', 2));
+    const qint64 notCounted[] = {r.dateNotReadable, r.itemsNotNumber, r.kgsNotNumber,
+                                 r.codNotNumber, r.deletedRows};
+    for (int i = 0; i < 5; ++i)
+        m_notCounted[i]->setText(locale.toString(notCounted[i]));
+
+    auto split = [](const std::vector<Named>& named) {
+        std::pair<QStringList, std::vector<Sums>> out;
+        for (const Named& n : named) {
+            out.first << n.name;
+            out.second.push_back(n.sums);
+        }
+        return out;
+    };
+    const auto [services, serviceSums] = split(r.services);
+    fill(m_panes[Services].model, QStringLiteral("Service"), services, serviceSums, locale);
+    pie(freshChart(m_panes[Services].chart, QStringLiteral("Consignments by service")), r.services);
+    const auto [packs, packSums] = split(r.packs);
+    fill(m_panes[Packs].model, QStringLiteral("Package type"), packs, packSums, locale);
+    pie(freshChart(m_panes[Packs].chart, QStringLiteral("Consignments by package type")), r.packs);
+    const auto [customers, customerSums] = split(r.topCustomers);
+    fill(m_panes[Customers].model, QStringLiteral("Customer"), customers, customerSums, locale);
+    barsWithWeight(
+        freshChart(m_panes[Customers].chart, QStringLiteral("Top 20 customers by consignments")),
+        customers, customerSums);
+    showGrouping();
+}
+
+void Statistics::showGrouping()
+{
+    const auto grouping = Grouping(m_grouping->currentIndex());
+    QStringList names;
+    std::vector<Sums> sums;
+    for (const Period& p : m_result.periods(grouping)) {
+        names << p.name;
+        sums.push_back(p.sums);
+    }
+    fill(m_panes[Periods].model, QStringLiteral("Period"), names, sums, m_screens.seams().locale);
+    static const QString Titles[] = {QStringLiteral("Consignments per day"),
+                                     QStringLiteral("Consignments per week"),
+                                     QStringLiteral("Consignments per month")};
+    QChart* chart = freshChart(m_panes[Periods].chart, Titles[int(grouping)]);
+    // More bars than that are no picture; the table still holds every period.
+    constexpr qsizetype MostBars = 400;
+    if (names.size() <= MostBars)
+        barsWithWeight(chart, names, sums);
+    else
+        chart->setTitle(Titles[int(grouping)] +
+                        QStringLiteral(": too many periods to draw; choose a longer grouping or "
+                                       "a shorter period"));
+    for (const Pane& pane : m_panes)
+        pane.table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+void Statistics::exportTable()
+{
+    const Pane& pane = m_panes[m_tabs->currentIndex()];
+    const QString path =
+        FileChooser::of(m_screens.seams().files)
+            .saveFileName(this, QStringLiteral("Export Statistics"),
+                          QDir(QDir::homePath()).filePath(pane.file + QStringLiteral(".csv")),
+                          QStringLiteral("CSV files (*.csv);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!csvtext::save(path, csvtext::document(tableRows(*pane.model)), &error))
+        warn(m_screens, QStringLiteral("The table could not be exported: %1").arg(error));
+}
+
+void Statistics::exportChart(const char* format)
+{
+    const bool pdf = qstrcmp(format, "PDF") == 0;
+    const Pane& pane = m_panes[m_tabs->currentIndex()];
+    const QString extension = pdf ? QStringLiteral(".pdf") : QStringLiteral(".png");
+    const QString path =
+        FileChooser::of(m_screens.seams().files)
+            .saveFileName(this, QStringLiteral("Save Chart"),
+                          QDir(QDir::homePath()).filePath(pane.file + extension),
+                          pdf ? QStringLiteral("PDF files (*.pdf);;All files (*)")
+                              : QStringLiteral("PNG images (*.png);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    // The dialog ran the event loop: take the chart again.
+    QChartView* view = m_panes[m_tabs->currentIndex()].chart;
+    QSaveFile file(path);
+    bool drawn = file.open(QIODevice::WriteOnly);
+    if (drawn && pdf) {
+        QPdfWriter writer(&file);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageOrientation(QPageLayout::Landscape);
+        writer.setTitle(view->chart()->title());
+        writer.setCreator(QStringLiteral("Tavrolet"));
+        QPainter painter;
+        drawn = painter.begin(&writer);
+        if (drawn) {
+            // Drawn as vectors, scaled to the page with the chart's proportions.
+            view->scene()->render(&painter, QRectF(painter.viewport()), view->sceneRect());
+            drawn = painter.end();
+        }
+    } else if (drawn) {
+        drawn = view->grab().save(&file, "PNG");
+    }
+    if (!drawn || !file.commit())
+        warn(m_screens,
+             QStringLiteral("The chart could not be saved: %1")
+                 .arg(file.errorString().isEmpty() ? QStringLiteral("it could not be drawn")
+                                                   : file.errorString()));
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QWidget>
+
+#include "core/history/dispatch_statistics.h"
+
+class QChartView;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QStandardItemModel;
+class QTabWidget;
+class QTableView;
+class Screens;
+
+// The dispatch statistics: how many consignments, packages and kilograms went out in each day,
+// week or month of a period, by which service and package type, and to which customers, as
+// charts with their numbers beside them. It reads history.txt when it opens and again when the
+// period changes; it never writes it.
+class Statistics : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Statistics(Screens& screens);
+
+    const dispatchstatistics::Result& result() const { return m_result; }
+
+private:
+    // One tab: a chart with its table beside it.
+    struct Pane {
+        QChartView* chart = nullptr;
+        QTableView* table = nullptr;
+        QStandardItemModel* model = nullptr;
+        QString file; // the name offered for an export
+    };
+    enum PaneIndex { Periods, Services, Packs, Customers, PaneCount };
+
+    Pane makePane(PaneIndex index, const char* name, const QString& tab, const QString& what,
+                  const QString& firstHeading);
+    void readHistory();
+    void readIfPeriodChanged();
+    void showResult();
+    void showGrouping();
+    void exportTable();
+    void exportChart(const char* format);
+
+    Screens& m_screens;
+    QLineEdit* m_from = nullptr; // the period's first day, typed
+    QLineEdit* m_to = nullptr;
+    QComboBox* m_grouping = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    Pane m_panes[PaneCount];
+    QLabel* m_totals[5] = {};
+    QLabel* m_notCounted[5] = {};
+    QLabel* m_state = nullptr;
+    dispatchstatistics::Result m_result;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+#include "core/printing/painter_surface.h"
+
+class QWidget;
+class Screens;
+
+// Asks for the name of a PDF file to write, offering the path suggested; empty when the user
+// cancels. Tests put their own in place of the file dialog.
+using PdfFileChooser = std::function<QString(QWidget* parent, const QString& suggested)>;
+
+// The file dialog for a .pdf file. It adds ".pdf" to a name typed without a suffix before it
+// asks whether to replace an existing file, so the question covers the file written.
+QString askPdfFileName(QWidget* parent, const QString& suggested);
+
+// Asks through the chooser, suggesting "<document> <date>.pdf" (such as "Labels 2026-12-13.pdf")
+// in the folder of the last PDF saved (kept in pdf.ini in the data folder); empty when
+// cancelled.
+QString choosePdfFile(QWidget* parent, Screens& screens, const PdfFileChooser& chooser,
+                      const QString& document);
+
+// The label stock last printed (0 to 3, as printLabelStock takes it), kept in pdf.ini too; 0,
+// A4 four per sheet, until one has been.
+int lastLabelStock(Screens& screens);
+void rememberLabelStock(Screens& screens, int stock);
+// Whether labels carry their consignment number as a barcode, kept in pdf.ini too; off until
+// the user turns it on.
+bool labelBarcodes(Screens& screens);
+void rememberLabelBarcodes(Screens& screens, bool on);
+
+// The paper of a label stock (0 A4 four, 1 4 x 5 in, 2 single, 3 4 x 6 in) where there is no
+// printer to hold it; the layouts of the A4 stocks set their paper themselves.
+SurfaceDevice labelStockDevice(int stock);
+
+// Runs the job into the PDF file, with the progress of a long job. The file appears whole or
+// not at all: a cancelled job leaves no file, and one of that name as it was. When it
+// cannot be written the user is told, and false is returned.
+bool savePdf(QWidget* parent, Screens& screens, const QString& path, const SurfaceDevice& device,
+             const QString& label, int totalPages, const std::function<void(PrintSurface&)>& job);
