@@ -1,27 +1,44 @@
 // The history screen on a history of a million consignments: opening it (its three pick
 // lists), and searching it for a name, a post code and a date, with the grid filled.
 //
+// The screen as the user meets it, each beside the tool that does the same work on the same
+// file, timed in turn in the same run: opened from its menu entry to its first paint (cut and
+// sort -u), a search answering most of the file to the grid painted (grep -F -c), and a search
+// answering every record of a 1 GB history (grep -c ''). That history is built once in a
+// temporary folder and removed after the run; the benchmark is skipped when the disk has too
+// little room for it.
+//
 // --history_dir=DIR keeps the generated history.txt in DIR (made there when missing), so that
 // scripts/bench.sh can run grep and cut on the same file; otherwise it lives in a temporary
 // folder for the run.
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include "core/common/flex_grid_model.h"
 #include "core/dispatch/record_line.h"
-#include "screens/history/form3.h"
 #include "core/history/history_columns.h"
 #include "core/history/history_search.h"
-#include "core/common/flex_grid_model.h"
+#include "screens/common/msflexgrid.h"
 #include "screens/common/screens.h"
+#include "screens/history/form3.h"
+#include "screens/shell/application.h"
+#include "screens/shell/mdi_form1.h"
 
 #include "bench_support.h"
 #include "history_generator.h"
+#include "startup_desk.h"
 
 namespace
 {
@@ -61,29 +78,250 @@ bool findWanted(const QString& path)
     return true;
 }
 
+void click(QWidget* form, const char* button)
+{
+    form->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+}
+
 void startMeasuring(benchmark::State& state)
 {
     state.counters["start_kB"] = bench::statusKb("VmRSS");
     bench::resetPeak();
 }
 
-// The screen as it opens: the grid, and the three pick lists read from the history into
-// their combo boxes.
+// Watches for the first paint of a screen, or of any widget in it, from now on.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QString screen) : m_screen(std::move(screen))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+
+    // Runs the event loop until the screen has painted; false if it never does.
+    bool wait()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!m_painted && clock.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        return m_painted;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            for (QObject* o = watched; o && !m_painted; o = o->parent())
+                m_painted = o->objectName() == m_screen;
+        }
+        return false;
+    }
+
+private:
+    QString m_screen;
+    bool m_painted = false;
+};
+
+// The program on a data folder, as it starts.
+struct Desk {
+    bench::StartupDesk seams;
+    std::unique_ptr<Application> app;
+
+    explicit Desk(const QString& folder) : seams(folder)
+    {
+        app = Application::start(seams.seams);
+        QApplication::processEvents();
+    }
+
+    // The history screen from its menu entry, until its first paint.
+    Form3* openHistory()
+    {
+        PaintWatch painted(QStringLiteral("Form3"));
+        app->mainWindow()->findChild<QAction*>(QStringLiteral("dispHist"))->trigger();
+        if (!painted.wait())
+            return nullptr;
+        return app->screens().ifOpen<Form3>();
+    }
+
+    static void close(Form3* form)
+    {
+        Screens::frameOf(form)->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+
+    // Items typed in and Search pressed, until the grid is painted with what it found.
+    static int searchItems(Form3* form, const QString& items)
+    {
+        form->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(items);
+        PaintWatch painted(QStringLiteral("MSFlexGrid1"));
+        form->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        painted.wait();
+        return std::max(0, form->grid()->rows() - 2);
+    }
+};
+
+QString quoted(const QString& path)
+{
+    return u'\'' + path + u'\'';
+}
+
+// The screen as the user opens it: the menu entry to the first paint with its three pick
+// lists filled, beside cut | sort -u of one of those fields.
 void BM_OpenHistoryScreen(benchmark::State& state)
 {
-    Seams seams;
-    seams.dataFolder = QFileInfo(historyPath).absolutePath();
-    Screens screens(seams);
+    Desk desk(QFileInfo(historyPath).absolutePath());
+    bench::BesideFloor floor(QStringLiteral("cut -d, -f2 %1 | sort -u").arg(quoted(historyPath)));
     startMeasuring(state);
     int listed = 0;
     for (auto _ : state) {
-        Form3 form(screens);
+        state.PauseTiming();
+        floor.runFloor();
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        Form3* form = desk.openHistory();
+        floor.addOurs(clock.nsecsElapsed() / 1e6);
+        if (!form) {
+            state.SkipWithError("the history screen did not open");
+            return;
+        }
+        state.PauseTiming();
         listed = 0;
         for (const char* name : {"Combo1", "Combo2", "Combo4"})
-            listed += form.findChild<QComboBox*>(QString::fromLatin1(name))->count();
+            listed += form->findChild<QComboBox*>(QString::fromLatin1(name))->count();
+        Desk::close(form);
+        state.ResumeTiming();
     }
+    floor.report(state);
     state.counters["listed"] = listed;
     state.counters["peak_kB"] = bench::peakKb();
+}
+
+// Items "1" typed in and Search pressed on the open screen, to the grid painted, beside
+// grep -F -c of the quoted text; the memory the answer adds is read once it is shown.
+void BM_SearchItemsScreen(benchmark::State& state)
+{
+    Desk desk(QFileInfo(historyPath).absolutePath());
+    Form3* form = desk.openHistory();
+    if (!form) {
+        state.SkipWithError("the history screen did not open");
+        return;
+    }
+    bench::BesideFloor floor(QStringLiteral("grep -F -c '\"1\"' %1").arg(quoted(historyPath)));
+    startMeasuring(state);
+    int found = 0;
+    double added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        click(form, "ClearButton");
+        QApplication::processEvents();
+        floor.runFloor();
+        const double before = bench::statusKb("VmRSS");
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        found = Desk::searchItems(form, QStringLiteral("1"));
+        floor.addOurs(clock.nsecsElapsed() / 1e6);
+        added = bench::statusKb("VmRSS") - before;
+    }
+    floor.report(state);
+    state.counters["found"] = found;
+    state.counters["added_kB"] = added;
+    state.counters["peak_kB"] = bench::peakKb();
+    Desk::close(form);
+}
+
+// A history of about a gigabyte in which every record has Items "1": a million records of the
+// benchmark's history, written again and again with that field and a consignment number of
+// its own, until it is that long.
+bool makeGigabyte(const QString& path)
+{
+    constexpr qint64 Bytes = 1'000'000'000;
+    QFile in(historyPath), out(path);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray source = in.readAll();
+    qint64 n = 0;
+    while (out.size() < Bytes) {
+        QByteArray block;
+        block.reserve(source.size() + source.size() / 4);
+        for (qsizetype at = 0; at < source.size();) {
+            qsizetype end = source.indexOf('\n', at);
+            end = end < 0 ? source.size() : end + 1;
+            QList<QByteArray> fields = source.mid(at, end - at).trimmed().split(',');
+            at = end;
+            if (fields.size() != DispatchRecord::FieldCount)
+                continue;
+            fields[8] = "\"1\"";
+            fields[11] = "\"G" + QByteArray::number(++n) + '"';
+            block += fields.join(',') + "\r\n";
+        }
+        if (out.write(block) != block.size())
+            return false;
+    }
+    return true;
+}
+
+// Every record of a 1 GB history found: Search pressed to the grid painted, the screen
+// answering meanwhile (the longest time between two turns of its event loop), and the memory
+// the answer adds for each row, beside grep -c ''.
+void BM_SearchGigabyteScreen(benchmark::State& state)
+{
+    constexpr qint64 Room = 1'300'000'000;
+    QTemporaryDir dir;
+    if (!dir.isValid() || QStorageInfo(dir.path()).bytesAvailable() < Room) {
+        state.SkipWithError("too little room on the disk for a 1 GB history: skipped");
+        return;
+    }
+    const QString path = dir.filePath(QStringLiteral("history.txt"));
+    if (!makeGigabyte(path)) {
+        state.SkipWithError("cannot write the 1 GB history");
+        return;
+    }
+    Desk desk(dir.path());
+    Form3* form = desk.openHistory();
+    if (!form) {
+        state.SkipWithError("the history screen did not open");
+        return;
+    }
+    bench::BesideFloor floor(QStringLiteral("grep -c '' %1").arg(quoted(path)));
+    // Turns of the event loop while the search runs: a timer that would fire every 20 ms.
+    QElapsedTimer sinceTurn;
+    double longestStall = 0;
+    QTimer turns;
+    turns.setInterval(20);
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        longestStall = std::max(longestStall, sinceTurn.nsecsElapsed() / 1e6);
+        sinceTurn.restart();
+    });
+    int found = 0;
+    double added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        click(form, "ClearButton");
+        QApplication::processEvents();
+        floor.runFloor();
+        const double before = bench::statusKb("VmRSS");
+        bench::resetPeak();
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        sinceTurn.start();
+        turns.start();
+        found = Desk::searchItems(form, QStringLiteral("1"));
+        turns.stop();
+        floor.addOurs(clock.nsecsElapsed() / 1e6);
+        added = bench::peakKb() - before;
+    }
+    floor.report(state);
+    state.counters["found"] = found;
+    state.counters["bytes_per_row"] = found > 0 ? added * 1024 / found : 0;
+    state.counters["longest_stall_ms"] = longestStall;
+    state.counters["file_MB"] = QFileInfo(path).size() / 1e6;
+    Desk::close(form);
 }
 
 // A search and the grid filled with what it found, as the Search button does.
@@ -94,9 +332,10 @@ void search(benchmark::State& state, const historysearch::Query& query)
     for (auto _ : state) {
         FlexGridModel grid;
         grid.setColumns(historycolumns::Count);
-        const auto matches = historysearch::search(historyPath, query);
-        historycolumns::fill(grid, matches);
-        found = matches.size();
+        auto matches = std::make_shared<const historysearch::Matches>(
+            historysearch::search(historyPath, query));
+        found = matches->size();
+        historycolumns::fill(grid, std::move(matches));
     }
     if (found == 0)
         state.SkipWithError("the search found nothing");
@@ -122,7 +361,9 @@ void BM_SearchDate(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_OpenHistoryScreen)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_OpenHistoryScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchItemsScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchGigabyteScreen)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SearchName)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SearchPostCode)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SearchDate)->Unit(benchmark::kMillisecond)->MinTime(2);

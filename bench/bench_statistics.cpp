@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -40,18 +41,27 @@ QString firstRecords(int records)
     return path;
 }
 
-// Every consignment of the file, in one period that holds them all, by month.
+// Every consignment of the file, in one period that holds them all, by month, beside grep
+// counting the file's lines, the two timed in turn.
 void BM_Statistics(benchmark::State& state)
 {
     const QString path = firstRecords(int(state.range(0)));
     const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
+    bench::BesideFloor floor(QStringLiteral("grep -c '' '%1'").arg(path));
     state.counters["start_kB"] = bench::statusKb("VmRSS");
     bench::resetPeak();
     dispatchstatistics::Result result;
     for (auto _ : state) {
+        state.PauseTiming();
+        floor.runFloor();
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
         result = dispatchstatistics::gather(path, QDate(2000, 1, 1), QDate(2099, 12, 31), locale);
         benchmark::DoNotOptimize(result.periods(dispatchstatistics::Grouping::Month));
+        floor.addOurs(clock.nsecsElapsed() / 1e6);
     }
+    floor.report(state);
     if (result.total.consignments != state.range(0))
         state.SkipWithError("not every consignment was counted");
     state.counters["consignments"] = double(result.total.consignments);

@@ -2,9 +2,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryFile>
 
 #include "core/common/font_substitutes.h"
 #include "core/common/heap_reuse.h"
@@ -41,6 +47,52 @@ inline void resetPeak()
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
 }
+
+// Our figure beside a reference tool's on the same data, the two timed in turn in the same
+// run, so that the ratio of their medians is read from one run however busy the machine is.
+class BesideFloor
+{
+public:
+    // A shell command line; its output goes to a file, not /dev/null, where grep would stop at
+    // its first match.
+    explicit BesideFloor(QString commandLine) : m_command(std::move(commandLine)) { m_out.open(); }
+
+    // Times the tool once: call it with the benchmark's timing paused.
+    void runFloor()
+    {
+        QProcess tool;
+        tool.setStandardOutputFile(m_out.fileName());
+        QElapsedTimer clock;
+        clock.start();
+        tool.start(QStringLiteral("sh"), {QStringLiteral("-c"), m_command});
+        tool.waitForFinished(-1);
+        m_floor.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    void addOurs(double ms) { m_ours.push_back(ms); }
+
+    // ours_ms and floor_ms, the medians, and their ratio.
+    void report(benchmark::State& state) const
+    {
+        const double ours = median(m_ours);
+        const double floor = median(m_floor);
+        state.counters["ours_ms"] = ours;
+        state.counters["floor_ms"] = floor;
+        state.counters["ratio"] = floor > 0 ? ours / floor : 0;
+    }
+
+private:
+    static double median(std::vector<double> v)
+    {
+        if (v.empty())
+            return 0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+
+    QString m_command;
+    QTemporaryFile m_out;
+    std::vector<double> m_ours, m_floor;
+};
 
 // The rest of main() once the program has made its Qt application.
 inline int runBenchmarks(int& argc, char** argv)

@@ -4,13 +4,13 @@
 // records the reader holds.
 #include <QBuffer>
 
-#include "core/dispatch/record_line.h"
-#include "fuzz/fuzz_support.h"
-#include "core/history/history_scanner.h"
-#include "core/history/history_search.h"
-#include "tests/support/short_reads.h"
 #include "core/common/code_page.h"
 #include "core/common/job_failure.h"
+#include "core/dispatch/record_line.h"
+#include "core/history/history_scanner.h"
+#include "core/history/history_search.h"
+#include "fuzz/fuzz_support.h"
+#include "tests/support/short_reads.h"
 
 namespace
 {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
@@ -17,29 +18,29 @@
 #include <QTest>
 #include <QTimer>
 
-#include "dialog_hook.h"
-#include "screens/dispatch/flex.h"
+#include "core/common/code_page.h"
+#include "core/common/job_failure.h"
+#include "core/common/twips.h"
 #include "core/dispatch/label_job.h"
 #include "core/dispatch/record_line.h"
-#include "screens/history/form3.h"
 #include "core/history/history_columns.h"
 #include "core/history/history_scanner.h"
 #include "core/history/history_search.h"
+#include "core/printing/recording_surface.h"
+#include "dialog_hook.h"
 #include "keyboard_access.h"
 #include "pdf_tools.h"
+#include "screen_tools.h"
+#include "screens/common/msflexgrid.h"
+#include "screens/dispatch/flex.h"
+#include "screens/history/form3.h"
 #include "screens/printing/print_opt.h"
 #include "screens/printing/qt_printer_facility.h"
-#include "core/printing/recording_surface.h"
-#include "screen_tools.h"
 #include "screens/settings/form2.h"
 #include "screens/shell/mdi_form1.h"
 #include "screens/shell/picture_button.h"
 #include "small_disk.h"
 #include "test_desk.h"
-#include "core/common/code_page.h"
-#include "core/common/job_failure.h"
-#include "screens/common/msflexgrid.h"
-#include "core/common/twips.h"
 
 using namespace screentools;
 
@@ -198,6 +199,8 @@ private slots:
     void searchFinds_data();
     void searchFinds();
     void searchFillsRowsAndDetails();
+    void cancelledSearchKeepsTheRowsFound();
+    void reprintOfAChangedHistoryIsRefused();
     void rowCountAndResultLine_data();
     void rowCountAndResultLine();
     void damagedRecordsShown();
@@ -247,6 +250,23 @@ void TestHistory::scannerAgreesWithReader_data()
     QTest::newRow("over-long line split from its LF")
         << whole + Overlong.left(recordline::MaxRecordBytes - 1) + "\r\n" + whole;
     QTest::newRow("over-long last line") << whole + Overlong;
+    // Records as written, with a quote, comma, blank or line end put in or taken out here and
+    // there: each record near such a change is split the long way, the others quickly.
+    QRandomGenerator random(11);
+    QByteArray changed;
+    for (int i = 0; i < 400; ++i) {
+        QByteArray line = lines({consignment(QString(i % 50, u'n'), "LS", "1", "C", "d")});
+        if (random.bounded(3) == 0) {
+            const char marks[] = {'"', ',', ' ', '\t', '\r', '\n', 'x'};
+            const int at = random.bounded(int(line.size()));
+            if (random.bounded(2))
+                line[at] = marks[random.bounded(int(sizeof marks))];
+            else
+                line.remove(at, 1);
+        }
+        changed += line;
+    }
+    QTest::newRow("records changed here and there") << changed;
 }
 
 void TestHistory::scannerAgreesWithReader()
@@ -327,7 +347,8 @@ void TestHistory::pickListsSortLikeTheirTexts()
 {
     const QString alphabet = QStringLiteral("aAbBzZ éÉšŠœŒÿŸ_0~ß");
     QRandomGenerator random(7);
-    PickValues::Builder builder;
+    // Also with a table so small that most texts are kept as they come and repeat.
+    PickValues::Builder builder, keptAsTheyCome(4);
     QSet<QString> distinct;
     for (int i = 0; i < 3000; ++i) {
         QString text;
@@ -335,9 +356,14 @@ void TestHistory::pickListsSortLikeTheirTexts()
             text += alphabet[random.bounded(int(alphabet.size()))];
         distinct.insert(text);
         builder.add(codepage::toWindows1252(text));
+        keptAsTheyCome.add(codepage::toWindows1252(text));
     }
     const PickValues values = std::move(builder).sorted();
+    const PickValues alike = std::move(keptAsTheyCome).sorted();
     QCOMPARE(values.size(), distinct.size());
+    QCOMPARE(alike.size(), values.size());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        QCOMPARE(alike.bytes(i), values.bytes(i));
     for (qsizetype i = 1; i < values.size(); ++i) {
         const QString a = values.value(i - 1);
         const QString b = values.value(i);
@@ -659,6 +685,74 @@ void TestHistory::searchFillsRowsAndDetails()
     QCOMPARE(model->backColour(2, 13), 16777215);
     // A new search empties the details.
     QVERIFY(child<QLabel>(form, "Label2(0)")->text().isEmpty());
+}
+
+// A long search shows its progress after a second; Cancel there keeps the rows found so far,
+// says how many, and leaves the inputs, the pick lists and the file as they were.
+void TestHistory::cancelledSearchKeepsTheRowsFound()
+{
+    // Enough records for the progress to be told a few times; every one matches.
+    QByteArray history;
+    for (int i = 0; i < 100000; ++i)
+        history += recordline::encode(consignment("Acme Ltd", "LS1", "1", "C1", "d"));
+    HistoryDesk desk;
+    Form3* form = desk.open(history);
+    type(form, "Combo1", "Acme Ltd");
+    const int listed = child<QComboBox>(form, "Combo1")->count();
+    // Each reading of the clock a little over half a second later: the progress shows at
+    // the second telling.
+    desk.clock.stepOnEachReading(600);
+    DialogWatcher watcher("SearchProgress", [](QDialog* d) {
+        QTest::mouseClick(d->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    click(form, "Command1");
+    desk.clock.stepOnEachReading(0);
+    QCOMPARE(watcher.shown(), 1);
+
+    MSFlexGrid* grid = form->grid();
+    const int found = grid->rows() - 2;
+    QVERIFY2(found > 0 && found < 100000, qPrintable(QString::number(found)));
+    QCOMPARE(child<QLabel>(form, "SearchBx")->text(),
+             QStringLiteral("Cancelled: %1 results found so far.").arg(found));
+    QCOMPARE(grid->textMatrix(found, 0), QString::number(found));
+    QCOMPARE(grid->textMatrix(found, 1), QStringLiteral("Acme Ltd"));
+    QVERIFY(grid->textMatrix(found + 1, 0).isEmpty());
+    QCOMPARE(child<QComboBox>(form, "Combo1")->currentText(), QStringLiteral("Acme Ltd"));
+    QCOMPARE(child<QComboBox>(form, "Combo1")->count(), listed);
+    QCOMPARE(desk.read("history.txt"), history);
+    QVERIFY(grid->isVisible());
+
+    // Searched again to the end, all are found.
+    click(form, "Command1");
+    QCOMPARE(child<QLabel>(form, "SearchBx")->text(),
+             QStringLiteral("100000 results have been found."));
+    QCOMPARE(grid->textMatrix(100000, 1), QStringLiteral("Acme Ltd"));
+}
+
+// The rows shown are read again from the file: a file changed under the screen since the
+// search gives no labels made of something else.
+void TestHistory::reprintOfAChangedHistoryIsRefused()
+{
+    HistoryDesk desk;
+    Form3* form = desk.open(Fixture);
+    int printOpts = 0;
+    desk.screens().define("PrintOpt", Screens::Kind::Dialog, [&printOpts](Screens&) {
+        ++printOpts;
+        auto* d = new QDialog;
+        QTimer::singleShot(0, d, &QDialog::reject);
+        return d;
+    });
+    type(form, "Combo1", "Delta");
+    click(form, "Command1");
+    clickRow(form->grid(), 1);
+    desk.write("history.txt", lines(Fixture.mid(0, 2)));
+    desk.messages.clear();
+    click(form, "Reprint");
+    QCOMPARE(desk.messages.texts(),
+             QStringList{"The consignments could not be read again from the history file. "
+                         "Please search again."});
+    QCOMPARE(printOpts, 0);
+    QVERIFY(!QFile::exists(desk.file("printlabels.txt")));
 }
 
 void TestHistory::rowCountAndResultLine_data()

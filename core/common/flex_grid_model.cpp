@@ -15,6 +15,15 @@ constexpr int InitialColumns = 2;
 // outweigh the live ones, so rewriting costs amortised constant time and bounded memory.
 constexpr std::size_t MinimumWasteToPack = 4096;
 
+// What the rows of a source show once the grid is cleared.
+class EmptyRows : public FlexGridModel::RowSource
+{
+public:
+    QString text(int, int) const override { return {}; }
+    int backColour(int, int) const override { return FlexGridModel::Unset; }
+    int alignment(int, int) const override { return FlexGridModel::Unset; }
+};
+
 } // namespace
 
 FlexGridModel::FlexGridModel(QObject* parent)
@@ -25,12 +34,14 @@ FlexGridModel::FlexGridModel(QObject* parent)
 
 const FlexGridModel::Cell* FlexGridModel::cell(int row, int col) const
 {
-    return isCell(row, col) ? &m_cells[std::size_t(row) * m_columns + col] : nullptr;
+    return isCell(row, col) && !fromSource(row) ? &m_cells[storedRow(row) * m_columns + col]
+                                                : nullptr;
 }
 
 FlexGridModel::Cell* FlexGridModel::cell(int row, int col)
 {
-    return isCell(row, col) ? &m_cells[std::size_t(row) * m_columns + col] : nullptr;
+    return isCell(row, col) && !fromSource(row) ? &m_cells[storedRow(row) * m_columns + col]
+                                                : nullptr;
 }
 
 void FlexGridModel::setRows(int rows)
@@ -38,17 +49,20 @@ void FlexGridModel::setRows(int rows)
     rows = std::max(1, rows);
     if (rows == m_rows)
         return;
-    const std::size_t cells = std::size_t(rows) * m_columns;
     if (rows > m_rows) {
         beginInsertRows({}, m_rows - 1, rows - 2);
         m_rows = rows;
-        m_cells.resize(cells);
+        m_cells.resize(storedRows() * m_columns);
         endInsertRows();
         return;
     }
     beginRemoveRows({}, rows - 1, m_rows - 2);
-    std::for_each(m_cells.begin() + cells, m_cells.end(), [this](const Cell& c) { release(c); });
+    m_sourceRows = std::min(m_sourceRows, rows - 1);
+    if (m_sourceRows == 0)
+        m_source.reset();
     m_rows = rows;
+    const std::size_t cells = storedRows() * m_columns;
+    std::for_each(m_cells.begin() + cells, m_cells.end(), [this](const Cell& c) { release(c); });
     m_cells.resize(cells);
     compactIfWasteful();
     endRemoveRows();
@@ -64,8 +78,8 @@ void FlexGridModel::setColumns(int columns)
     else
         beginRemoveColumns({}, columns, m_columns - 1);
     const int kept = std::min(columns, m_columns);
-    std::deque<Cell> cells(std::size_t(m_rows) * columns);
-    for (int r = 0; r < m_rows; ++r) {
+    std::deque<Cell> cells(storedRows() * columns);
+    for (std::size_t r = 0; r < storedRows(); ++r) {
         const auto from = m_cells.begin() + std::ptrdiff_t(r) * m_columns;
         std::copy(from, from + kept, cells.begin() + std::ptrdiff_t(r) * columns);
         std::for_each(from + kept, from + m_columns, [this](const Cell& c) { release(c); });
@@ -82,6 +96,8 @@ void FlexGridModel::setColumns(int columns)
 
 QString FlexGridModel::text(int row, int col) const
 {
+    if (fromSource(row))
+        return isCell(row, col) ? m_source->text(row - 1, col) : QString();
     const Cell* c = cell(row, col);
     if (!c || c->length == 0)
         return {};
@@ -113,6 +129,8 @@ void FlexGridModel::setText(int row, int col, const QString& text)
 
 int FlexGridModel::backColour(int row, int col) const
 {
+    if (fromSource(row))
+        return isCell(row, col) ? m_source->backColour(row - 1, col) : Unset;
     const Cell* c = cell(row, col);
     return c ? c->back : Unset;
 }
@@ -141,6 +159,8 @@ void FlexGridModel::setForeColour(int row, int col, int colour)
 
 int FlexGridModel::alignment(int row, int col) const
 {
+    if (fromSource(row))
+        return isCell(row, col) ? m_source->alignment(row - 1, col) : Unset;
     const Cell* c = cell(row, col);
     return c ? c->alignment : Unset;
 }
@@ -160,10 +180,26 @@ void FlexGridModel::clear()
     std::fill(m_cells.begin(), m_cells.end(), Cell{});
     m_chars.clear();
     m_waste = 0;
+    // The source's rows stay, empty, without a cell stored for each.
+    if (m_sourceRows > 0)
+        m_source = std::make_shared<EmptyRows>();
     if (m_columns > 0) {
         changed(0, 0);
         changed(m_rows - 1, m_columns - 1);
     }
+}
+
+void FlexGridModel::setRowSource(std::shared_ptr<const RowSource> source, int count)
+{
+    beginResetModel();
+    std::for_each(m_cells.begin() + m_columns, m_cells.end(),
+                  [this](const Cell& c) { release(c); });
+    m_cells.resize(std::size_t(m_columns));
+    m_sourceRows = source ? std::max(0, std::min(count, INT_MAX - 1)) : 0;
+    m_source = m_sourceRows > 0 ? std::move(source) : nullptr;
+    m_rows = m_sourceRows + 1;
+    compactIfWasteful();
+    endResetModel();
 }
 
 void FlexGridModel::changed(int row, int col)
@@ -233,18 +269,23 @@ QVariant alignmentFlags(int alignment)
 
 QVariant FlexGridModel::data(const QModelIndex& index, int role) const
 {
-    const Cell* c = index.isValid() ? cell(index.row() + 1, index.column()) : nullptr;
-    if (!c)
+    const int row = index.row() + 1;
+    const int col = index.column();
+    if (!index.isValid() || !isCell(row, col))
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return text(index.row() + 1, index.column());
-    case Qt::BackgroundRole:
-        return colourFromNumber(c->back == Unset ? DefaultBackColour : c->back);
-    case Qt::ForegroundRole:
-        return colourFromNumber(c->fore == Unset ? DefaultForeColour : c->fore);
+        return text(row, col);
+    case Qt::BackgroundRole: {
+        const int back = backColour(row, col);
+        return colourFromNumber(back == Unset ? DefaultBackColour : back);
+    }
+    case Qt::ForegroundRole: {
+        const int fore = foreColour(row, col);
+        return colourFromNumber(fore == Unset ? DefaultForeColour : fore);
+    }
     case Qt::TextAlignmentRole:
-        return alignmentFlags(c->alignment);
+        return alignmentFlags(alignment(row, col));
     default:
         return {};
     }

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <deque>
+#include <memory>
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -22,6 +23,17 @@ class FlexGridModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    // Rows made when they are asked for rather than stored: a long search answer keeps each
+    // row as where its record lies, and the grid stores nothing for it. Rows count from 0.
+    class RowSource
+    {
+    public:
+        virtual ~RowSource() = default;
+        virtual QString text(int row, int col) const = 0;
+        virtual int backColour(int row, int col) const = 0; // Unset, or a colour number
+        virtual int alignment(int row, int col) const = 0;  // Unset, or an alignment
+    };
+
     static constexpr int Unset = -1;                   // colour or alignment never set
     static constexpr int DefaultBackColour = 16777215; // the grid's white
     static constexpr int DefaultForeColour = 0;
@@ -53,6 +65,12 @@ public:
     // Every cell, headings included, back to empty and unset; rows and columns stay.
     void clear();
 
+    // Shows count rows of the source as rows 1 to count, in place of the rows under the
+    // heading: the grid then has count + 1 rows, and setRows adds stored rows after them.
+    // Those rows read from the source and ignore writes; clear() or setRows() below them
+    // lets them go.
+    void setRowSource(std::shared_ptr<const RowSource> source, int count);
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -70,6 +88,10 @@ private:
 
     const Cell* cell(int row, int col) const;
     Cell* cell(int row, int col);
+    bool fromSource(int row) const { return row >= 1 && row <= m_sourceRows; }
+    // The stored cells hold the heading row and the rows after the source's.
+    std::size_t storedRow(int row) const { return row == 0 ? 0 : std::size_t(row - m_sourceRows); }
+    std::size_t storedRows() const { return std::size_t(m_rows - m_sourceRows); }
     void changed(int row, int col);
     void announceChanges();
     void release(const Cell& c) { m_waste += c.length; }
@@ -77,6 +99,8 @@ private:
 
     int m_rows = 0;
     int m_columns = 0;
+    std::shared_ptr<const RowSource> m_source;
+    int m_sourceRows = 0; // grid rows 1 to m_sourceRows come from m_source
     std::deque<Cell> m_cells;
     std::deque<char16_t> m_chars;
     std::size_t m_waste = 0; // characters in m_chars no cell refers to any more

@@ -192,6 +192,8 @@ public:
 
     // Records skipped as damaged so far.
     qsizetype damaged() const { return m_damaged; }
+    // Inside a damaged record: the bytes up to its line end are skipped, not read.
+    bool skipping() const { return m_skipping; }
 
 private:
     // Skips from p on: the start of the next record, or nullptr when every byte up to end was

@@ -14,6 +14,8 @@
 #include <QLocale>
 #include <QString>
 
+#include "core/history/history_scanner.h"
+
 // How much went out, when, how and to whom: the history's consignments of a period added up in
 // one pass over history.txt. Only sums are kept: one per day of the period, per service, per
 // package type and per distinct customer, never anything per consignment.
@@ -111,7 +113,7 @@ QDate periodStart(QDate date, Grouping grouping);
 QString periodName(QDate start, Grouping grouping);
 
 // Called now and again with the bytes read so far; false stops the reading (cancelled).
-using Progress = std::function<bool(qint64 done)>;
+using Progress = ScanProgress;
 
 // Customers are told apart as the history screen tells them, letter case and all.
 Result gather(QIODevice& device, QDate from, QDate to, const QLocale& locale,

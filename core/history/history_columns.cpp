@@ -54,23 +54,47 @@ int swatchColour(const QString& colour)
     return n && *n >= 0 && *n <= White ? *n : White;
 }
 
-void fill(FlexGridModel& grid, const historysearch::Matches& matches)
+namespace
 {
-    const int found = int(std::min<qsizetype>(matches.size(), INT_MAX - 2));
-    grid.setRows(std::max(MinimumRows, found + 2));
-    for (int m = 0; m < found; ++m) {
-        const int row = m + 1;
-        for (int c = 0; c < Count; ++c) {
-            const Column& column = Columns[c];
-            if (c == 0)
-                grid.setText(row, c, QString::number(row));
-            else if (c == Swatch)
-                grid.setBackColour(row, c, swatchColour(matches.field(m, column.field)));
-            else
-                grid.setText(row, c, matches.field(m, column.field));
-            grid.setAlignment(row, c, column.alignment);
-        }
+
+// The history grid's rows made from the matches as a view or a reader asks for them.
+class MatchRows : public FlexGridModel::RowSource
+{
+public:
+    explicit MatchRows(std::shared_ptr<const historysearch::Matches> matches)
+        : m_matches(std::move(matches))
+    {
     }
+
+    QString text(int row, int col) const override
+    {
+        if (col == 0)
+            return QString::number(row + 1);
+        if (col == Swatch || col >= Count)
+            return {};
+        return m_matches->field(row, Columns[col].field);
+    }
+    int backColour(int row, int col) const override
+    {
+        return col == Swatch ? swatchColour(m_matches->field(row, Columns[col].field))
+                             : FlexGridModel::Unset;
+    }
+    int alignment(int, int col) const override
+    {
+        return col < Count ? Columns[col].alignment : FlexGridModel::Unset;
+    }
+
+private:
+    std::shared_ptr<const historysearch::Matches> m_matches;
+};
+
+} // namespace
+
+void fill(FlexGridModel& grid, std::shared_ptr<const historysearch::Matches> matches)
+{
+    const int found = int(std::min<qsizetype>(matches ? matches->size() : 0, INT_MAX - 2));
+    grid.setRowSource(std::make_shared<MatchRows>(std::move(matches)), found);
+    grid.setRows(std::max(MinimumRows, found + 2));
 }
 
 } // namespace historycolumns

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include <QString>
 
@@ -31,8 +32,9 @@ std::array<int, Count> widths(int titleWidth);
 // none (an empty field shows EmptyField).
 int swatchColour(const QString& colour);
 
-// Writes the matches into rows 1, 2, ... with their numbers, and sizes the grid to leave at
-// least one empty row after them and 10 rows in all. The grid is expected cleared.
-void fill(FlexGridModel& grid, const historysearch::Matches& matches);
+// Shows the matches in rows 1, 2, ... with their numbers, and sizes the grid to leave at
+// least one empty row after them and 10 rows in all. The grid stores nothing per match: each
+// row's cells are read from the file when they are asked for.
+void fill(FlexGridModel& grid, std::shared_ptr<const historysearch::Matches> matches);
 
 } // namespace historycolumns

@@ -5,13 +5,44 @@
 
 #include "core/dispatch/record_field.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace
+{
+
+constexpr int Span = 64;
+
+// Bit i set where p[i] is a double quote, for the Span bytes from p on.
+inline quint64 quoteBits(const char* p)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    quint64 bits = 0;
+    for (int i = 0; i < Span / 16; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        bits |= quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)))) << (16 * i);
+    }
+    return bits;
+#else
+    quint64 bits = 0;
+    for (int i = 0; i < Span; ++i)
+        bits |= quint64(p[i] == '"') << i;
+    return bits;
+#endif
+}
+
+} // namespace
+
 bool HistoryScanner::open(QFile& file)
 {
     return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
 HistoryScanner::HistoryScanner(QIODevice& device, qsizetype blockSize, qsizetype maxRecordBytes)
-    : m_device(device), m_finder(std::max<qsizetype>(maxRecordBytes, 1))
+    : m_device(device), m_maxRecordBytes(std::max<qsizetype>(maxRecordBytes, 1)),
+      m_finder(m_maxRecordBytes)
 {
     m_buffer.resize(std::max<qsizetype>(blockSize, 1));
 }
@@ -25,6 +56,7 @@ void HistoryScanner::readMore()
         m_buffer.resize(m_buffer.size() * 2);
     char* data = m_buffer.data();
     std::memmove(data, data + m_pos, kept);
+    m_blockStart += m_pos;
     m_pos = 0;
     m_size = kept;
     const qint64 read = m_device.read(data + kept, m_buffer.size() - kept);
@@ -36,9 +68,69 @@ void HistoryScanner::readMore()
     m_failed = read < 0;
 }
 
+// The shape nearly every record has, as the program writes it: each field quoted, a comma
+// straight after each closing quote but the last, a line end after that. Such a record is
+// split by its quotes alone, found many bytes at a time; the reading rules give the same
+// fields for it. Anything else, a record near the end of the bytes held too, is left to them:
+// nullptr. Otherwise the fields are set and the start of the next record returned.
+const char* HistoryScanner::quickRecord(const char* p, const char* end)
+{
+    if (end - p < Span || *p != '"')
+        return nullptr;
+    const char* span = p;
+    quint64 bits = quoteBits(span);
+    // The next quote from the bits not taken yet; nullptr where the Span bytes to look at
+    // would run past the bytes held.
+    const auto nextQuote = [&]() -> const char* {
+        while (bits == 0) {
+            span += Span;
+            if (end - span < Span)
+                return nullptr;
+            bits = quoteBits(span);
+        }
+        const char* quote = span + __builtin_ctzll(bits);
+        bits &= bits - 1;
+        return quote;
+    };
+    const char* open = nextQuote(); // p itself
+    const int last = DispatchRecord::FieldCount - 1;
+    for (int i = 0;; ++i) {
+        const char* close = nextQuote();
+        if (!close || end - close < 3)
+            return nullptr;
+        m_fields[i] = QByteArrayView(open + 1, close);
+        if (i == last) {
+            const char* next = close[1] == '\r' && close[2] == '\n' ? close + 3
+                               : close[1] == '\n'                   ? close + 2
+                                                                    : nullptr;
+            // A record is whole only within the first maxRecordBytes bytes.
+            return next && next - p <= m_maxRecordBytes ? next : nullptr;
+        }
+        if (close[1] != ',' || close[2] != '"')
+            return nullptr;
+        open = nextQuote(); // close + 2, as no quote stands between
+        if (!open)
+            return nullptr;
+    }
+}
+
+void HistoryScanner::taken(qsizetype begin, qsizetype next)
+{
+    m_recordStart = m_blockStart + begin;
+    m_recordLength = next - begin;
+    m_pos = next;
+}
+
 bool HistoryScanner::next()
 {
     using Step = recordline::RecordFinder::Step;
+    if (!m_finder.skipping()) {
+        const char* data = m_buffer.constData();
+        if (const char* next = quickRecord(data + m_pos, data + m_size)) {
+            taken(m_pos, next - data);
+            return true;
+        }
+    }
     for (;;) {
         const char* data = m_buffer.constData();
         const Step step =
@@ -48,7 +140,7 @@ bool HistoryScanner::next()
                           });
         switch (step.outcome) {
         case Step::Whole:
-            m_pos = step.next - data;
+            taken(m_pos, step.next - data);
             return true;
         case Step::CutShort:
             m_cutShort = true;

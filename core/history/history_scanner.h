@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -9,6 +10,10 @@
 
 #include "core/dispatch/dispatch_record.h"
 #include "core/dispatch/record_field.h"
+
+// Told now and again how many bytes of the device a long reading has taken so far; false
+// stops it (the user cancelled).
+using ScanProgress = std::function<bool(qint64 done)>;
 
 // Runs once through a history file, record by record, reading it in large blocks and
 // splitting them by the same reading rules as RecordLineReader, without copying a field:
@@ -31,6 +36,12 @@ public:
     bool next();
     // The fields of the record next() moved to, as bytes of the file (Windows-1252).
     const Fields& fields() const { return m_fields; }
+    // Where that record begins and how long it is, counted in the device's bytes from where
+    // the scanner began (its line end included).
+    qint64 recordStart() const { return m_recordStart; }
+    qsizetype recordLength() const { return m_recordLength; }
+    // The bytes taken from the device so far.
+    qint64 bytesRead() const { return m_blockStart + m_size; }
 
     // The file ended inside a record, whose fields were left out.
     bool cutShort() const { return m_cutShort; }
@@ -44,12 +55,18 @@ public:
 
 private:
     void readMore();
+    const char* quickRecord(const char* p, const char* end);
+    void taken(qsizetype begin, qsizetype next);
 
     QIODevice& m_device;
+    qsizetype m_maxRecordBytes;
     recordline::RecordFinder m_finder;
     QByteArray m_buffer;
-    qsizetype m_pos = 0;  // the first byte not scanned yet
-    qsizetype m_size = 0; // bytes held in the buffer
+    qsizetype m_pos = 0;     // the first byte not scanned yet
+    qsizetype m_size = 0;    // bytes held in the buffer
+    qint64 m_blockStart = 0; // of the buffer's first byte in the device
+    qint64 m_recordStart = 0;
+    qsizetype m_recordLength = 0;
     bool m_lastBytes = false;
     bool m_cutShort = false;
     bool m_failed = false;

@@ -40,28 +40,62 @@ struct Query {
     QString date;
 };
 
-// The records a search found, in file order, each field as the screen shows it (empty ones
-// as EmptyField). Kept as the file's bytes in one block, so memory grows with the matches.
+// The records a search found, in file order. Each is kept as where it lies in the file, a
+// dozen bytes however long the record and however many the matches; its fields are read
+// again from the file when asked for, a block of records at a time.
 class Matches
 {
 public:
+    Matches() = default;
+    // Read again from the file at the path, opened for each block; or from the device, which
+    // must be able to seek and stay open while the matches are read.
+    explicit Matches(QString path) : m_path(std::move(path)) {}
+    explicit Matches(QIODevice* device) : m_device(device) {}
+
     qsizetype size() const { return qsizetype(m_starts.size()); }
+    // A field as the screen shows it (an empty one as EmptyField); empty when the record can
+    // no longer be read from the file as it was found.
     QString field(qsizetype match, int index) const;
-    void append(const HistoryScanner::Fields& fields);
+    // Whether the record can still be read from the file as it was found.
+    bool readable(qsizetype match) const { return load(match); }
+    // Forgets the bytes read so far: what is asked next comes from the file as it is now.
+    void forgetRead() const
+    {
+        m_block.clear();
+        m_loaded = -1;
+    }
+    // The record that the scanner has just found.
+    void append(const HistoryScanner& scanner);
+
     // Records skipped as damaged on the way.
     qsizetype damaged() const { return m_damaged; }
     void setDamaged(qsizetype damaged) { m_damaged = damaged; }
+    // The user stopped the search before the end of the file: these are the matches so far.
+    bool cancelled() const { return m_cancelled; }
+    void setCancelled(bool cancelled) { m_cancelled = cancelled; }
 
 private:
-    QByteArray m_bytes;
-    std::vector<qsizetype> m_starts; // of each match in m_bytes
-    // Where each field ends, counted from its match's start: FieldCount per match.
-    std::vector<quint32> m_ends;
+    bool load(qsizetype match) const;
+    bool readBlock(qint64 start, qsizetype length) const;
+
+    QString m_path;
+    QIODevice* m_device = nullptr;
+    std::vector<qint64> m_starts;
+    std::vector<quint32> m_lengths;
     qsizetype m_damaged = 0;
+    bool m_cancelled = false;
+
+    // The bytes of the file last read, and the fields of the match last split from them.
+    mutable QByteArray m_block;
+    mutable qint64 m_blockStart = 0;
+    mutable qsizetype m_loaded = -1;
+    mutable bool m_loadedWhole = false;
+    mutable HistoryScanner::Fields m_fields;
 };
 
-Matches search(QIODevice& device, const Query& query);
+// A search that the progress stops is marked cancelled and holds the matches found so far.
+Matches search(QIODevice& device, const Query& query, const ScanProgress& progress = {});
 // A file that is missing or cannot be read gives no matches.
-Matches search(const QString& path, const Query& query);
+Matches search(const QString& path, const Query& query, const ScanProgress& progress = {});
 
 } // namespace historysearch

@@ -102,7 +102,7 @@ struct SortKey {
 
 } // namespace
 
-PickValues::Builder::Builder() : m_slots(1024, 0) {}
+PickValues::Builder::Builder(qsizetype hashedMost) : m_slots(1024, 0), m_hashedMost(hashedMost) {}
 
 QByteArrayView PickValues::Builder::at(quint32 index) const
 {
@@ -110,18 +110,33 @@ QByteArrayView PickValues::Builder::at(quint32 index) const
     return QByteArrayView(m_bytes.constData() + begin, m_ends[index] - begin);
 }
 
+void PickValues::Builder::append(QByteArrayView text)
+{
+    m_bytes.append(text.data(), text.size());
+    m_ends.push_back(m_bytes.size());
+}
+
 void PickValues::Builder::add(QByteArrayView text)
 {
+    ++m_added;
+    if (!m_hashing) {
+        append(text);
+        return;
+    }
     const auto hash = quint32(hashBytes(text));
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const quint64 slot = m_slots[i];
         if (slot == 0) {
-            m_bytes.append(text.data(), text.size());
-            m_ends.push_back(m_bytes.size());
+            append(text);
             m_slots[i] = (quint64(hash) << 32) | quint32(m_ends.size());
-            if (m_ends.size() * 2 > m_slots.size())
+            const qsizetype distinct = qsizetype(m_ends.size());
+            if (distinct >= m_hashedMost && distinct * 2 > m_added) {
+                m_hashing = false;
+                m_slots = {};
+            } else if (m_ends.size() * 2 > m_slots.size()) {
                 grow();
+            }
             return;
         }
         if (quint32(slot >> 32) == hash && at(quint32(slot) - 1) == text)
@@ -162,10 +177,15 @@ PickValues PickValues::Builder::sorted() &&
     PickValues out;
     out.m_bytes.reserve(m_bytes.size());
     out.m_ends.reserve(m_ends.size());
+    // Texts kept as they came may repeat: equal ones now stand together.
+    QByteArrayView last;
     for (const SortKey& key : order) {
         const QByteArrayView text = at(key.index);
+        if (!out.m_ends.empty() && text == last)
+            continue;
         out.m_bytes.append(text.data(), text.size());
         out.m_ends.push_back(out.m_bytes.size());
+        last = text;
     }
     return out;
 }

@@ -19,19 +19,28 @@ public:
     class Builder
     {
     public:
-        Builder();
+        // Texts are told apart as they come, in a table looked up by hash: cheap while texts
+        // repeat. Once that table holds hashedMost texts and most texts added so far were new
+        // (consignment numbers, all distinct), it costs a cache miss a text for nothing: the
+        // texts after that are kept as they come and told apart once sorted.
+        static constexpr qsizetype DefaultHashedMost = 1 << 15;
+        explicit Builder(qsizetype hashedMost = DefaultHashedMost);
         void add(QByteArrayView text);
         PickValues sorted() &&;
 
     private:
         QByteArrayView at(quint32 index) const;
+        void append(QByteArrayView text);
         void grow();
 
         QByteArray m_bytes;
         std::vector<qsizetype> m_ends;
         // Open addressing: the hash in the high half, the entry's index + 1 in the low; 0
-        // when free.
+        // when free. Emptied once the texts are no longer told apart as they come.
         std::vector<quint64> m_slots;
+        qsizetype m_hashedMost;
+        qsizetype m_added = 0;
+        bool m_hashing = true;
     };
 
     qsizetype size() const { return qsizetype(m_ends.size()); }

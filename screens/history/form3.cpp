@@ -2,27 +2,30 @@
 
 #include <algorithm>
 
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 
-#include "core/dispatch/label_job.h"
-#include "core/history/history_columns.h"
-#include "screens/history/history_export_action.h"
-#include "core/history/history_reprint.h"
-#include "core/history/history_search.h"
-#include "screens/history/pick_combo.h"
-#include "screens/printing/print_opt.h"
-#include "screens/common/enter_key.h"
 #include "core/common/job_failure.h"
 #include "core/common/message_service.h"
+#include "core/common/twips.h"
+#include "core/dispatch/label_job.h"
+#include "core/history/history_columns.h"
+#include "core/history/history_reprint.h"
+#include "core/history/history_search.h"
+#include "screens/common/enter_key.h"
 #include "screens/common/msflexgrid.h"
 #include "screens/common/screen_layout.h"
 #include "screens/common/screens.h"
-#include "core/common/twips.h"
+#include "screens/history/history_export_action.h"
+#include "screens/history/pick_combo.h"
+#include "screens/history/scan_progress.h"
+#include "screens/printing/print_opt.h"
 
 namespace
 {
@@ -227,31 +230,43 @@ void Form3::SetTheGrid()
 void Form3::search()
 {
     emptyDetails();
-    qsizetype found = 0;
+    const QPointer<Form3> self(this);
+    const QString path = m_screens.seams().dataFile(QStringLiteral("history.txt"));
+    const historysearch::Query query{m_combo1->currentText(), m_combo2->currentText(),
+                                     m_text1->text(), m_combo4->currentText(), m_text2->text()};
+    std::shared_ptr<historysearch::Matches> found;
     {
         const BusyPointer busy;
         m_grid->clear();
         m_grid->setRows(10);
         SetTheGrid();
+        m_found.reset();
         // Hidden while it fills, so that it is drawn once, at the end.
         m_grid->hide();
-        m_found =
-            historysearch::search(m_screens.seams().dataFile(QStringLiteral("history.txt")),
-                                  {m_combo1->currentText(), m_combo2->currentText(),
-                                   m_text1->text(), m_combo4->currentText(), m_text2->text()});
-        historycolumns::fill(*m_grid->gridModel(), m_found);
-        found = m_found.size();
-        m_grid->show();
+        // A long search shows its progress and can be cancelled. The dialog runs the event
+        // loop: this screen may be closed inside it, which ends the search.
+        ScanDialog progress(m_screens, this, QStringLiteral("Searching the dispatch history..."),
+                            QStringLiteral("SearchProgress"), QFileInfo(path).size());
+        found = std::make_shared<historysearch::Matches>(
+            historysearch::search(path, query, std::ref(progress)));
     }
-    m_searchBx->setText(QString::number(found) + QStringLiteral(" results have been found."));
-    showDamaged(m_found.damaged());
+    if (!self)
+        return;
+    m_found = found;
+    historycolumns::fill(*m_grid->gridModel(), m_found);
+    m_grid->show();
+    const QString count = QString::number(found->size());
+    m_searchBx->setText(found->cancelled()
+                            ? QStringLiteral("Cancelled: %1 results found so far.").arg(count)
+                            : count + QStringLiteral(" results have been found."));
+    showDamaged(found->damaged());
     emptyDetails();
 }
 
 void Form3::clearSearch()
 {
     m_grid->clear();
-    m_found = {};
+    m_found.reset();
     SetTheGrid();
     for (QComboBox* c : {static_cast<QComboBox*>(m_combo1), static_cast<QComboBox*>(m_combo2),
                          static_cast<QComboBox*>(m_combo4)}) {
@@ -265,15 +280,28 @@ void Form3::clearSearch()
 
 void Form3::reprint()
 {
+    const historysearch::Matches none;
+    const historysearch::Matches& found = m_found ? *m_found : none;
     const std::vector<qsizetype> chosen =
-        historyreprint::matchesInRows(m_found, m_grid->selectedRows());
+        historyreprint::matchesInRows(found, m_grid->selectedRows());
     if (chosen.empty()) {
         m_screens.messages().show(QStringLiteral("Please HIGHLIGHT the consignments to reprint."),
                                   QStringLiteral("Re-Select..."), MessageService::Icon::None);
         return;
     }
+    // The labels come from the file as it is now: it must still hold the records found.
+    found.forgetRead();
+    for (const qsizetype m : chosen) {
+        if (!found.readable(m)) {
+            m_screens.messages().show(
+                QStringLiteral("The consignments could not be read again from the history "
+                               "file. Please search again."),
+                QStringLiteral("Warning!"), MessageService::Icon::Exclamation);
+            return;
+        }
+    }
     try {
-        historyreprint::writeJob(m_found, chosen,
+        historyreprint::writeJob(found, chosen,
                                  m_screens.seams().dataFile(QStringLiteral("printlabels.txt")));
     } catch (const LabelJobFailure& failure) {
         tellLabelJobStopped(m_screens.messages(), failure.stop());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include <QWidget>
 
@@ -43,7 +44,8 @@ private:
     QLineEdit* m_text1 = nullptr;  // items
     QLineEdit* m_text2 = nullptr;  // date
     QLabel* m_searchBx = nullptr;
-    QLabel* m_damagedBx = nullptr;          // records of the file skipped as damaged
-    historysearch::Matches m_found;         // what the grid lists, for reprints
+    QLabel* m_damagedBx = nullptr; // records of the file skipped as damaged
+    // What the grid lists, for reprints; the grid's rows read it too.
+    std::shared_ptr<const historysearch::Matches> m_found;
     std::array<QLabel*, 16> m_details = {}; // Label2(0) to Label2(15); there is no 13
 };

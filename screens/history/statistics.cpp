@@ -10,7 +10,6 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,13 +19,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
-#include <QMdiArea>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScopeGuard>
@@ -40,11 +37,12 @@
 #include "core/common/clock.h"
 #include "core/common/code_page.h"
 #include "core/common/csv_text.h"
+#include "core/common/message_service.h"
 #include "screens/common/enter_key.h"
 #include "screens/common/file_chooser.h"
-#include "core/common/message_service.h"
 #include "screens/common/screen_layout.h"
 #include "screens/common/screens.h"
+#include "screens/history/scan_progress.h"
 
 using namespace dispatchstatistics;
 
@@ -381,31 +379,16 @@ void Statistics::readHistory()
     const QString path = m_screens.seams().dataFile(QStringLiteral("history.txt"));
     const qint64 size = QFileInfo(path).size();
     QPointer<Statistics> self(this);
-    QWidget* owner = m_screens.mdiArea() ? m_screens.mdiArea()->window() : window();
 
     Result result;
     {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-        QElapsedTimer clock;
-        clock.start();
-        std::unique_ptr<QProgressDialog> progress;
         // The progress bar only for a reading that takes more than a second. It runs the event
         // loop: this screen may be closed inside it, which ends the reading.
-        result = gather(path, from, to, m_screens.seams().locale, [&](qint64 done) {
-            if (!progress) {
-                if (clock.elapsed() < 1000)
-                    return true;
-                progress = std::make_unique<QProgressDialog>(
-                    QStringLiteral("Reading the dispatch history..."), QStringLiteral("Cancel"), 0,
-                    1000, owner);
-                progress->setObjectName(QStringLiteral("StatisticsProgress"));
-                progress->setWindowModality(Qt::ApplicationModal);
-                progress->setMinimumDuration(0);
-            }
-            progress->setValue(size > 0 ? int(std::min<qint64>(done, size) * 1000 / size) : 0);
-            return !self.isNull() && !progress->wasCanceled();
-        });
+        ScanDialog progress(m_screens, this, QStringLiteral("Reading the dispatch history..."),
+                            QStringLiteral("StatisticsProgress"), size);
+        result = gather(path, from, to, m_screens.seams().locale, std::ref(progress));
     }
     if (!self)
         return;
