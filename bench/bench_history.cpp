@@ -225,7 +225,8 @@ void BM_SearchItemsScreen(benchmark::State& state)
         clock.start();
         found = Desk::searchItems(form, QStringLiteral("1"));
         floor.addOurs(clock.nsecsElapsed() / 1e6);
-        added = bench::statusKb("VmRSS") - before;
+        // The first answer takes fresh memory; later ones reuse what the one before gave back.
+        added = std::max(added, bench::statusKb("VmRSS") - before);
     }
     floor.report(state);
     state.counters["found"] = found;

@@ -3,8 +3,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "screens/common/msflexgrid.h"
 #include "core/common/twips.h"
+#include "screens/common/msflexgrid.h"
 
 namespace
 {
@@ -54,6 +54,7 @@ private slots:
     void changingColumnsKeepsCells();
     void rowsGrowWithEmptyRows();
     void clearEmptiesEveryCellAndKeepsRows();
+    void rowsFromASource();
     void settingTextKeepsStyle_data();
     void settingTextKeepsStyle();
     void rewrittenTextsNeverDisturbOtherCells();
@@ -143,6 +144,66 @@ void TestGrid::rowsGrowWithEmptyRows()
         QCOMPARE(styleAt(grid, r, 16).back, FlexGridModel::Unset);
     }
     QCOMPARE(grid.textMatrix(0, 16), "Inv No");
+}
+
+namespace
+{
+
+// Row r, column c reads "r.c"; column 1 is red and centred.
+class Numbered : public FlexGridModel::RowSource
+{
+public:
+    QString text(int row, int col) const override
+    {
+        return QStringLiteral("%1.%2").arg(row).arg(col);
+    }
+    int backColour(int, int col) const override { return col == 1 ? 255 : FlexGridModel::Unset; }
+    int alignment(int, int col) const override
+    {
+        return col == 1 ? FlexGridModel::AlignCentred : FlexGridModel::Unset;
+    }
+};
+
+} // namespace
+
+// A long answer shown from a source: its rows read from it, stored rows follow them, writes
+// to its rows are dropped, and clear() or fewer rows let them go without a cell made for each.
+void TestGrid::rowsFromASource()
+{
+    MSFlexGrid grid;
+    grid.setFormatString(QStringLiteral("No|Name|Town"));
+    writeCell(grid, 3, 2, "old", 255, 255, 4);
+    FlexGridModel* model = grid.gridModel();
+    model->setRowSource(std::make_shared<Numbered>(), 1000000);
+    QCOMPARE(grid.rows(), 1000001);
+    grid.setRows(1000003);
+    QCOMPARE(grid.textMatrix(0, 1), QStringLiteral("Name"));
+    QCOMPARE(grid.textMatrix(1, 0), QStringLiteral("0.0"));
+    QCOMPARE(grid.textMatrix(1000000, 2), QStringLiteral("999999.2"));
+    QCOMPARE(grid.textMatrix(1000001, 2), QString());
+    QCOMPARE(grid.textMatrix(3, 2), QStringLiteral("2.2")); // the old row 3 is gone
+    QCOMPARE(model->backColour(5, 1), 255);
+    QCOMPARE(model->backColour(5, 2), FlexGridModel::Unset);
+    QCOMPARE(model->foreColour(5, 1), FlexGridModel::Unset);
+    QCOMPARE(model->index(4, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+    QCOMPARE(model->index(4, 1).data().toString(), QStringLiteral("4.1"));
+    QCOMPARE(model->index(4, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
+    model->setText(7, 1, QStringLiteral("written"));
+    QCOMPARE(grid.textMatrix(7, 1), QStringLiteral("6.1"));
+    model->setText(1000002, 1, QStringLiteral("after"));
+    QCOMPARE(grid.textMatrix(1000002, 1), QStringLiteral("after"));
+    model->setColumns(4);
+    QCOMPARE(grid.textMatrix(1000002, 1), QStringLiteral("after"));
+    QCOMPARE(grid.textMatrix(9, 3), QStringLiteral("8.3"));
+
+    grid.clear();
+    QCOMPARE(grid.rows(), 1000003);
+    QCOMPARE(grid.textMatrix(9, 3), QString());
+    QCOMPARE(model->backColour(5, 1), FlexGridModel::Unset);
+    grid.setRows(10);
+    QCOMPARE(grid.rows(), 10);
+    model->setText(5, 1, QStringLiteral("stored"));
+    QCOMPARE(grid.textMatrix(5, 1), QStringLiteral("stored"));
 }
 
 void TestGrid::clearEmptiesEveryCellAndKeepsRows()

@@ -58,8 +58,15 @@ void FlexGridModel::setRows(int rows)
     }
     beginRemoveRows({}, rows - 1, m_rows - 2);
     m_sourceRows = std::min(m_sourceRows, rows - 1);
-    if (m_sourceRows == 0)
+    // Cleared rows of a source become stored rows again once the grid is made smaller.
+    if (m_sourceCleared && m_sourceRows > 0) {
+        m_cells.insert(m_cells.begin() + m_columns, std::size_t(m_sourceRows) * m_columns, Cell{});
+        m_sourceRows = 0;
+    }
+    if (m_sourceRows == 0) {
         m_source.reset();
+        m_sourceCleared = false;
+    }
     m_rows = rows;
     const std::size_t cells = storedRows() * m_columns;
     std::for_each(m_cells.begin() + cells, m_cells.end(), [this](const Cell& c) { release(c); });
@@ -181,8 +188,10 @@ void FlexGridModel::clear()
     m_chars.clear();
     m_waste = 0;
     // The source's rows stay, empty, without a cell stored for each.
-    if (m_sourceRows > 0)
+    if (m_sourceRows > 0) {
         m_source = std::make_shared<EmptyRows>();
+        m_sourceCleared = true;
+    }
     if (m_columns > 0) {
         changed(0, 0);
         changed(m_rows - 1, m_columns - 1);
@@ -197,6 +206,7 @@ void FlexGridModel::setRowSource(std::shared_ptr<const RowSource> source, int co
     m_cells.resize(std::size_t(m_columns));
     m_sourceRows = source ? std::max(0, std::min(count, INT_MAX - 1)) : 0;
     m_source = m_sourceRows > 0 ? std::move(source) : nullptr;
+    m_sourceCleared = false;
     m_rows = m_sourceRows + 1;
     compactIfWasteful();
     endResetModel();

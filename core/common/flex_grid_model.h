@@ -101,6 +101,7 @@ private:
     int m_columns = 0;
     std::shared_ptr<const RowSource> m_source;
     int m_sourceRows = 0; // grid rows 1 to m_sourceRows come from m_source
+    bool m_sourceCleared = false;
     std::deque<Cell> m_cells;
     std::deque<char16_t> m_chars;
     std::size_t m_waste = 0; // characters in m_chars no cell refers to any more
