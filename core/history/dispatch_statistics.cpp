@@ -6,9 +6,10 @@
 
 #include <QFile>
 
+#include "core/common/code_page.h"
 #include "core/history/history_scanner.h"
 #include "core/history/history_search.h"
-#include "core/common/code_page.h"
+#include "core/history/text_hash.h"
 
 namespace dispatchstatistics
 {
@@ -30,19 +31,32 @@ class SumsByName
 public:
     SumsByName() : m_slots(64) {}
 
-    Sums& of(QByteArrayView field)
+    // Where a field's sums are kept: asked for early, its slot is on its way from memory while
+    // the rest of the record is read.
+    static std::size_t hashOf(QByteArrayView field)
+    {
+        // 0 marks an empty slot.
+        return std::size_t(
+                   textHash(field.isEmpty() ? QByteArrayView(historysearch::EmptyField) : field)) |
+               1;
+    }
+    void prefetch(std::size_t hash) const
+    {
+        __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+    }
+
+    Sums& of(QByteArrayView field) { return of(field, hashOf(field)); }
+    Sums& of(QByteArrayView field, std::size_t hash)
     {
         const std::string_view key =
             field.isEmpty() ? std::string_view(historysearch::EmptyField) : bytes(field);
-        // 0 marks an empty slot.
-        const std::size_t hash = std::hash<std::string_view>{}(key) | 1;
         const std::size_t mask = m_slots.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             Slot& slot = m_slots[i];
             if (slot.hash == 0) {
                 if ((m_count + 1) * 2 > m_slots.size()) {
                     grow();
-                    return of(field);
+                    return of(field, hash);
                 }
                 slot = {hash, m_texts.size(), key.size(), {}};
                 m_texts.append(key);
@@ -292,6 +306,8 @@ Result gather(QIODevice& device, QDate from, QDate to, const QLocale& locale,
             ++result.deletedRows;
             continue;
         }
+        const std::size_t customer = SumsByName::hashOf(fields[DeliverTo]);
+        customers.prefetch(customer);
         const QDate date = dates.read(fields[Date]);
         if (!date.isValid()) {
             ++result.dateNotReadable;
@@ -327,7 +343,7 @@ Result gather(QIODevice& device, QDate from, QDate to, const QLocale& locale,
         lastDaySums->add(one);
         services.of(fields[Serv]).add(one);
         packs.of(fields[Pack]).add(one);
-        customers.of(fields[DeliverTo]).add(one);
+        customers.of(fields[DeliverTo], customer).add(one);
     }
     if (scanner.failed())
         result.error = device.errorString();

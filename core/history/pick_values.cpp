@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/common/code_page.h"
+#include "core/history/text_hash.h"
 
 namespace
 {
@@ -62,28 +63,6 @@ int compareEntries(QByteArrayView a, QByteArrayView b)
     return folded != 0 ? folded : compareBy(r.exact, a, b);
 }
 
-quint64 hashBytes(QByteArrayView text)
-{
-    constexpr quint64 M = 0x9E3779B97F4A7C15ull;
-    quint64 h = M ^ quint64(text.size());
-    const char* p = text.data();
-    qsizetype n = text.size();
-    for (; n >= 8; p += 8, n -= 8) {
-        quint64 word;
-        std::memcpy(&word, p, 8);
-        h = (h ^ word) * M;
-        h ^= h >> 29;
-    }
-    if (n > 0) {
-        quint64 word = 0;
-        std::memcpy(&word, p, n);
-        h = (h ^ word) * M;
-    }
-    h ^= h >> 32;
-    h *= 0xD6E8FEB86659FD93ull;
-    return h ^ (h >> 32);
-}
-
 // Sort key of an entry's first sixteen bytes, letter case aside; ties go to the full compare.
 struct SortKey {
     quint64 high = 0;
@@ -123,7 +102,7 @@ void PickValues::Builder::add(QByteArrayView text)
         append(text);
         return;
     }
-    const auto hash = quint32(hashBytes(text));
+    const auto hash = quint32(textHash(text));
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const quint64 slot = m_slots[i];
