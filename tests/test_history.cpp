@@ -254,11 +254,18 @@ void TestHistory::scannerAgreesWithReader_data()
     // there: each record near such a change is split the long way, the others quickly.
     QRandomGenerator random(11);
     QByteArray changed;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         QByteArray line = lines({consignment(QString(i % 50, u'n'), "LS", "1", "C", "d")});
         if (random.bounded(3) == 0) {
+            // Mostly where a quote, comma or line end stands.
+            QList<int> marked;
+            for (int at = 0; at < line.size(); ++at) {
+                if (QByteArrayView("\",\r\n").contains(line[at]))
+                    marked.append(at);
+            }
+            const int at = random.bounded(4) == 0 ? random.bounded(int(line.size()))
+                                                  : marked[random.bounded(int(marked.size()))];
             const char marks[] = {'"', ',', ' ', '\t', '\r', '\n', 'x'};
-            const int at = random.bounded(int(line.size()));
             if (random.bounded(2))
                 line[at] = marks[random.bounded(int(sizeof marks))];
             else
