@@ -163,6 +163,16 @@ struct Desk {
     }
 };
 
+// Before a timed search: the last answer cleared away and the tool timed once; the memory
+// the process holds then.
+double clearAndRunFloor(Form3* form, bench::BesideFloor& floor)
+{
+    click(form, "ClearButton");
+    QApplication::processEvents();
+    floor.runFloor();
+    return bench::statusKb("VmRSS");
+}
+
 QString quoted(const QString& path)
 {
     return u'\'' + path + u'\'';
@@ -216,10 +226,7 @@ void BM_SearchItemsScreen(benchmark::State& state)
     double added = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        click(form, "ClearButton");
-        QApplication::processEvents();
-        floor.runFloor();
-        const double before = bench::statusKb("VmRSS");
+        const double before = clearAndRunFloor(form, floor);
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
@@ -302,10 +309,7 @@ void BM_SearchGigabyteScreen(benchmark::State& state)
     double added = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        click(form, "ClearButton");
-        QApplication::processEvents();
-        floor.runFloor();
-        const double before = bench::statusKb("VmRSS");
+        const double before = clearAndRunFloor(form, floor);
         bench::resetPeak();
         state.ResumeTiming();
         QElapsedTimer clock;

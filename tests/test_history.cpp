@@ -176,6 +176,18 @@ struct HistoryDesk : TestDesk {
         main->findChild<QAction*>("dispHist")->trigger();
         return screens().ifOpen<Form3>();
     }
+
+    // The printer choice as a dialog that closes as soon as it opens, its openings counted.
+    void closePrintOptAtOnce()
+    {
+        screens().define("PrintOpt", Screens::Kind::Dialog, [this](Screens&) {
+            ++printOpts;
+            auto* d = new QDialog;
+            QTimer::singleShot(0, d, &QDialog::reject);
+            return d;
+        });
+    }
+    int printOpts = 0;
 };
 
 } // namespace
@@ -742,13 +754,7 @@ void TestHistory::reprintOfAChangedHistoryIsRefused()
 {
     HistoryDesk desk;
     Form3* form = desk.open(Fixture);
-    int printOpts = 0;
-    desk.screens().define("PrintOpt", Screens::Kind::Dialog, [&printOpts](Screens&) {
-        ++printOpts;
-        auto* d = new QDialog;
-        QTimer::singleShot(0, d, &QDialog::reject);
-        return d;
-    });
+    desk.closePrintOptAtOnce();
     type(form, "Combo1", "Delta");
     click(form, "Command1");
     clickRow(form->grid(), 1);
@@ -758,7 +764,7 @@ void TestHistory::reprintOfAChangedHistoryIsRefused()
     QCOMPARE(desk.messages.texts(),
              QStringList{"The consignments could not be read again from the history file. "
                          "Please search again."});
-    QCOMPARE(printOpts, 0);
+    QCOMPARE(desk.printOpts, 0);
     QVERIFY(!QFile::exists(desk.file("printlabels.txt")));
 }
 
@@ -924,13 +930,7 @@ void TestHistory::reprintSelectedRows()
     QFETCH(QList<int>, printed);
     HistoryDesk desk;
     Form3* form = desk.open(Fixture);
-    int printOpts = 0;
-    desk.screens().define("PrintOpt", Screens::Kind::Dialog, [&printOpts](Screens&) {
-        ++printOpts;
-        auto* d = new QDialog;
-        QTimer::singleShot(0, d, &QDialog::reject);
-        return d;
-    });
+    desk.closePrintOptAtOnce();
     type(form, "Combo1", "Acme Ltd");
     type(form, "Combo2", "LS2 2BB");
     click(form, "Command1");
@@ -946,7 +946,7 @@ void TestHistory::reprintSelectedRows()
     if (printed.isEmpty()) {
         QCOMPARE(desk.messages.texts(),
                  QStringList{"Please HIGHLIGHT the consignments to reprint."});
-        QCOMPARE(printOpts, 0);
+        QCOMPARE(desk.printOpts, 0);
         QVERIFY(!QFile::exists(desk.file("printlabels.txt")));
         return;
     }
@@ -957,7 +957,7 @@ void TestHistory::reprintSelectedRows()
     }
     QCOMPARE(desk.read("printlabels.txt"), job);
     QVERIFY(desk.messages.texts().isEmpty());
-    QCOMPARE(printOpts, 1);
+    QCOMPARE(desk.printOpts, 1);
 }
 
 // One reprint on the real cups-pdf queue, in the label stock chosen for it: a 4 x 5 label a
