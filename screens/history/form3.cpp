@@ -9,20 +9,21 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
-#include "core/dispatch/label_job.h"
-#include "core/history/history_columns.h"
-#include "screens/history/history_export_action.h"
-#include "core/history/history_reprint.h"
-#include "core/history/history_search.h"
-#include "screens/history/pick_combo.h"
-#include "screens/printing/print_opt.h"
-#include "screens/common/enter_key.h"
 #include "core/common/job_failure.h"
 #include "core/common/message_service.h"
+#include "core/common/twips.h"
+#include "core/dispatch/label_job.h"
+#include "core/history/history_columns.h"
+#include "core/history/history_reprint.h"
+#include "core/history/history_search.h"
+#include "screens/common/details_panel.h"
+#include "screens/common/enter_key.h"
 #include "screens/common/msflexgrid.h"
 #include "screens/common/screen_layout.h"
 #include "screens/common/screens.h"
-#include "core/common/twips.h"
+#include "screens/history/history_export_action.h"
+#include "screens/history/pick_combo.h"
+#include "screens/printing/print_opt.h"
 
 namespace
 {
@@ -55,13 +56,6 @@ constexpr int ButtonWidth = 1200;
 constexpr int ButtonHeight = 375;
 constexpr int ReprintWidth = 1500;
 
-// Labels of the details panel: grid column shown, caption beside it, and place.
-struct DetailBox {
-    int index;
-    int column;
-    const char* caption;
-    int left, top;
-};
 constexpr DetailBox DetailBoxes[] = {
     {0, 1, nullptr, 240, 360},          {1, 2, nullptr, 240, 690},
     {2, 3, nullptr, 240, 1020},         {3, 4, nullptr, 240, 1350},
@@ -158,24 +152,8 @@ Form3::Form3(Screens& screens) : m_screens(screens)
                                          buttonLeft - Gap - (first.left + ResultWidth + Gap),
                                          LineHeight));
 
-    auto* details =
-        new QGroupBox(QStringLiteral("Click the above grid to see details below."), this);
-    details->setObjectName(QStringLiteral("details"));
-    int captions = 0;
-    for (const DetailBox& d : DetailBoxes) {
-        auto* box = new QLabel(details);
-        box->setObjectName(QStringLiteral("Label2(%1)").arg(d.index));
-        box->setFrameShape(QFrame::Box);
-        m_details[d.index] = box;
-        const int width = d.caption ? 2400 : 4800;
-        box->setGeometry(twips::rect(d.left + (d.caption ? 1500 : 0), d.top, width, 300));
-        if (d.caption) {
-            auto* caption = new QLabel(QString::fromLatin1(d.caption), details);
-            caption->setObjectName(QStringLiteral("Label3(%1)").arg(captions++));
-            caption->setGeometry(twips::rect(d.left, d.top, 1440, 300));
-            caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        }
-    }
+    m_details = new DetailsPanel(this, DetailBoxes);
+    auto* details = m_details;
 
     // Opening: laid out once, here; the pick lists from one pass over the file.
     SetTheGrid();
@@ -289,9 +267,7 @@ void Form3::reprint()
 
 void Form3::showDetails()
 {
-    const int r = m_grid->rowSel();
-    for (const DetailBox& d : DetailBoxes)
-        m_details[d.index]->setText(m_grid->textMatrix(r, d.column));
+    m_details->showSelectedRow(*m_grid);
 }
 
 void Form3::showDamaged(qsizetype damaged)
@@ -303,6 +279,5 @@ void Form3::showDamaged(qsizetype damaged)
 
 void Form3::emptyDetails()
 {
-    for (const DetailBox& d : DetailBoxes)
-        m_details[d.index]->clear();
+    m_details->clear();
 }

@@ -6,6 +6,7 @@
 
 #include "core/history/history_search.h"
 
+class DetailsPanel;
 class MSFlexGrid;
 class PickCombo;
 class QLabel;
@@ -21,8 +22,6 @@ class Form3 : public QWidget
     Q_OBJECT
 public:
     explicit Form3(Screens& screens);
-
-    MSFlexGrid* grid() const { return m_grid; }
 
     void SetTheGrid();
 
@@ -43,7 +42,7 @@ private:
     QLineEdit* m_text1 = nullptr;  // items
     QLineEdit* m_text2 = nullptr;  // date
     QLabel* m_searchBx = nullptr;
-    QLabel* m_damagedBx = nullptr;          // records of the file skipped as damaged
-    historysearch::Matches m_found;         // what the grid lists, for reprints
-    std::array<QLabel*, 16> m_details = {}; // Label2(0) to Label2(15); there is no 13
+    QLabel* m_damagedBx = nullptr;  // records of the file skipped as damaged
+    historysearch::Matches m_found; // what the grid lists, for reprints
+    DetailsPanel* m_details = nullptr;
 };
