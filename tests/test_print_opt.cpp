@@ -1105,6 +1105,7 @@ void TestPrintOpt::saveAsPdfAsksBeforeReplacing()
         old.write("old");
     }
     TestDesk desk;
+    desk.systemFileDialogs = true;
     desk.write("pdf.ini", QStringLiteral("[Pdf]\nLastFolder=%1\n").arg(out.path()).toUtf8());
     desk.start();
     desk.write("printlabels.txt", job(3));
