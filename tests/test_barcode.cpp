@@ -7,13 +7,14 @@
 #include <QTest>
 
 #include "bench/varied_job.h"
+#include "core/common/font_substitutes.h"
 #include "core/dispatch/record_line.h"
+#include "core/printing/label_stock.h"
 #include "core/printing/pdf_surface.h"
-#include "screens/printing/print_opt.h"
 #include "core/printing/recording_surface.h"
 #include "core/settings/company_details.h"
+#include "screens/printing/print_opt.h"
 #include "support/pdf_tools.h"
-#include "core/common/font_substitutes.h"
 
 namespace
 {

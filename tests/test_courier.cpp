@@ -10,22 +10,22 @@
 #include <QThread>
 #include <QTimer>
 
+#include "core/common/flex_grid_model.h"
 #include "core/courier/dispatch_sheet.h"
+#include "core/dispatch/record_line.h"
+#include "core/printing/pdf_surface.h"
+#include "dialog_hook.h"
+#include "keyboard_access.h"
+#include "recording_tools.h"
+#include "screens/common/msflexgrid.h"
 #include "screens/courier/print_fax_list.h"
 #include "screens/courier/select_printer.h"
-#include "dialog_hook.h"
 #include "screens/dispatch/flex.h"
-#include "core/dispatch/record_line.h"
-#include "keyboard_access.h"
-#include "core/printing/pdf_surface.h"
 #include "screens/printing/qt_printer_facility.h"
-#include "recording_tools.h"
 #include "screens/settings/timer_form.h"
 #include "screens/shell/mdi_form1.h"
 #include "support/pdf_tools.h"
 #include "test_desk.h"
-#include "core/common/flex_grid_model.h"
-#include "screens/common/msflexgrid.h"
 
 namespace
 {
@@ -466,10 +466,13 @@ void TestCourier::pages()
     QFETCH(QStringList, lastPage);
     QTemporaryDir dir;
     RecordingSurface s;
-    PrintDispatchSheet(s, Header, *grid(::entries(entries)), dir.filePath("printFaxList.txt"));
+    const auto list = grid(::entries(entries));
+    PrintDispatchSheet(s, Header, *list, dir.filePath("printFaxList.txt"));
     QCOMPARE(s.printed().size(), 1);
     const RecordedDocument d = s.printed().first();
     QCOMPARE(d.pages.size(), pages);
+    // The progress counts the pages the sheet draws.
+    QCOMPARE(dispatchSheetPages(*list), pages);
     QCOMPARE(::lastPage(d), lastPage);
     // Each full page ends with the credit below its last row's rule.
     QCOMPARE(describe(d.pages[0]).last(), printCall(1000, 12250, 10, Credit));
@@ -604,17 +607,11 @@ void TestCourier::sheetSavedAsPdf()
     auto* flex = desk.screens().obtain<Flex>();
     QTemporaryDir out;
     const QString pdf = out.filePath("sheet.pdf");
-    QString suggested;
-    whenDialogShows("selectprinter", [&](QDialog* d) {
-        qobject_cast<selectprinter*>(d)->setPdfFileChooser([&](QWidget*, const QString& offered) {
-            suggested = offered;
-            return pdf;
-        });
-        click(d, "SaveAsPdf");
-    });
+    desk.files.chooseNext(pdf);
+    whenDialogShows("selectprinter", [&](QDialog* d) { click(d, "SaveAsPdf"); });
     QTest::mouseClick(child<QPushButton>(flex, "PrintFaxButton"), Qt::LeftButton);
     QVERIFY(!desk.screens().isOpen("selectprinter"));
-    QCOMPARE(suggested, QStringLiteral("Dispatch list 2026-12-14.pdf"));
+    QCOMPARE(desk.files.suggested, QStringList{"Dispatch list 2026-12-14.pdf"});
     QCOMPARE(pdftools::pages(pdf), 1);
     QCOMPARE(pdftools::pageSize(pdf), QStringLiteral("612 x 792"));
     QVERIFY(pdftools::text(pdf).contains("Total No Packages = 0"));

@@ -26,6 +26,7 @@
 #include "core/history/history_columns.h"
 #include "core/history/history_scanner.h"
 #include "core/history/history_search.h"
+#include "core/printing/label_stock.h"
 #include "core/printing/recording_surface.h"
 #include "dialog_hook.h"
 #include "keyboard_access.h"
@@ -446,7 +447,7 @@ void TestHistory::opensAsDescribed()
     const int windowWidth = twips::fromPixels(desk.app->mainWindow()->width());
     const int titleWidth = twips::fromPixels(title->width());
 
-    MSFlexGrid* grid = form->grid();
+    MSFlexGrid* grid = child<MSFlexGrid>(form, "MSFlexGrid1");
     QCOMPARE(grid->objectName(), QStringLiteral("MSFlexGrid1"));
     QCOMPARE(grid->rows(), 10);
     const QStringList headings = historycolumns::formatString().split(u'|');
@@ -644,11 +645,11 @@ void TestHistory::searchFinds()
     for (int i = 0; i < 5; ++i)
         type(form, names[i], inputs[i]);
     click(form, "Command1");
-    QCOMPARE(column(form->grid(), 1), found);
+    QCOMPARE(column(child<MSFlexGrid>(form, "MSFlexGrid1"), 1), found);
     QCOMPARE(child<QLabel>(form, "SearchBx")->text(),
              QString::number(found.size()) + " results have been found.");
     QVERIFY(!QGuiApplication::overrideCursor());
-    QVERIFY(form->grid()->isVisible());
+    QVERIFY(child<MSFlexGrid>(form, "MSFlexGrid1")->isVisible());
 }
 
 void TestHistory::searchFillsRowsAndDetails()
@@ -658,7 +659,7 @@ void TestHistory::searchFillsRowsAndDetails()
     type(form, "Combo1", "Acme Ltd");
     type(form, "Combo2", "LS2 2BB"); // Beta Co, with no invoice number, and Delta
     click(form, "Command1");
-    MSFlexGrid* grid = form->grid();
+    MSFlexGrid* grid = child<MSFlexGrid>(form, "MSFlexGrid1");
     FlexGridModel* model = grid->gridModel();
     QCOMPARE(column(grid, 0), (QStringList{"1", "2", "3", "4", "5"}));
     QCOMPARE(column(grid, 1),
@@ -686,9 +687,12 @@ void TestHistory::searchFillsRowsAndDetails()
     const QList<QPair<int, int>> labelColumn = {{0, 1},   {1, 2},   {2, 3},   {3, 4},   {4, 5},
                                                 {5, 6},   {6, 16},  {7, 7},   {8, 8},   {9, 9},
                                                 {10, 10}, {11, 11}, {12, 12}, {14, 14}, {15, 15}};
-    for (const auto& [label, col] : labelColumn)
-        QCOMPARE(child<QLabel>(form, QStringLiteral("Label2(%1)").arg(label))->text(),
-                 grid->textMatrix(2, col));
+    for (const auto& [label, col] : labelColumn) {
+        auto* shown = child<QLabel>(form, QStringLiteral("Label2(%1)").arg(label));
+        QCOMPARE(shown->text(), grid->textMatrix(2, col));
+        // What was typed is shown as typed: a "<b>" in a name is no markup.
+        QCOMPARE(shown->textFormat(), Qt::PlainText);
+    }
     QCOMPARE(child<QLabel>(form, "Label2(0)")->text(), QStringLiteral("Beta Co"));
     QCOMPARE(child<QLabel>(form, "Label2(6)")->text(), QStringLiteral("Jo 0113"));
     QCOMPARE(child<QLabel>(form, "Label2(15)")->text(), QStringLiteral("------"));
@@ -792,9 +796,9 @@ void TestHistory::rowCountAndResultLine()
     Form3* form = desk.open(history);
     type(form, "Combo1", "Wanted");
     click(form, "Command1");
-    QCOMPARE(form->grid()->rows(), rows);
-    QCOMPARE(column(form->grid(), 0).size(), matches);
-    QVERIFY(form->grid()->textMatrix(matches + 1, 0).isEmpty());
+    QCOMPARE(child<MSFlexGrid>(form, "MSFlexGrid1")->rows(), rows);
+    QCOMPARE(column(child<MSFlexGrid>(form, "MSFlexGrid1"), 0).size(), matches);
+    QVERIFY(child<MSFlexGrid>(form, "MSFlexGrid1")->textMatrix(matches + 1, 0).isEmpty());
     auto* searchBx = child<QLabel>(form, "SearchBx");
     QCOMPARE(searchBx->text(), line);
     // Any count up to a million results shows on one line, in the screen's font.
@@ -819,7 +823,8 @@ void TestHistory::damagedRecordsShown()
     type(form, "Combo1", "Acme Ltd");
     click(form, "Command1");
     QCOMPARE(child<QLabel>(form, "SearchBx")->text(), QStringLiteral("3 results have been found."));
-    QCOMPARE(column(form->grid(), 10), (QStringList{"C100", "C102", "C106"}));
+    QCOMPARE(column(child<MSFlexGrid>(form, "MSFlexGrid1"), 10),
+             (QStringList{"C100", "C102", "C106"}));
     QCOMPARE(damagedBx->text(), QStringLiteral("1 damaged records were skipped."));
     const QFontMetrics metrics(damagedBx->font());
     QVERIFY(metrics.horizontalAdvance(QStringLiteral("999999 damaged records were skipped.")) <=
@@ -838,11 +843,11 @@ void TestHistory::clearKeepsThePickLists()
     type(form, "Text1", "5");
     type(form, "Text2", "14/12/2026");
     click(form, "Command1");
-    clickRow(form->grid(), 1);
+    clickRow(child<MSFlexGrid>(form, "MSFlexGrid1"), 1);
     QVERIFY(!child<QLabel>(form, "Label2(0)")->text().isEmpty());
 
     click(form, "ClearButton");
-    MSFlexGrid* grid = form->grid();
+    MSFlexGrid* grid = child<MSFlexGrid>(form, "MSFlexGrid1");
     QCOMPARE(grid->rows(), 10);
     QCOMPARE(grid->textMatrix(0, 1), QStringLiteral("Deliver to:"));
     for (int r = 1; r < 10; ++r) {
@@ -882,7 +887,7 @@ void TestHistory::missingOrUnreadableHistory()
     type(form, "Combo1", "Acme Ltd");
     click(form, "Command1");
     QCOMPARE(child<QLabel>(form, "SearchBx")->text(), QStringLiteral("0 results have been found."));
-    QCOMPARE(form->grid()->rows(), 10);
+    QCOMPARE(child<MSFlexGrid>(form, "MSFlexGrid1")->rows(), 10);
 }
 
 void TestHistory::printLabelsClosesIt()
@@ -935,7 +940,7 @@ void TestHistory::reprintSelectedRows()
     type(form, "Combo2", "LS2 2BB");
     click(form, "Command1");
     for (const auto& [row, keys] : clicks)
-        clickRow(form->grid(), row, keys);
+        clickRow(child<MSFlexGrid>(form, "MSFlexGrid1"), row, keys);
     if (clearFirst)
         click(form, "ClearButton");
     const QByteArray history = desk.read("history.txt");
@@ -972,9 +977,10 @@ void TestHistory::reprintThroughTheQueue()
     type(form, "Combo4", "C100");
     type(form, "Text1", "1");
     click(form, "Command1");
-    QCOMPARE(column(form->grid(), 10), (QStringList{"C100", "C101", "C103", "C107"}));
-    clickRow(form->grid(), 1);
-    clickRow(form->grid(), 2, Qt::ControlModifier);
+    QCOMPARE(column(child<MSFlexGrid>(form, "MSFlexGrid1"), 10),
+             (QStringList{"C100", "C101", "C103", "C107"}));
+    clickRow(child<MSFlexGrid>(form, "MSFlexGrid1"), 1);
+    clickRow(child<MSFlexGrid>(form, "MSFlexGrid1"), 2, Qt::ControlModifier);
     const QByteArray history = desk.read("history.txt");
 
     const QStringList before = cupspdf::files();
@@ -1003,7 +1009,7 @@ void TestHistory::reprintOnTheStockChosenForIt()
     Form3* form = desk.open(Fixture);
     type(form, "Combo4", "C100");
     click(form, "Command1");
-    clickRow(form->grid(), 1);
+    clickRow(child<MSFlexGrid>(form, "MSFlexGrid1"), 1);
     QString startedOn;
     QString tabbedTo;
     whenDialogShows("PrintOpt", [&](QDialog* d) {
@@ -1127,7 +1133,7 @@ void TestHistory::workedByKeyboard()
     auto* search = child<QPushButton>(form, "Command1");
     search->setFocus(Qt::TabFocusReason);
     QTest::keyClick(search, Qt::Key_Return);
-    MSFlexGrid* grid = form->grid();
+    MSFlexGrid* grid = child<MSFlexGrid>(form, "MSFlexGrid1");
     QCOMPARE(column(grid, 1), (QStringList{"Acme Ltd", "Acme Ltd", "Acme Ltd"}));
     grid->setFocus(Qt::TabFocusReason);
     QTest::keyClick(grid, Qt::Key_Down);

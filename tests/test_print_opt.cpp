@@ -23,21 +23,22 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "dialog_hook.h"
-#include "screens/dispatch/flex.h"
-#include "screens/dispatch/quick.h"
 #include "core/dispatch/record_line.h"
+#include "core/printing/label_stock.h"
+#include "core/printing/pdf_surface.h"
+#include "core/printing/printer_offsets.h"
+#include "core/printing/progress_surface.h"
+#include "core/printing/recording_surface.h"
+#include "dialog_hook.h"
 #include "file_size_limit.h"
 #include "keyboard_access.h"
 #include "pdf_tools.h"
-#include "screens/printing/job_progress.h"
-#include "core/printing/pdf_surface.h"
-#include "screens/printing/print_opt.h"
-#include "core/printing/printer_offsets.h"
-#include "core/printing/progress_surface.h"
-#include "screens/printing/qt_printer_facility.h"
-#include "core/printing/recording_surface.h"
 #include "screen_placement.h"
+#include "screens/dispatch/flex.h"
+#include "screens/dispatch/quick.h"
+#include "screens/printing/job_progress.h"
+#include "screens/printing/print_opt.h"
+#include "screens/printing/qt_printer_facility.h"
 #include "screens/settings/form2.h"
 #include "screens/shell/mdi_form1.h"
 #include "test_desk.h"
@@ -90,18 +91,16 @@ void chooseStock(TestDesk& desk, int stock)
 // would suggest goes to suggested.
 void saveAsPdf(TestDesk& desk, const QString& typed, QString* suggested = nullptr)
 {
+    desk.files.chooseNext(typed);
     runPrintOpt(desk, [=](QDialog* d) {
-        qobject_cast<PrintOpt*>(d)->setPdfFileChooser([=](QWidget*, const QString& offered) {
-            if (suggested)
-                *suggested = offered;
-            return typed;
-        });
         QPointer<QDialog> dialog(d);
         press(d, "SaveAsPdf");
         // A cancelled file dialog leaves the printer choice open.
         if (dialog && dialog->isVisible())
             dialog->reject();
     });
+    if (suggested && !desk.files.suggested.isEmpty())
+        *suggested = desk.files.suggested.last();
 }
 
 void choose(QDialog* printOpt, const QString& printer)
@@ -1106,6 +1105,7 @@ void TestPrintOpt::saveAsPdfAsksBeforeReplacing()
         old.write("old");
     }
     TestDesk desk;
+    desk.systemFileDialogs = true;
     desk.write("pdf.ini", QStringLiteral("[Pdf]\nLastFolder=%1\n").arg(out.path()).toUtf8());
     desk.start();
     desk.write("printlabels.txt", job(3));

@@ -17,11 +17,11 @@
 #include <QTest>
 
 #include "dialog_hook.h"
+#include "screens/common/screen_scroll_area.h"
 #include "screens/shell/form1.h"
 #include "screens/shell/mdi_form1.h"
 #include "screens/shell/picture_button.h"
 #include "test_desk.h"
-#include "screens/common/screen_scroll_area.h"
 
 namespace
 {
@@ -234,14 +234,14 @@ void TestScreens::nothingClippedAt1024x768()
     // The lorry drives in from beyond the left edge of the strip.
     collectClipping(main, problems, {QStringLiteral("Lorry")});
     // The banner lies on the client area, behind the screens.
-    const QWidget* banner = main->banner();
+    const QWidget* banner = main->findChild<Form1*>("Form1");
     QVERIFY(banner->isVisible());
-    if (!main->clientArea()->viewport()->rect().contains(banner->geometry()))
+    if (!main->findChild<QMdiArea*>("MDIClient")->viewport()->rect().contains(banner->geometry()))
         problems.append(QStringLiteral("Form1: outside the client area"));
     collectClipping(banner, problems);
     for (PictureButton* button : main->findChildren<PictureButton*>()) {
         QTest::mouseMove(button);
-        QTRY_VERIFY(button->hasBorder());
+        QTRY_VERIFY(button->frameShape() != QFrame::NoFrame);
         collectClipping(main->findChild<QWidget*>("Picture1"), problems);
     }
 
@@ -310,7 +310,7 @@ void TestScreens::tabReachesEveryControlAt800x600()
     QWidget* opened = desk.screens().ifOpen(screen);
     QWidget* target = opened->findChild<QWidget*>(control);
     QVERIFY(target);
-    const QWidget* client = main->clientArea()->viewport();
+    const QWidget* client = main->findChild<QMdiArea*>("MDIClient")->viewport();
 
     QWidget* first = firstStop(opened);
     QVERIFY(first);

@@ -12,16 +12,16 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/common/drawn_artwork.h"
+#include "core/common/twips.h"
+#include "core/shell/status_strip.h"
 #include "keyboard_access.h"
+#include "screens/common/artwork.h"
+#include "screens/common/deferred_icon_style.h"
 #include "screens/shell/form1.h"
 #include "screens/shell/mdi_form1.h"
 #include "screens/shell/picture_button.h"
-#include "core/shell/status_strip.h"
 #include "test_desk.h"
-#include "screens/common/artwork.h"
-#include "screens/common/deferred_icon_style.h"
-#include "core/common/drawn_artwork.h"
-#include "core/common/twips.h"
 
 namespace
 {
@@ -64,7 +64,7 @@ struct InsideTheBox {
 // The lorry and the three time pictures stand where the tick would put them now.
 void verifyStripPlaced(MDIForm1* main, const QTime& now)
 {
-    const QWidget* strip = main->statusStrip();
+    const QWidget* strip = main->findChild<QWidget*>("Picture2");
     const StripLayout layout =
         strip::layout(twips::fromPixels(strip->width()), now.msecsSinceStartOfDay() / 1000.0);
     const int top = twips::toPixels(layout.picturesTop);
@@ -196,18 +196,18 @@ void TestShell::hoverMovesTheBorder()
     auto* three = main->findChild<PictureButton*>("Image1(3)");
     auto* zero = main->findChild<PictureButton*>("Image1(0)");
     QTest::mouseMove(three);
-    QTRY_VERIFY(three->hasBorder());
+    QTRY_VERIFY(three->frameShape() != QFrame::NoFrame);
     QCOMPARE(description->text(), QStringLiteral("Use this button to SET THE TIMER."));
     QTest::mouseMove(zero);
-    QTRY_VERIFY(zero->hasBorder());
+    QTRY_VERIFY(zero->frameShape() != QFrame::NoFrame);
     QCOMPARE(description->text(),
              QStringLiteral("Use this button to ADD A LABEL to the DISPATCH LIST."));
     for (auto* b : main->findChildren<PictureButton*>())
-        QCOMPARE(b->hasBorder(), b == zero);
+        QCOMPARE(b->frameShape() != QFrame::NoFrame, b == zero);
 
     // Leaving the bar changes nothing.
-    QTest::mouseMove(main->clientArea());
-    QVERIFY(zero->hasBorder());
+    QTest::mouseMove(main->findChild<QMdiArea*>("MDIClient"));
+    QVERIFY(zero->frameShape() != QFrame::NoFrame);
     QCOMPARE(description->text(),
              QStringLiteral("Use this button to ADD A LABEL to the DISPATCH LIST."));
 }
@@ -219,18 +219,19 @@ void TestShell::bannerStaysCentred()
     MDIForm1* main = desk.app->mainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(main));
     auto centred = [main] {
-        const Form1* banner = main->banner();
-        const QWidget* client = main->clientArea()->viewport();
+        const Form1* banner = main->findChild<Form1*>("Form1");
+        const QWidget* client = main->findChild<QMdiArea*>("MDIClient")->viewport();
         return banner && banner->isVisible() &&
                banner->x() == (client->width() - banner->width()) / 2 &&
                banner->y() == (client->height() - banner->height()) / 2;
     };
     QTRY_VERIFY(centred());
-    QCOMPARE(main->banner()->size(), twips::size(Form1::WidthTwips, Form1::HeightTwips));
-    const QLabel* picture = main->banner()->picture();
-    QCOMPARE(picture->x(), (main->banner()->width() - picture->width()) / 2);
-    QCOMPARE(picture->y(),
-             (main->banner()->height() - picture->height()) / 2 - twips::toPixels(600));
+    QCOMPARE(main->findChild<Form1*>("Form1")->size(),
+             twips::size(Form1::WidthTwips, Form1::HeightTwips));
+    const QLabel* picture = main->findChild<QLabel*>("Image1");
+    QCOMPARE(picture->x(), (main->findChild<Form1*>("Form1")->width() - picture->width()) / 2);
+    QCOMPARE(picture->y(), (main->findChild<Form1*>("Form1")->height() - picture->height()) / 2 -
+                               twips::toPixels(600));
 
     main->showNormal();
     main->resize(1100, 800);
@@ -294,10 +295,12 @@ void TestShell::tickPlacesTheLorry()
     MDIForm1* main = desk.app->mainWindow();
     main->showNormal();
     main->resize(1024, 700);
-    QTRY_COMPARE(main->statusStrip()->width(), 1024);
+    QTRY_COMPARE(main->findChild<QWidget*>("Picture2")->width(), 1024);
     main->ClockTick();
-    QCOMPARE(main->statusStrip()->findChild<QLabel*>("Lorry")->x(), twips::toPixels(6420));
-    QCOMPARE(main->statusStrip()->findChild<QLabel*>("Image4")->x(), twips::toPixels(15360 - 920));
+    QCOMPARE(main->findChild<QWidget*>("Picture2")->findChild<QLabel*>("Lorry")->x(),
+             twips::toPixels(6420));
+    QCOMPARE(main->findChild<QWidget*>("Picture2")->findChild<QLabel*>("Image4")->x(),
+             twips::toPixels(15360 - 920));
     QCOMPARE(main->windowTitle(), QStringLiteral("Tavrolet.   Date : 14/12/2026    Time : 12:00"));
 }
 
@@ -315,11 +318,12 @@ void TestShell::stripPlacedOnShowAndResize()
     // A resize lays it out at once, before any tick.
     main->showNormal();
     main->resize(1024, 700);
-    QCOMPARE(main->statusStrip()->width(), 1024);
+    QCOMPARE(main->findChild<QWidget*>("Picture2")->width(), 1024);
     verifyStripPlaced(main, QTime(12, 0));
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(main->statusStrip()->findChild<QLabel*>("Image4")->x(), twips::toPixels(15360 - 920));
+    QCOMPARE(main->findChild<QWidget*>("Picture2")->findChild<QLabel*>("Image4")->x(),
+             twips::toPixels(15360 - 920));
     main->resize(700, 600);
     verifyStripPlaced(main, QTime(12, 0));
     if (QTest::currentTestFailed())
@@ -514,14 +518,15 @@ void TestShell::buttonBarByKeyboard()
     QStringList back = order.mid(1);
     std::reverse(back.begin(), back.end());
     QCOMPARE(keyboardaccess::backTabChain(main, first), QStringList{order.first()} + back);
-    QCOMPARE(keyboardaccess::accessibleName(main->banner()->picture()), QStringLiteral("Tavrolet"));
+    QCOMPARE(keyboardaccess::accessibleName(main->findChild<QLabel*>("Image1")),
+             QStringLiteral("Tavrolet"));
 
     // Reached by Tab, a button is described as under the mouse.
     auto* timer = main->findChild<PictureButton*>("Image1(3)");
     timer->setFocus(Qt::TabFocusReason);
     QCOMPARE(main->findChild<QLabel*>("ButtonDescription")->text(),
              QStringLiteral("Use this button to SET THE TIMER."));
-    QVERIFY(timer->hasBorder());
+    QVERIFY(timer->frameShape() != QFrame::NoFrame);
 
     QTest::keyClick(main->findChild<PictureButton*>("Image1(2)"), Qt::Key_Space);
     QVERIFY(desk.screens().isOpen("Flex"));
@@ -556,7 +561,7 @@ void TestShell::barAndScreenByKeyboard()
     first->setFocus(Qt::TabFocusReason);
     QTest::keyClick(first, Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(keyboardaccess::focusedName(), QStringLiteral("FlexButton"));
-    QCOMPARE(main->clientArea()->activeSubWindow(),
+    QCOMPARE(main->findChild<QMdiArea*>("MDIClient")->activeSubWindow(),
              Screens::frameOf(desk.screens().ifOpen("Quick")));
 }
 

@@ -3,24 +3,25 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/courier/dispatch_sheet.h"
-#include "core/customers/customer_csv.h"
-#include "fail_device.h"
-#include "fixed_clock.h"
-#include "core/printing/pdf_surface.h"
-#include "core/printing/printer_offsets.h"
-#include "core/printing/recording_surface.h"
-#include "screens/printing/save_pdf.h"
-#include "scripted_messages.h"
-#include "core/settings/company_details.h"
-#include "core/settings/timer_settings.h"
-#include "small_disk.h"
 #include "core/common/checked_save.h"
 #include "core/common/code_page.h"
 #include "core/common/flex_grid_model.h"
 #include "core/common/job_failure.h"
 #include "core/common/number_rules.h"
+#include "core/courier/dispatch_sheet.h"
+#include "core/customers/customer_csv.h"
+#include "core/printing/pdf_surface.h"
+#include "core/printing/printer_offsets.h"
+#include "core/printing/recording_surface.h"
+#include "core/settings/company_details.h"
+#include "core/settings/timer_settings.h"
+#include "fail_device.h"
+#include "fixed_clock.h"
 #include "screens/common/screens.h"
+#include "screens/printing/save_pdf.h"
+#include "scripted_files.h"
+#include "scripted_messages.h"
+#include "small_disk.h"
 
 namespace
 {
@@ -49,15 +50,15 @@ QString writeWhole(const QString& name, const QString& path)
         } else if (name == QLatin1String("pdf.ini")) {
             ScriptedMessages messages;
             FixedClock clock;
+            ScriptedFiles files;
+            files.chooseNext(QStringLiteral("/elsewhere/labels.pdf"));
             Seams seams;
             seams.dataFolder = QFileInfo(path).absolutePath();
             seams.messages = &messages;
             seams.clock = &clock;
+            seams.files = &files;
             Screens screens(seams);
-            choosePdfFile(
-                nullptr, screens,
-                [](QWidget*, const QString&) { return QStringLiteral("/elsewhere/labels.pdf"); },
-                QStringLiteral("Labels"));
+            choosePdfFile(nullptr, screens, QStringLiteral("Labels"));
             return messages.texts().join(u'\n');
         } else if (name == QLatin1String("printFaxList.txt")) {
             FlexGridModel grid;

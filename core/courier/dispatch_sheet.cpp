@@ -2,14 +2,15 @@
 
 #include <QFile>
 
-#include "core/dispatch/record_line.h"
-#include "core/printing/label_document.h"
-#include "core/printing/label_text.h"
-#include "core/printing/print_surface.h"
 #include "core/common/checked_save.h"
 #include "core/common/flex_grid_model.h"
 #include "core/common/job_failure.h"
 #include "core/common/number_rules.h"
+#include "core/dispatch/dispatch_record.h"
+#include "core/dispatch/record_line.h"
+#include "core/printing/label_document.h"
+#include "core/printing/label_text.h"
+#include "core/printing/print_surface.h"
 
 namespace
 {
@@ -20,28 +21,15 @@ constexpr int Black = 0;
 constexpr int Red = 255;
 constexpr double Left = 500;
 constexpr double Right = 11000;
+// Rows listed on the first page, under the header, and on each page after.
+constexpr int FirstPageRows = 10;
+constexpr int LaterPageRows = 15;
 
 // The grid columns of the sixteen fields; -1 for the two always left empty.
 constexpr int Columns[FieldCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, -1, -1, 15};
 
-enum Field {
-    No,
-    DeliverTo,
-    Address1,
-    Address2,
-    Town,
-    County,
-    PostCode,
-    Att,
-    Items,
-    Kgs,
-    Pack,
-    ConsigNo,
-    Serv,
-    Empty1,
-    Empty2,
-    COD
-};
+// The work file's fields stand where a record line's do; its Date and Colour stay empty.
+using namespace recordfield;
 
 void text(PrintSurface& surface, double x, double y, double points, const QString& s)
 {
@@ -82,8 +70,20 @@ void printHeader(PrintSurface& surface, const DispatchSheetHeader& h)
 }
 
 // Grid rows 1, 2, ... up to and including the first with an empty column 0, never past row
-// 1000. A row the grid does not have is a failure, after which the file holds the rows before
-// it; a write that fails leaves the old file.
+// LastRow: the rows the sheet lists.
+int sheetRows(const FlexGridModel& grid)
+{
+    int rows = 0;
+    for (int row = 1; row <= LastRow && row < grid.rows(); ++row) {
+        ++rows;
+        if (grid.text(row, 0).isEmpty())
+            break;
+    }
+    return rows;
+}
+
+// The sheet's rows, as sheetRows counts them. A row the grid does not have is a failure, after
+// which the file holds the rows before it; a write that fails leaves the old file.
 void writeWorkFile(const FlexGridModel& grid, const QString& path)
 {
     CheckedSave file(path);
@@ -121,7 +121,7 @@ void printRows(PrintSurface& surface, const QString& path)
     RecordLineReader reader(file, FieldCount);
     double top = 5000;
     int rowsOnPage = 0;
-    int rowsAllowed = 10;
+    int rowsAllowed = FirstPageRows;
     qint16 packages = 0;
     qint16 weight = 0;
     while (!reader.atEnd()) {
@@ -147,7 +147,7 @@ void printRows(PrintSurface& surface, const QString& path)
             surface.NewPage();
             top = 2000;
             rowsOnPage = 0;
-            rowsAllowed = 15;
+            rowsAllowed = LaterPageRows;
         }
     }
     text(surface, 7000, top + 250, 10,
@@ -175,4 +175,11 @@ void PrintDispatchSheet(PrintSurface& surface, const DispatchSheetHeader& header
         // The sheet ends here; what was drawn still prints.
     }
     endDocument(surface);
+}
+
+int dispatchSheetPages(const FlexGridModel& grid)
+{
+    // A full page moves the totals on to the next.
+    const int rows = sheetRows(grid);
+    return rows < FirstPageRows ? 1 : 2 + (rows - FirstPageRows) / LaterPageRows;
 }

@@ -22,3 +22,19 @@ struct DispatchSheetHeader {
 // printed with what was drawn.
 void PrintDispatchSheet(PrintSurface& surface, const DispatchSheetHeader& header,
                         const FlexGridModel& grid, const QString& workPath);
+
+// Pages the sheet takes for the grid, as PrintDispatchSheet lays its rows out.
+int dispatchSheetPages(const FlexGridModel& grid);
+
+// The sheet as one job: what it prints and the pages it takes, for a printer or a file.
+struct DispatchSheetJob {
+    DispatchSheetHeader header;
+    const FlexGridModel& grid;
+    QString workPath;
+
+    int pages() const { return dispatchSheetPages(grid); }
+    void operator()(PrintSurface& surface) const
+    {
+        PrintDispatchSheet(surface, header, grid, workPath);
+    }
+};

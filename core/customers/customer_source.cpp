@@ -16,6 +16,8 @@
 
 #include <sqlite3.h>
 
+#include "core/common/caseless.h"
+
 const std::array<QString, CustomerRecord::ColumnCount>& CustomerRecord::columnNames()
 {
     static const std::array<QString, ColumnCount> names = {
@@ -53,15 +55,8 @@ char32_t nextCodePoint(const unsigned char*& p, const unsigned char* end)
     return c;
 }
 
-char32_t folded(char32_t c)
-{
-    if (c < 0x80)
-        return c >= 'A' && c <= 'Z' ? c + 32 : c;
-    return c <= 0x10FFFF ? QChar::toCaseFolded(c) : c;
-}
-
-// SQLite's NOCASE folds ASCII only; this folds every letter (É and é, Š and š, Œ and œ,
-// Ÿ and ÿ alike), comparing the folded code points in turn.
+// SQLite's NOCASE folds ASCII only; this is the pick lists' caseless order (É and é, Š and
+// š, Œ and œ, Ÿ and ÿ alike), comparing the folded code points in turn.
 int compareCaseless(void*, int size1, const void* text1, int size2, const void* text2)
 {
     auto p = static_cast<const unsigned char*>(text1);
@@ -69,8 +64,8 @@ int compareCaseless(void*, int size1, const void* text1, int size2, const void* 
     const auto* end1 = p + size1;
     const auto* end2 = q + size2;
     while (p < end1 && q < end2) {
-        const char32_t a = folded(nextCodePoint(p, end1));
-        const char32_t b = folded(nextCodePoint(q, end2));
+        const char32_t a = caseless::folded(nextCodePoint(p, end1));
+        const char32_t b = caseless::folded(nextCodePoint(q, end2));
         if (a != b)
             return a < b ? -1 : 1;
     }
@@ -426,11 +421,6 @@ CustomerSource::~CustomerSource()
 void CustomerSource::setDatabaseName(const QString& path)
 {
     d->path = path;
-}
-
-QString CustomerSource::databaseName() const
-{
-    return d->path;
 }
 
 bool CustomerSource::Refresh()

@@ -35,7 +35,6 @@ public:
     // The database file. Refresh (re)opens it: a missing file is created with Table1; a file
     // that is not a usable database is left untouched and the source has no record.
     void setDatabaseName(const QString& path);
-    QString databaseName() const;
     // First record current; false when the database cannot be used, or when a record being
     // entered could not be stored first (it is then kept, and nothing else changes).
     bool Refresh();

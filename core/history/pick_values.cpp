@@ -4,14 +4,15 @@
 #include <array>
 #include <cstring>
 
+#include "core/common/caseless.h"
 #include "core/common/code_page.h"
 #include "core/history/text_hash.h"
 
 namespace
 {
 
-// Each byte's place among the 256 characters of the code page, by case-folded code point
-// (the order QString::compare gives without regard to case) and by code point. Comparing
+// Each byte's place among the 256 characters of the code page, by caseless::folded code point
+// and by code point. Comparing
 // bytes through these ranks sorts Windows-1252 texts as their QStrings would sort.
 struct Ranks {
     std::array<quint8, 256> folded{};
@@ -33,7 +34,7 @@ struct Ranks {
             for (int b = 0; b < 256; ++b)
                 out[b] = quint8(std::lower_bound(order.begin(), last, keys[b]) - order.begin());
         };
-        rank([](QChar c) { return c.toCaseFolded().unicode(); }, folded);
+        rank([](QChar c) { return char16_t(caseless::folded(c.unicode())); }, folded);
         rank([](QChar c) { return c.unicode(); }, exact);
     }
 };

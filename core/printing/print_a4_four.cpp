@@ -1,12 +1,14 @@
 #include "core/printing/print_a4_four.h"
 
+#include <iterator>
+
+#include "core/common/job_failure.h"
+#include "core/common/number_rules.h"
 #include "core/dispatch/record_line.h"
 #include "core/printing/label_barcode.h"
 #include "core/printing/label_document.h"
 #include "core/printing/label_text.h"
 #include "core/printing/print_surface.h"
-#include "core/common/job_failure.h"
-#include "core/common/number_rules.h"
 
 namespace
 {
@@ -25,6 +27,12 @@ struct Offset {
 
 // Top left, top right, bottom left, bottom right.
 constexpr Offset Positions[] = {{0, 0}, {8000, 0}, {0, 6000}, {8000, 6000}};
+constexpr int PerSheet = int(std::size(Positions));
+
+int firstPosition(int startLabel)
+{
+    return qBound(1, startLabel, PerSheet) - 1;
+}
 
 // Between the attention line and the invoice line, across the address column.
 constexpr BarcodeBox Barcode{900, 2750, 4850, 3190, 7};
@@ -95,14 +103,14 @@ std::optional<LabelJobStop> PrintA4FourFrom(PrintSurface& surface, const QString
                                             const CompanyDetails& sender, int startLabel,
                                             bool barcode)
 {
-    int first = qBound(1, startLabel, 4) - 1;
+    int first = firstPosition(startLabel);
     const LabelPageSetUp setUp{PrintSurface::PaperA4, PrintSurface::Landscape,
                                PrintSurface::QualityDraft};
     return printLabelDocument(surface, jobPath, setUp, [&](LabelReader& reader) {
         // The end of the file is looked for only before a sheet: a job that runs out inside
         // one ends at the failed read, with the sheet printed as far as it got.
         while (!reader.atEnd()) {
-            for (int position = first; position < 4; ++position) {
+            for (int position = first; position < PerSheet; ++position) {
                 const DispatchRecord record = reader.readRecord();
                 drawLabel(surface, record, position, sender);
                 if (barcode) {
@@ -117,4 +125,12 @@ std::optional<LabelJobStop> PrintA4FourFrom(PrintSurface& surface, const QString
             surface.NewPage();
         }
     });
+}
+
+int A4FourPages(int labels, int startLabel)
+{
+    if (labels == 0)
+        return 0;
+    labels += firstPosition(startLabel);
+    return (labels + PerSheet - 1) / PerSheet;
 }

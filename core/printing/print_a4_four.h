@@ -21,3 +21,7 @@ std::optional<LabelJobStop> PrintA4Four(PrintSurface& surface, const QString& jo
 std::optional<LabelJobStop> PrintA4FourFrom(PrintSurface& surface, const QString& jobPath,
                                             const CompanyDetails& sender, int startLabel,
                                             bool barcode = false);
+
+// Pages that many labels take from startLabel on: a part-used first sheet's empty positions
+// count as labels on it.
+int A4FourPages(int labels, int startLabel = 1);

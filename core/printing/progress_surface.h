@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "core/printing/forwarding_surface.h"
 #include "core/common/job_failure.h"
+#include "core/printing/forwarding_surface.h"
 
 // The user cancelled the job: its document is thrown away, never printed with the pages done.
 class JobCancelled : public JobFailure
@@ -21,7 +21,6 @@ class ProgressSurface : public ForwardingSurface
 public:
     ProgressSurface(PrintSurface& inner, std::function<bool(int pagesDone)> onPage);
 
-    int pagesDone() const { return m_pages; }
     bool cancelled() const { return m_cancelled; }
 
     void drawShape(Shape shape, double x1, double y1, double x2, double y2,

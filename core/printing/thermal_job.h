@@ -6,13 +6,14 @@
 
 #include "core/dispatch/label_job.h"
 
+#include "core/printing/label_barcode.h"
+
 class PrintSurface;
-struct BarcodeBox;
 struct CompanyDetails;
 struct DispatchRecord;
 
 // What the two thermal label layouts share: the job that runs through printlabels.txt one
-// label to a page, and the numbering of a consignment's packages.
+// label to a page, the drawing of a label, and the numbering of a consignment's packages.
 namespace thermal
 {
 
@@ -34,17 +35,30 @@ private:
     qint16 m_count = 0;
 };
 
-// A label of the layout; barcode is where its barcode goes, when the job prints barcodes.
-using DrawLabel = void (*)(PrintSurface& surface, const DispatchRecord& record,
-                           const CompanyDetails& sender, PackageCounter& counter,
-                           const BarcodeBox* barcode);
+// Where a thermal layout puts a label's parts, in twips on the page. Both stocks draw the
+// same label: a frame in the record's colour, the addressee left of a column line and the
+// details right of it, the return address and credit lines below.
+struct Layout {
+    double frameRight, frameBottom; // the frame runs from (500, 500)
+    double columnLine;              // the addressee's texts end here, the details' rules start
+    double innerFrame;              // right-hand edge of the texts within the frame
+    double addresseePoints, addresseeStep;
+    double attentionTop;
+    double packageLeft; // the package line, "1 of 3 item(s)"
+    double detailsLeft; // the rest of the details column
+    double consignmentLeft, consignmentTop;
+    BarcodeBox barcode;
+    // The return address and the credit lines; barcode where the job prints one.
+    void (*drawFooter)(PrintSurface& surface, const CompanyDetails& sender, const Layout& layout,
+                       const BarcodeBox* barcode);
+};
 
 // Landscape at high quality on whatever paper the printer holds, each record of the job
 // file drawn on a page of its own. A failure ends the job, and what was drawn so far, the
 // page in progress included, is still handed to the queue; where it stopped is returned.
-// With a barcode box, each label also carries its consignment number as a barcode there.
+// With barcodes, each label also carries its consignment number in the layout's barcode box.
 std::optional<LabelJobStop> printJob(PrintSurface& surface, const QString& jobPath,
-                                     const CompanyDetails& sender, DrawLabel drawLabel,
-                                     const BarcodeBox* barcode = nullptr);
+                                     const CompanyDetails& sender, const Layout& layout,
+                                     bool barcodes = false);
 
 } // namespace thermal

@@ -28,8 +28,8 @@ namespace timerfile
 
 QByteArray encode(const TimerSettings& settings);
 
-// A missing file or fewer than eleven fields is a failure (JobFailure). Any AlarmOn but
-// #TRUE# reads as off.
+// A missing file or fewer than eleven fields is a failure (JobFailure). AlarmOn is on when it
+// reads #TRUE# in any letter case (#true# too); anything else reads as off.
 TimerSettings read(const QString& path);
 
 // Written whole through a save file, so a failed save leaves the previous file as it was.

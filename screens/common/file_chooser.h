@@ -14,6 +14,10 @@ public:
                                  const QString& filter) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& file,
                                  const QString& filter) = 0;
+    // A .pdf file to write, offering the path suggested. The dialog adds ".pdf" to a name
+    // typed without a suffix before it asks whether to replace an existing file, so the
+    // question covers the file written.
+    virtual QString savePdfFileName(QWidget* parent, const QString& suggested) = 0;
 
     // The seams' chooser, or QFileDialog's when the program was given none.
     static FileChooser& of(FileChooser* given);

@@ -5,16 +5,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QTime>
 #include <QVBoxLayout>
 
-#include "screens/printing/job_progress.h"
-#include "screens/settings/timer_form.h"
-#include "core/settings/timer_settings.h"
-#include "core/common/clock.h"
-#include "core/common/job_failure.h"
 #include "screens/common/screen_layout.h"
 #include "screens/common/screens.h"
+#include "screens/printing/job_progress.h"
+#include "screens/settings/timer_form.h"
 
 PrintFaxList::PrintFaxList(Screens& screens) : m_screens(screens)
 {
@@ -66,48 +62,47 @@ void PrintFaxList::showEvent(QShowEvent* event)
         centreOnScreen(this);
 }
 
-QString alarmClockText(const QTime& time)
+const Seams& ScreensAlarmDesk::seams() const
 {
-    return time.toString(QStringLiteral("HH:mm"));
+    return m_screens.seams();
 }
 
-void CheckCollectionAlarm(Screens& screens, CollectionAlarm& state)
+bool ScreensAlarmDesk::hasSettings()
 {
-    auto* settings = screens.obtain<TimerForm>();
-    if (!settings)
-        return;
-    const QString alarm = settings->alarmText();
+    return m_screens.obtain<TimerForm>() != nullptr;
+}
 
-    const QDateTime now = screens.seams().clock->now();
-    if (state.day.isValid() && now.date() != state.day) {
-        bool on = false;
-        try {
-            on = timerfile::read(screens.seams().dataFile(QStringLiteral("Timer.txt"))).AlarmOn;
-        } catch (const JobFailure&) {
-            // An unreadable file is an alarm that is off, as when the dialog loads it.
-        }
+QString ScreensAlarmDesk::alarmText()
+{
+    auto* settings = m_screens.obtain<TimerForm>();
+    return settings ? settings->alarmText() : QString();
+}
+
+bool ScreensAlarmDesk::alarmOn()
+{
+    auto* settings = m_screens.obtain<TimerForm>();
+    return settings && settings->settings().AlarmOn;
+}
+
+void ScreensAlarmDesk::setAlarmOn(bool on)
+{
+    // The switch is the run's one switch wherever the settings dialog lives now.
+    if (auto* settings = m_screens.obtain<TimerForm>())
         settings->setAlarmOn(on);
-    }
-    state.day = now.date();
+}
 
-    if (!settings->settings().AlarmOn) {
-        state.deferred = false;
-        return;
-    }
-    const bool due = alarmClockText(now.time()) == alarm;
-    if (QWidget* open = screens.ifOpen(QStringLiteral("PrintFaxList")); open && open->isVisible())
-        return;
-    // Its "Print." would choose a printer and print while the job still draws on one.
-    if (jobInProgress()) {
-        state.deferred = state.deferred || due;
-        return;
-    }
-    if (!due && !state.deferred)
-        return;
-    state.deferred = false;
-    screens.execDialog(QStringLiteral("PrintFaxList"));
-    // The settings dialog may have been closed and loaded again meanwhile; the switch is
-    // the run's one switch wherever it lives now.
-    if (auto* form = screens.obtain<TimerForm>())
-        form->setAlarmOn(false);
+bool ScreensAlarmDesk::alarmShowing()
+{
+    QWidget* open = m_screens.ifOpen(QStringLiteral("PrintFaxList"));
+    return open && open->isVisible();
+}
+
+bool ScreensAlarmDesk::jobRunning()
+{
+    return jobInProgress();
+}
+
+void ScreensAlarmDesk::ring()
+{
+    m_screens.execDialog(QStringLiteral("PrintFaxList"));
 }

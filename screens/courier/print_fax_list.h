@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QDate>
 #include <QDialog>
-#include <QString>
 
-class QTime;
+#include "core/courier/collection_alarm.h"
+
 class Screens;
 
 // The collection alarm's dialog: offers to print the courier dispatch sheet.
@@ -21,20 +20,22 @@ private:
     Screens& m_screens;
 };
 
-// The time as the alarm compares it: two-digit 24-hour hours and minutes, "16:30", whatever
-// the locale's time format, so a 12-hour locale still rings.
-QString alarmClockText(const QTime& time);
+// The alarm's desk: the settings dialog holds the switch and the time, PrintFaxList rings.
+// Each call finds the settings dialog again, as ringing may close and load it meanwhile.
+class ScreensAlarmDesk : public CollectionAlarmDesk
+{
+public:
+    explicit ScreensAlarmDesk(Screens& screens) : m_screens(screens) {}
 
-// What the alarm carries from one tick to the next.
-struct CollectionAlarm {
-    QDate day;             // of the last tick
-    bool deferred = false; // its minute came while a print job ran
+    const Seams& seams() const override;
+    bool hasSettings() override;
+    QString alarmText() override;
+    bool alarmOn() override;
+    void setAlarmOn(bool on) override;
+    bool alarmShowing() override;
+    bool jobRunning() override;
+    void ring() override;
+
+private:
+    Screens& m_screens;
 };
-
-// Run in every clock tick. Rings once when the time reaches the hour and minute the settings
-// dialog's lists show while the alarm is on, then turns the alarm off in memory. A tick
-// that finds the alarm dialog up stops there, so only one is ever open. While a print job
-// runs (its progress lets the clock tick) the alarm waits, and rings at the first tick after
-// the job, even when its minute has passed meanwhile. On a new day the switch is read again
-// from Timer.txt, so a saved alarm rings every day the program stays open.
-void CheckCollectionAlarm(Screens& screens, CollectionAlarm& state);

@@ -6,19 +6,19 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "core/courier/dispatch_sheet.h"
-#include "screens/dispatch/flex.h"
-#include "screens/printing/job_progress.h"
-#include "screens/printing/printer_choice.h"
-#include "core/printing/printer_facility.h"
-#include "screens/settings/form2.h"
-#include "screens/settings/timer_form.h"
 #include "core/common/clock.h"
 #include "core/common/job_failure.h"
+#include "core/courier/dispatch_sheet.h"
+#include "core/printing/printer_facility.h"
 #include "screens/common/msflexgrid.h"
 #include "screens/common/screen_layout.h"
 #include "screens/common/screens.h"
 #include "screens/common/typed_combo.h"
+#include "screens/dispatch/flex.h"
+#include "screens/printing/job_progress.h"
+#include "screens/printing/printer_choice.h"
+#include "screens/settings/form2.h"
+#include "screens/settings/timer_form.h"
 
 selectprinter::selectprinter(Screens& screens) : m_screens(screens)
 {
@@ -83,43 +83,25 @@ void selectprinter::printClicked()
     Screens& screens = m_screens;
     QWidget* owner = parentWidget();
     accept();
-    PrintDispatchSheet(screens, owner);
+    printDispatchSheetOnPrinter(screens, owner);
 }
 
 void selectprinter::savePdfClicked()
 {
-    const QString path =
-        choosePdfFile(this, m_screens, m_choosePdfFile, QStringLiteral("Dispatch list"));
+    const QString path = choosePdfFile(this, m_screens, QStringLiteral("Dispatch list"));
     if (path.isEmpty())
         return;
     Screens& screens = m_screens;
     QWidget* owner = parentWidget();
     accept();
-    SaveDispatchSheet(screens, path, owner);
+    saveDispatchSheetAsPdf(screens, path, owner);
 }
 
 namespace
 {
 
-constexpr int LastRow = 1000;
-
-// Pages the sheet takes for the grid: ten rows on the first page, fifteen on each after,
-// the rows running up to and including the first without a number.
-int sheetPages(const FlexGridModel& grid)
-{
-    int rows = 0;
-    for (int row = 1; row <= LastRow && row < grid.rows(); ++row) {
-        ++rows;
-        if (grid.text(row, 0).isEmpty())
-            break;
-    }
-    return rows < 10 ? 1 : 2 + (rows - 10) / 15;
-}
-
-using SheetJob = std::function<void(PrintSurface&)>;
-
-// Gathers the sheet from the screens that hold it and hands run the job and its pages.
-void withSheet(Screens& screens, const std::function<void(int pages, const SheetJob&)>& run)
+// Gathers the sheet from the screens that hold it and hands it to run.
+void withSheet(Screens& screens, const std::function<void(const DispatchSheetJob&)>& run)
 {
     DispatchSheetHeader header;
     if (auto* timer = screens.obtain<TimerForm>())
@@ -130,31 +112,29 @@ void withSheet(Screens& screens, const std::function<void(int pages, const Sheet
     auto* flex = screens.obtain<Flex>();
     if (!flex)
         return;
-    const FlexGridModel& grid = *flex->grid()->gridModel();
-    const QString workPath = screens.seams().dataFile(QStringLiteral("printFaxList.txt"));
-    run(sheetPages(grid),
-        [&](PrintSurface& surface) { PrintDispatchSheet(surface, header, grid, workPath); });
+    run({header, *flex->grid()->gridModel(),
+         screens.seams().dataFile(QStringLiteral("printFaxList.txt"))});
 }
 
 } // namespace
 
-void PrintDispatchSheet(Screens& screens, QWidget* owner)
+void printDispatchSheetOnPrinter(Screens& screens, QWidget* owner)
 {
-    withSheet(screens, [&](int pages, const SheetJob& job) {
+    withSheet(screens, [&](const DispatchSheetJob& sheet) {
         try {
             printWithProgress(screens, owner, QStringLiteral("Printing the dispatch list..."),
-                              pages, job);
+                              sheet.pages(), sheet);
         } catch (const JobFailure&) {
             // No current printer to give a surface: nothing to print on.
         }
     });
 }
 
-void SaveDispatchSheet(Screens& screens, const QString& path, QWidget* owner)
+void saveDispatchSheetAsPdf(Screens& screens, const QString& path, QWidget* owner)
 {
     // The sheet asks for Letter, which a file always takes.
-    withSheet(screens, [&](int pages, const SheetJob& job) {
+    withSheet(screens, [&](const DispatchSheetJob& sheet) {
         savePdf(owner, screens, path, SurfaceDevice{},
-                QStringLiteral("Saving the dispatch list..."), pages, job);
+                QStringLiteral("Saving the dispatch list..."), sheet.pages(), sheet);
     });
 }

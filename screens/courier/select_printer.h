@@ -16,9 +16,6 @@ class selectprinter : public QDialog
 public:
     explicit selectprinter(Screens& screens);
 
-    // Where "Save as PDF..." asks for the file name; the file dialog unless replaced.
-    void setPdfFileChooser(PdfFileChooser chooser) { m_choosePdfFile = std::move(chooser); }
-
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -28,12 +25,11 @@ private:
 
     Screens& m_screens;
     QComboBox* m_combo1 = nullptr;
-    PdfFileChooser m_choosePdfFile = askPdfFileName;
 };
 
 // The sheet on the current printer, with the settings, the sender and the dispatch grid as
 // their screens hold them (each loaded, hidden, if it is not open).
-void PrintDispatchSheet(Screens& screens, QWidget* owner = nullptr);
+void printDispatchSheetOnPrinter(Screens& screens, QWidget* owner = nullptr);
 
 // The same sheet into a PDF file on Letter paper.
-void SaveDispatchSheet(Screens& screens, const QString& path, QWidget* owner = nullptr);
+void saveDispatchSheetAsPdf(Screens& screens, const QString& path, QWidget* owner = nullptr);

@@ -1,10 +1,5 @@
 #include "screens/customers/customer.h"
 
-#include <algorithm>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
@@ -18,16 +13,17 @@
 #include <QRadioButton>
 #include <QStringListModel>
 
+#include "core/common/message_service.h"
+#include "core/common/twips.h"
 #include "core/customers/access_import.h"
 #include "core/customers/customer_csv.h"
-#include "screens/customers/customer_transfer.h"
-#include "screens/dispatch/quick.h"
+#include "core/customers/customer_order.h"
 #include "screens/common/enter_key.h"
-#include "core/common/message_service.h"
 #include "screens/common/screen_layout.h"
 #include "screens/common/screens.h"
-#include "core/common/twips.h"
 #include "screens/common/typed_combo.h"
+#include "screens/customers/customer_transfer.h"
+#include "screens/dispatch/quick.h"
 
 namespace
 {
@@ -71,42 +67,6 @@ QFrame* frame(QWidget* parent, const char* name)
     auto* f = new QFrame(parent);
     f->setObjectName(QString::fromLatin1(name));
     return f;
-}
-
-// Sorted as a sorted list box keeps its entries: letter case aside, duplicates kept in their
-// order. The entries are folded once, all into one buffer, for 100,000 names at a time.
-void sortForList(QStringList& entries)
-{
-    struct Key {
-        qsizetype from, size, index;
-    };
-    std::u16string folded;
-    qsizetype total = 0;
-    for (const QString& entry : std::as_const(entries))
-        total += entry.size();
-    folded.reserve(total);
-    std::vector<Key> keys;
-    keys.reserve(entries.size());
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QString& entry = entries.at(i);
-        keys.push_back({qsizetype(folded.size()), entry.size(), i});
-        for (const QChar c : entry) {
-            const char16_t u = c.unicode();
-            folded.push_back(u < 0x80 ? (u >= 'A' && u <= 'Z' ? u + 32 : u)
-                                      : QChar::toCaseFolded(u));
-        }
-    }
-    const std::u16string_view all(folded);
-    std::sort(keys.begin(), keys.end(), [all](const Key& a, const Key& b) {
-        const auto ka = all.substr(a.from, a.size);
-        const auto kb = all.substr(b.from, b.size);
-        return ka < kb || (ka == kb && a.index < b.index);
-    });
-    QStringList sorted;
-    sorted.reserve(entries.size());
-    for (const Key& key : keys)
-        sorted.append(entries.at(key.index));
-    entries.swap(sorted);
 }
 
 // A list of many entries lays out and scrolls without measuring each one.

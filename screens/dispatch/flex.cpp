@@ -11,16 +11,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "core/dispatch/flex_columns.h"
-#include "core/dispatch/label_job.h"
-#include "screens/printing/print_opt.h"
-#include "screens/common/enter_key.h"
 #include "core/common/job_failure.h"
 #include "core/common/message_service.h"
+#include "core/common/twips.h"
+#include "core/dispatch/flex_columns.h"
+#include "core/dispatch/label_job.h"
+#include "core/printing/label_stock.h"
+#include "screens/common/details_panel.h"
+#include "screens/common/enter_key.h"
 #include "screens/common/msflexgrid.h"
 #include "screens/common/screen_layout.h"
 #include "screens/common/screens.h"
-#include "core/common/twips.h"
+#include "screens/printing/print_opt.h"
 
 namespace
 {
@@ -56,30 +58,18 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, Q
     return b;
 }
 
-// Value boxes of the details panel: grid column shown, caption beside it, and place.
-struct DetailBox {
-    int index;
-    int column; // -1: hidden, holds a fixed value
-    const char* caption;
-    int left, top;
-};
-constexpr DetailBox DetailBoxes[] = {{0, 1, nullptr, 240, 360},
-                                     {1, 2, nullptr, 240, 690},
-                                     {2, 3, nullptr, 240, 1020},
-                                     {3, 4, nullptr, 240, 1350},
-                                     {4, 5, nullptr, 240, 1680},
-                                     {5, 6, nullptr, 240, 2010},
-                                     {6, 7, "Attn:", 5400, 360},
-                                     {7, 8, "Items:", 5400, 690},
-                                     {8, 9, "Weight:", 5400, 1020},
-                                     {9, 10, "Pack:", 5400, 1350},
-                                     {10, 11, "Cons.No.:", 5400, 1680},
-                                     {11, 12, "Service:", 5400, 2010},
-                                     {12, 13, "Date:", 9600, 360},
-                                     {14, 15, "COD:", 9600, 690},
-                                     {15, 16, "Invoice No:", 9600, 1020},
-                                     {13, -1, nullptr, 0, 0},
-                                     {16, -1, nullptr, 0, 0}};
+// The details panel's value boxes: 13 and 16, hidden, hold the number and colour a single
+// label prints with.
+constexpr DetailBox DetailBoxes[] = {
+    {0, 1, nullptr, 240, 360},           {1, 2, nullptr, 240, 690},
+    {2, 3, nullptr, 240, 1020},          {3, 4, nullptr, 240, 1350},
+    {4, 5, nullptr, 240, 1680},          {5, 6, nullptr, 240, 2010},
+    {6, 7, "Attn:", 5400, 360},          {7, 8, "Items:", 5400, 690},
+    {8, 9, "Weight:", 5400, 1020},       {9, 10, "Pack:", 5400, 1350},
+    {10, 11, "Cons.No.:", 5400, 1680},   {11, 12, "Service:", 5400, 2010},
+    {12, 13, "Date:", 9600, 360},        {14, 15, "COD:", 9600, 690},
+    {15, 16, "Invoice No:", 9600, 1020}, {13, -1, nullptr, 0, 0, "1"},
+    {16, -1, nullptr, 0, 0, "16777215"}};
 
 } // namespace
 
@@ -153,37 +143,13 @@ Flex::Flex(Screens& screens) : m_screens(screens)
     connect(ok, &QPushButton::clicked, this, &Flex::confirmDelete);
     connect(cancel, &QPushButton::clicked, this, &Flex::cancelDelete);
 
-    // Details of the clicked row.
-    auto* details =
-        new QGroupBox(QStringLiteral("Click the above grid to see details below."), this);
-    details->setObjectName(QStringLiteral("details"));
-    // The panel is as wide as the grid; in a narrow main window its columns close up.
+    // Details of the clicked row. The panel is as wide as the grid; in a narrow main window
+    // its columns close up.
     const double fit =
         std::min(1.0, twips::fromPixels(m_title->width()) / double(DetailsContentWidth));
     auto across = [fit](int t) { return int(t * fit); };
-    for (const DetailBox& d : DetailBoxes) {
-        auto* box = new QLabel(details);
-        box->setObjectName(QStringLiteral("Label2(%1)").arg(d.index));
-        box->setFrameShape(QFrame::Box);
-        // Typed text is shown as typed: "<b>Acme</b>" is not markup.
-        box->setTextFormat(Qt::PlainText);
-        m_details[d.index] = box;
-        if (d.column < 0) {
-            box->setText(d.index == 13 ? QStringLiteral("1") : QStringLiteral("16777215"));
-            box->hide();
-            continue;
-        }
-        const int width = d.caption ? 2400 : 4800;
-        box->setGeometry(
-            twips::rect(across(d.left + (d.caption ? 1500 : 0)), d.top, across(width), 300));
-        if (d.caption) {
-            auto* caption = new QLabel(QString::fromLatin1(d.caption), details);
-            caption->setGeometry(twips::rect(across(d.left), d.top, across(1440), 300));
-            caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            // A screen reader tells the value with its caption.
-            caption->setBuddy(box);
-        }
-    }
+    m_details = new DetailsPanel(this, DetailBoxes, fit);
+    auto* details = m_details;
     auto* printOne = button(details, "Command1", QStringLiteral("Print this label."),
                             twips::rect(across(9600), 1560, across(2400), 600));
     connect(printOne, &QPushButton::clicked, this, &Flex::printThisLabel);
@@ -252,22 +218,18 @@ void Flex::hideDeletePanel()
 
 void Flex::showDetails()
 {
-    const int r = m_grid->rowSel();
-    for (const DetailBox& d : DetailBoxes) {
-        if (d.column >= 0)
-            m_details[d.index]->setText(m_grid->textMatrix(r, d.column));
-    }
+    m_details->showSelectedRow(*m_grid);
 }
 
 DispatchRecord Flex::detailsRecord() const
 {
     DispatchRecord r;
-    r.No = m_details[13]->text();
+    r.No = m_details->text(13);
     for (int i = 0; i <= 12; ++i)
-        r.field(i + 1) = m_details[i]->text();
-    r.Colour = m_details[16]->text();
-    r.COD = m_details[14]->text();
-    r.InvNo = m_details[15]->text();
+        r.field(i + 1) = m_details->text(i);
+    r.Colour = m_details->text(16);
+    r.COD = m_details->text(14);
+    r.InvNo = m_details->text(15);
     return r;
 }
 
@@ -332,25 +294,25 @@ void Flex::clearList()
 void Flex::printLabels()
 {
     m_screens.closeIfOpen(QStringLiteral("Form3"));
-    try {
-        labeljob::runListJob(*m_grid->gridModel(),
-                             m_screens.seams().dataFile(QStringLiteral("printlabels.txt")),
-                             m_screens.seams().dataFile(QStringLiteral("history.txt")));
-    } catch (const LabelJobFailure& failure) {
-        tellLabelJobStopped(m_screens.messages(), failure.stop());
-        return;
-    } catch (const JobFailure&) {
-        return;
-    }
-    m_screens.execDialog(QStringLiteral("PrintOpt"));
+    writeJobThenChoosePrinter([this](const QString& jobPath, const QString& historyPath) {
+        labeljob::runListJob(*m_grid->gridModel(), jobPath, historyPath);
+    });
 }
 
 void Flex::printThisLabel()
 {
+    writeJobThenChoosePrinter([this](const QString& jobPath, const QString& historyPath) {
+        labeljob::runSingleLabelJob(detailsRecord(), m_screens.seams().locale, jobPath,
+                                    historyPath);
+    });
+}
+
+void Flex::writeJobThenChoosePrinter(
+    const std::function<void(const QString& jobPath, const QString& historyPath)>& writeJob)
+{
     try {
-        labeljob::runSingleLabelJob(detailsRecord(), m_screens.seams().locale,
-                                    m_screens.seams().dataFile(QStringLiteral("printlabels.txt")),
-                                    m_screens.seams().dataFile(QStringLiteral("history.txt")));
+        writeJob(m_screens.seams().dataFile(QStringLiteral("printlabels.txt")),
+                 m_screens.seams().dataFile(QStringLiteral("history.txt")));
     } catch (const LabelJobFailure& failure) {
         tellLabelJobStopped(m_screens.messages(), failure.stop());
         return;

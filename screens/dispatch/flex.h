@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include <QWidget>
 
 #include "core/dispatch/dispatch_record.h"
 
+class DetailsPanel;
 class MSFlexGrid;
 class QFrame;
 class QLabel;
@@ -28,19 +30,23 @@ public:
     int labelStock() const;
     // Hides the delete panel, bringing the stock choice back in its place.
     void hideDeletePanel();
-    // The consignment shown in the details panel, as the single-label job prints it.
-    DispatchRecord detailsRecord() const;
 
     void SetFlexGrid();
 
 private:
     void showDetails();
+    // The consignment shown in the details panel, as the single-label job prints it.
+    DispatchRecord detailsRecord() const;
     void deleteItem();
     void confirmDelete();
     void cancelDelete();
     void clearList();
     void printLabels();
     void printThisLabel();
+    // Writes the label job (and its history lines), then opens the printer choice; a job that
+    // could not be written is told and opens nothing.
+    void writeJobThenChoosePrinter(
+        const std::function<void(const QString& jobPath, const QString& historyPath)>& writeJob);
 
     Screens& m_screens;
     QLabel* m_title = nullptr;
@@ -51,5 +57,5 @@ private:
     QListWidget* m_list1 = nullptr;
     QPushButton* m_deleteButton = nullptr;
     std::array<QRadioButton*, 4> m_stock = {};
-    std::array<QLabel*, DispatchRecord::FieldCount> m_details = {};
+    DetailsPanel* m_details = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "core/history/history_columns.h"
 #include "core/history/history_reprint.h"
 #include "core/history/history_search.h"
+#include "screens/common/details_panel.h"
 #include "screens/common/enter_key.h"
 #include "screens/common/msflexgrid.h"
 #include "screens/common/screen_layout.h"
@@ -58,13 +59,6 @@ constexpr int ButtonWidth = 1200;
 constexpr int ButtonHeight = 375;
 constexpr int ReprintWidth = 1500;
 
-// Labels of the details panel: grid column shown, caption beside it, and place.
-struct DetailBox {
-    int index;
-    int column;
-    const char* caption;
-    int left, top;
-};
 constexpr DetailBox DetailBoxes[] = {
     {0, 1, nullptr, 240, 360},          {1, 2, nullptr, 240, 690},
     {2, 3, nullptr, 240, 1020},         {3, 4, nullptr, 240, 1350},
@@ -161,24 +155,8 @@ Form3::Form3(Screens& screens) : m_screens(screens)
                                          buttonLeft - Gap - (first.left + ResultWidth + Gap),
                                          LineHeight));
 
-    auto* details =
-        new QGroupBox(QStringLiteral("Click the above grid to see details below."), this);
-    details->setObjectName(QStringLiteral("details"));
-    int captions = 0;
-    for (const DetailBox& d : DetailBoxes) {
-        auto* box = new QLabel(details);
-        box->setObjectName(QStringLiteral("Label2(%1)").arg(d.index));
-        box->setFrameShape(QFrame::Box);
-        m_details[d.index] = box;
-        const int width = d.caption ? 2400 : 4800;
-        box->setGeometry(twips::rect(d.left + (d.caption ? 1500 : 0), d.top, width, 300));
-        if (d.caption) {
-            auto* caption = new QLabel(QString::fromLatin1(d.caption), details);
-            caption->setObjectName(QStringLiteral("Label3(%1)").arg(captions++));
-            caption->setGeometry(twips::rect(d.left, d.top, 1440, 300));
-            caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        }
-    }
+    m_details = new DetailsPanel(this, DetailBoxes);
+    auto* details = m_details;
 
     // Opening: laid out once, here; the pick lists from one pass over the file.
     SetTheGrid();
@@ -317,9 +295,7 @@ void Form3::reprint()
 
 void Form3::showDetails()
 {
-    const int r = m_grid->rowSel();
-    for (const DetailBox& d : DetailBoxes)
-        m_details[d.index]->setText(m_grid->textMatrix(r, d.column));
+    m_details->showSelectedRow(*m_grid);
 }
 
 void Form3::showDamaged(qsizetype damaged)
@@ -331,6 +307,5 @@ void Form3::showDamaged(qsizetype damaged)
 
 void Form3::emptyDetails()
 {
-    for (const DetailBox& d : DetailBoxes)
-        m_details[d.index]->clear();
+    m_details->clear();
 }

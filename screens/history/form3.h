@@ -7,6 +7,7 @@
 
 #include "core/history/history_search.h"
 
+class DetailsPanel;
 class MSFlexGrid;
 class PickCombo;
 class QLabel;
@@ -22,8 +23,6 @@ class Form3 : public QWidget
     Q_OBJECT
 public:
     explicit Form3(Screens& screens);
-
-    MSFlexGrid* grid() const { return m_grid; }
 
     void SetTheGrid();
 
@@ -47,5 +46,5 @@ private:
     QLabel* m_damagedBx = nullptr; // records of the file skipped as damaged
     // What the grid lists, for reprints; the grid's rows read it too.
     std::shared_ptr<const historysearch::Matches> m_found;
-    std::array<QLabel*, 16> m_details = {}; // Label2(0) to Label2(15); there is no 13
+    DetailsPanel* m_details = nullptr;
 };

@@ -7,28 +7,17 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
-#include "core/dispatch/label_job.h"
-#include "core/printing/printer_facility.h"
-#include "core/printing/progress_surface.h"
 #include "core/common/job_failure.h"
 #include "core/common/maker.h"
 #include "core/common/message_service.h"
+#include "core/printing/printer_facility.h"
+#include "core/printing/progress_surface.h"
 #include "screens/common/screens.h"
 
 namespace
 {
 int runningJobs = 0;
 } // namespace
-
-int labelJobPages(int stock, const QString& jobPath, int startLabel)
-{
-    int labels = labeljob::countLabels(jobPath);
-    if (stock != 0 || labels == 0)
-        return labels;
-    // A part-used sheet's empty positions count as labels on the first page.
-    labels += startLabel - 1;
-    return (labels + 3) / 4;
-}
 
 bool jobInProgress()
 {

@@ -8,9 +8,6 @@ class PrintSurface;
 class QWidget;
 class Screens;
 
-// Pages a label job on that stock takes: four labels to an A4 sheet, one to any other page.
-int labelJobPages(int stock, const QString& jobPath, int startLabel = 1);
-
 // Runs the job on the surface. Once it has run about a second (minimumDuration, ms) a modal
 // progress dialog shows the pages done of the total and keeps the windows drawn between
 // pages; its Cancel abandons the document, so nothing of it is printed or written. A short

@@ -10,56 +10,22 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "screens/dispatch/flex.h"
-#include "screens/printing/job_progress.h"
-#include "screens/printing/preview_surface.h"
-#include "core/printing/print_a4_four.h"
-#include "core/printing/print_a4_single.h"
-#include "core/printing/print_thermal_4x5.h"
-#include "core/printing/print_thermal_4x6.h"
-#include "screens/printing/printer_adjust.h"
-#include "screens/printing/printer_choice.h"
-#include "core/printing/printer_facility.h"
-#include "screens/printing/start_label_choice.h"
-#include "screens/settings/form2.h"
-#include "screens/common/enter_key.h"
 #include "core/common/job_failure.h"
 #include "core/common/maker.h"
 #include "core/common/message_service.h"
+#include "core/printing/label_stock.h"
+#include "core/printing/printer_facility.h"
+#include "screens/common/enter_key.h"
 #include "screens/common/screen_layout.h"
 #include "screens/common/screens.h"
 #include "screens/common/typed_combo.h"
-
-std::optional<LabelJobStop> printLabelStock(int stock, PrintSurface& surface,
-                                            const QString& jobPath, const CompanyDetails& sender,
-                                            int startLabel, bool barcode)
-{
-    switch (stock) {
-    case 0:
-        return PrintA4FourFrom(surface, jobPath, sender, startLabel, barcode);
-    case 1:
-        return (barcode ? PrintThermal4x5WithBarcodes : PrintThermal4x5)(surface, jobPath, sender);
-    case 2:
-        return (barcode ? PrintA4SingleWithBarcodes : PrintA4Single)(surface, jobPath, sender);
-    case 3:
-        return (barcode ? PrintThermal4x6WithBarcodes : PrintThermal4x6)(surface, jobPath, sender);
-    }
-    return std::nullopt;
-}
-
-QString labelStockCaption(int stock)
-{
-    switch (stock) {
-    case 1:
-        return QStringLiteral("4\"x 5\" (Thermal - 1 per sheet)");
-    case 2:
-        return QStringLiteral("A4 / Letter (1 per sheer)");
-    case 3:
-        return QStringLiteral("4\"x 6\" (Thermal - 1 per sheet)");
-    default:
-        return QStringLiteral("A4 (4 per sheet)");
-    }
-}
+#include "screens/dispatch/flex.h"
+#include "screens/printing/job_progress.h"
+#include "screens/printing/preview_surface.h"
+#include "screens/printing/printer_adjust.h"
+#include "screens/printing/printer_choice.h"
+#include "screens/printing/start_label_choice.h"
+#include "screens/settings/form2.h"
 
 PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
 {
@@ -200,6 +166,8 @@ int PrintOpt::stock() const
 }
 
 struct PrintOpt::LabelRun {
+    Screens& screens;
+    QWidget* owner;
     int stock;
     int start;
     QString jobPath;
@@ -216,9 +184,23 @@ struct PrintOpt::LabelRun {
 PrintOpt::LabelRun PrintOpt::labelRun() const
 {
     const int stock = this->stock();
-    return {stock, startLabel(m_startLabel, stock),
+    return {m_screens,
+            parentWidget(),
+            stock,
+            startLabel(m_startLabel, stock),
             m_screens.seams().dataFile(QStringLiteral("printlabels.txt")),
-            currentCompanyDetails(m_screens), m_barcode->isChecked()};
+            currentCompanyDetails(m_screens),
+            m_barcode->isChecked()};
+}
+
+PrintOpt::LabelRun PrintOpt::startRun()
+{
+    LabelRun run = labelRun();
+    rememberLabelStock(m_screens, run.stock);
+    // The dialog has done its part once the job starts: the layout closes it as it starts, so
+    // nothing of the dialog is touched after.
+    accept();
+    return run;
 }
 
 void PrintOpt::printClicked()
@@ -231,22 +213,17 @@ void PrintOpt::printClicked()
     // The dialog stays: the labels can still be saved as a PDF.
     if (!printingPossible(m_screens))
         return;
-    const LabelRun run = labelRun();
-    Screens& screens = m_screens;
-    QWidget* owner = parentWidget();
-    rememberLabelStock(screens, run.stock);
-    // The layout closes this dialog as it starts; nothing of the dialog is touched after.
-    accept();
+    const LabelRun run = startRun();
     std::optional<LabelJobStop> stop;
     try {
-        printWithProgress(screens, owner, QStringLiteral("Printing labels..."), run.pages(),
+        printWithProgress(run.screens, run.owner, QStringLiteral("Printing labels..."), run.pages(),
                           [&](PrintSurface& surface) { stop = run(surface); });
     } catch (const JobFailure& failure) {
         // The printer could not even give a surface to print on.
         stop = LabelJobStop{1, labeljob::countLabels(run.jobPath), failure.message()};
     }
     if (stop)
-        tellLabelJobStopped(screens.messages(), *stop);
+        tellLabelJobStopped(run.screens.messages(), *stop);
 }
 
 void PrintOpt::previewClicked()
@@ -279,20 +256,15 @@ void PrintOpt::previewClicked()
 
 void PrintOpt::savePdfClicked()
 {
-    const QString path = choosePdfFile(this, m_screens, m_choosePdfFile, QStringLiteral("Labels"));
+    const QString path = choosePdfFile(this, m_screens, QStringLiteral("Labels"));
     if (path.isEmpty())
         return;
-    const LabelRun run = labelRun();
-    Screens& screens = m_screens;
-    QWidget* owner = parentWidget();
-    rememberLabelStock(screens, run.stock);
-    // As with printing, the dialog has done its part once the job starts.
-    accept();
+    const LabelRun run = startRun();
     std::optional<LabelJobStop> stop;
-    const bool written = savePdf(owner, screens, path, labelStockDevice(run.stock),
+    const bool written = savePdf(run.owner, run.screens, path, labelStockDevice(run.stock),
                                  QStringLiteral("Saving labels..."), run.pages(),
                                  [&](PrintSurface& surface) { stop = run(surface); });
     // A file that could not be written has been told of already.
     if (stop && written)
-        tellLabelJobStopped(screens.messages(), *stop);
+        tellLabelJobStopped(run.screens.messages(), *stop);
 }

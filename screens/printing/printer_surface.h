@@ -19,8 +19,6 @@ public:
     explicit PrinterSurface(const QPrinterInfo& printer);
     ~PrinterSurface() override;
 
-    QString queueName() const { return m_queue; }
-
 protected:
     QPageLayout layoutFor(const QPageSize& paper,
                           QPageLayout::Orientation orientation) const override;

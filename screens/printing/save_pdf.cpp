@@ -1,17 +1,18 @@
 #include "screens/printing/save_pdf.h"
 
-#include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 
-#include "core/printing/ini_text.h"
-#include "screens/printing/job_progress.h"
-#include "core/printing/pdf_surface.h"
 #include "core/common/checked_save.h"
 #include "core/common/clock.h"
 #include "core/common/job_failure.h"
 #include "core/common/maker.h"
 #include "core/common/message_service.h"
+#include "core/printing/ini_text.h"
+#include "core/printing/pdf_surface.h"
+#include "screens/common/file_chooser.h"
 #include "screens/common/screens.h"
+#include "screens/printing/job_progress.h"
 
 namespace
 {
@@ -78,28 +79,15 @@ private:
 
 } // namespace
 
-QString askPdfFileName(QWidget* parent, const QString& suggested)
-{
-    QFileDialog dialog(parent, QStringLiteral("Save as PDF"), suggested,
-                       QStringLiteral("PDF files (*.pdf)"));
-    dialog.setObjectName(QStringLiteral("SavePdfDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // A native dialog may ask about the name as typed, before the suffix is added.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    if (dialog.exec() != QDialog::Accepted)
-        return QString();
-    return dialog.selectedFiles().value(0);
-}
-
-QString choosePdfFile(QWidget* parent, Screens& screens, const PdfFileChooser& chooser,
-                      const QString& document)
+QString choosePdfFile(QWidget* parent, Screens& screens, const QString& document)
 {
     const QString name =
         QStringLiteral("%1 %2.pdf")
             .arg(document, screens.seams().clock->now().date().toString(Qt::ISODate));
     const QString folder = initext::read(settingsFile(screens)).value(PdfSection, FolderKey);
-    const QString path = chooser(parent, folder.isEmpty() ? name : QDir(folder).filePath(name));
+    const QString path =
+        FileChooser::of(screens.seams().files)
+            .savePdfFileName(parent, folder.isEmpty() ? name : QDir(folder).filePath(name));
     if (!path.isEmpty())
         keepSetting(screens, PdfSection, FolderKey, QFileInfo(path).absolutePath(),
                     QStringLiteral("The folder of this PDF could not be kept for next time."));

@@ -9,19 +9,10 @@
 class QWidget;
 class Screens;
 
-// Asks for the name of a PDF file to write, offering the path suggested; empty when the user
-// cancels. Tests put their own in place of the file dialog.
-using PdfFileChooser = std::function<QString(QWidget* parent, const QString& suggested)>;
-
-// The file dialog for a .pdf file. It adds ".pdf" to a name typed without a suffix before it
-// asks whether to replace an existing file, so the question covers the file written.
-QString askPdfFileName(QWidget* parent, const QString& suggested);
-
-// Asks through the chooser, suggesting "<document> <date>.pdf" (such as "Labels 2026-12-13.pdf")
-// in the folder of the last PDF saved (kept in pdf.ini in the data folder); empty when
-// cancelled.
-QString choosePdfFile(QWidget* parent, Screens& screens, const PdfFileChooser& chooser,
-                      const QString& document);
+// Asks through the seams' file chooser, suggesting "<document> <date>.pdf" (such as "Labels
+// 2026-12-13.pdf") in the folder of the last PDF saved (kept in pdf.ini in the data folder); empty
+// when cancelled.
+QString choosePdfFile(QWidget* parent, Screens& screens, const QString& document);
 
 // The label stock last printed (0 to 3, as printLabelStock takes it), kept in pdf.ini too; 0,
 // A4 four per sheet, until one has been.

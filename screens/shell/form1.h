@@ -16,8 +16,6 @@ public:
     static constexpr int PictureWidthTwips = 13500;
     static constexpr int PictureHeightTwips = 3000;
 
-    QLabel* picture() const { return m_image; }
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

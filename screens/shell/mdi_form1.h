@@ -21,10 +21,6 @@ class MDIForm1 : public QMainWindow
 public:
     explicit MDIForm1(Screens& screens);
 
-    QMdiArea* clientArea() const { return m_mdiArea; }
-    Form1* banner() const { return m_banner; }
-    QWidget* statusStrip() const { return m_picture2; }
-
     // Moves the lorry, checks the collection alarm and writes the caption; a step that fails
     // ends only this tick.
     void ClockTick();

@@ -12,7 +12,6 @@ public:
 
     int index() const { return m_index; }
     void setBorder(bool on);
-    bool hasBorder() const { return frameShape() != QFrame::NoFrame; }
     void click() { emit clicked(m_index); }
 
 signals:

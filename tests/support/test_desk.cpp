@@ -12,7 +12,7 @@ Seams TestDesk::seams()
     s.clock = &clock;
     s.printers = realPrinters ? realPrinters : &printers;
     s.locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
-    s.files = &files;
+    s.files = systemFileDialogs ? nullptr : &files;
     s.instanceLockPath = folder.filePath(QStringLiteral("tavrolet.lock"));
     return s;
 }

@@ -6,9 +6,9 @@
 
 #include "fake_printer_facility.h"
 #include "fixed_clock.h"
+#include "screens/shell/application.h"
 #include "scripted_files.h"
 #include "scripted_messages.h"
-#include "screens/shell/application.h"
 
 // A running program for one test: its own data folder, lock, clock and scripted messages.
 struct TestDesk {
@@ -19,6 +19,8 @@ struct TestDesk {
     ScriptedFiles files;
     // Set before start() to print through real printers instead of the fake.
     PrinterFacility* realPrinters = nullptr;
+    // Set before start() for the system's file dialogs instead of the scripted files.
+    bool systemFileDialogs = false;
     std::unique_ptr<Application> app;
 
     TestDesk();
