@@ -159,7 +159,7 @@ struct Desk {
         PaintWatch painted(QStringLiteral("MSFlexGrid1"));
         form->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
         painted.wait();
-        return std::max(0, form->grid()->rows() - 2);
+        return std::max(0, form->findChild<MSFlexGrid*>(QStringLiteral("MSFlexGrid1"))->rows() - 2);
     }
 };
 

@@ -732,7 +732,7 @@ void TestHistory::cancelledSearchKeepsTheRowsFound()
     desk.clock.stepOnEachReading(0);
     QCOMPARE(watcher.shown(), 1);
 
-    MSFlexGrid* grid = form->grid();
+    MSFlexGrid* grid = child<MSFlexGrid>(form, "MSFlexGrid1");
     const int found = grid->rows() - 2;
     QVERIFY2(found > 0 && found < 100000, qPrintable(QString::number(found)));
     QCOMPARE(child<QLabel>(form, "SearchBx")->text(),
@@ -761,7 +761,7 @@ void TestHistory::reprintOfAChangedHistoryIsRefused()
     desk.closePrintOptAtOnce();
     type(form, "Combo1", "Delta");
     click(form, "Command1");
-    clickRow(form->grid(), 1);
+    clickRow(child<MSFlexGrid>(form, "MSFlexGrid1"), 1);
     desk.write("history.txt", lines(Fixture.mid(0, 2)));
     desk.messages.clear();
     click(form, "Reprint");
