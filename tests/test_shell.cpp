@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "file_tools.h"
 #include "keyboard_access.h"
 #include "screens/shell/form1.h"
 #include "screens/shell/mdi_form1.h"
@@ -383,8 +384,7 @@ void TestShell::secondProcessIsRefused()
         QVERIFY(p.waitForStarted());
     };
     auto log = [&](const QString& name) {
-        QFile f(home.filePath(name + "/messages.log"));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        return QString::fromUtf8(readFile(home.filePath(name + "/messages.log")));
     };
     const QString lock = QDir(runtime.path()).filePath("tavrolet.lock");
 

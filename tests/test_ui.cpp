@@ -3,24 +3,25 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/courier/dispatch_sheet.h"
-#include "core/customers/customer_csv.h"
-#include "fail_device.h"
-#include "fixed_clock.h"
-#include "core/printing/pdf_surface.h"
-#include "core/printing/printer_offsets.h"
-#include "core/printing/recording_surface.h"
-#include "screens/printing/save_pdf.h"
-#include "scripted_messages.h"
-#include "core/settings/company_details.h"
-#include "core/settings/timer_settings.h"
-#include "small_disk.h"
 #include "core/common/checked_save.h"
 #include "core/common/code_page.h"
 #include "core/common/flex_grid_model.h"
 #include "core/common/job_failure.h"
 #include "core/common/number_rules.h"
+#include "core/courier/dispatch_sheet.h"
+#include "core/customers/customer_csv.h"
+#include "core/printing/pdf_surface.h"
+#include "core/printing/printer_offsets.h"
+#include "core/printing/recording_surface.h"
+#include "core/settings/company_details.h"
+#include "core/settings/timer_settings.h"
+#include "fail_device.h"
+#include "file_tools.h"
+#include "fixed_clock.h"
 #include "screens/common/screens.h"
+#include "screens/printing/save_pdf.h"
+#include "scripted_messages.h"
+#include "small_disk.h"
 
 namespace
 {
@@ -343,9 +344,7 @@ void TestUi::wholeFilesKeepTheOldOneOnAFullDisk()
     const QString path = dir.filePath(name);
     const QByteArray old = "[Pdf]\nLastFolder=/old\n";
     {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(old), old.size());
+        writeFile(path, old);
     }
     disk.fill();
     const QString failure = writeWhole(name, path);
@@ -353,10 +352,7 @@ void TestUi::wholeFilesKeepTheOldOneOnAFullDisk()
         QVERIFY2(failure.contains(QDir::toNativeSeparators(path)), qPrintable(failure));
         QVERIFY2(failure.contains(QStringLiteral("No space left on device")), qPrintable(failure));
     }
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), old);
-    file.close();
+    QCOMPARE(readFile(path), old);
     // No save file left beside it either.
     QStringList left = QDir(dir.path()).entryList(QDir::Files);
     QStringList expected{name, "filler"};
