@@ -29,7 +29,9 @@ int main(int argc, char* argv[])
     MDIForm1* main = desk.app->mainWindow();
     main->showNormal();
     main->resize(1024, 768);
-    if (!QTest::qWaitForWindowActive(main))
+    // Without a window manager the window may never become active; shown is enough.
+    main->activateWindow();
+    if (!QTest::qWaitForWindowExposed(main))
         qFatal("the main window does not come up");
 
     struct Consignment {
