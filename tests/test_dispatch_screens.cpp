@@ -484,7 +484,7 @@ void TestDispatchScreens::addsNumberedStripedColouredRows()
     // The typed double quote never shifts a field of the files.
     PrintOptStandIn printOpt;
     printOpt.install(desk.screens());
-    flex->findChild<QPushButton*>("PrintLabels")->click();
+    click(flex, "PrintLabels");
     QCOMPARE(printOpt.shown, 1);
     const QList<DispatchRecord> history = recordsIn(desk.file("history.txt"));
     QVERIFY(!history.isEmpty());

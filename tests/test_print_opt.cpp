@@ -609,9 +609,7 @@ void TestPrintOpt::typedNameSelectsNothing()
     runPrintOpt(desk, [&](QDialog* d) {
         auto* combo = d->findChild<QComboBox*>("Combo1");
         QCOMPARE(combo->currentText(), QStringLiteral("Laser"));
-        combo->setFocus(Qt::MouseFocusReason);
-        QTest::keyClick(combo, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(combo, typed);
+        type(d, "Combo1", typed);
         if (enter)
             QTest::keyClick(combo, Qt::Key_Return);
         shown = combo->currentText();
