@@ -207,16 +207,12 @@ void TestDispatch::appendCutsOffATornLine()
     QFETCH(QByteArray, kept);
     QTemporaryDir dir;
     const QString path = dir.filePath("history.txt");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(before), before.size());
-    file.close();
+    writeFile(path, before);
 
     DispatchRecord next = sample();
     next.No = QStringLiteral("2");
     recordline::append(path, next);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), kept + recordline::encode(next.fields()));
+    QCOMPARE(readFile(path), kept + recordline::encode(next.fields()));
 }
 
 int runLabelJobTests(int argc, char** argv);

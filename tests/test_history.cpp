@@ -956,11 +956,7 @@ void TestHistory::exportOnAFullDiskKeepsTheOldFile()
     if (!disk.mounted())
         QSKIP(qPrintable(disk.reason()));
     const QString path = out.filePath("out.csv");
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old results\r\n");
-    }
+    writeFile(path, "old results\r\n");
     disk.fill();
     HistoryDesk desk;
     Form3* form = desk.open(Fixture);

@@ -218,11 +218,7 @@ void TestLabelJob::historyTakesTheWholeJobOrNothing()
     QByteArray old;
     while (old.size() < 4000)
         old += recordline::encode(labeljob::readFlexGrid(grid, 2).fields());
-    {
-        QFile file(history());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(old), old.size());
-    }
+    writeFile(history(), old);
     try {
         FileSizeLimit limit(old.size() + line + line / 2);
         labeljob::runListJob(grid, job(), history());
