@@ -4,7 +4,9 @@
 #include <QTest>
 
 #include "core/customers/access_import.h"
+#include "customer_rows.h"
 #include "file_size_limit.h"
+#include "file_tools.h"
 
 namespace
 {
@@ -24,45 +26,6 @@ QByteArray fakeJet(int size = 8192)
     QByteArray bytes = header("Standard Jet DB");
     bytes.append(QByteArray(size - bytes.size(), '\x5a'));
     return bytes;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QList<CustomerRecord> records(const Rows& rows)
-{
-    QList<CustomerRecord> list;
-    for (const QStringList& row : rows) {
-        CustomerRecord r;
-        for (int c = 0; c < row.size(); ++c)
-            r.values[c] = row[c];
-        list << r;
-    }
-    return list;
-}
-
-Rows stored(const QString& path)
-{
-    CustomerSource source;
-    source.setDatabaseName(path);
-    Rows rows;
-    if (!source.Refresh())
-        return {{"cannot open"}};
-    for (source.MoveFirst(); !source.Eof(); source.MoveNext()) {
-        const CustomerRecord r = source.current();
-        rows << QStringList(r.values.begin(), r.values.end());
-    }
-    return rows;
 }
 
 // The file's mode: QFile's permissions add what the current user may do (root may write).
@@ -179,12 +142,12 @@ void TestAccessImport::replacesKeepingTheOriginal()
         {"Last", "a", "b", "c", "d", "e", "f", "g"},
     };
 
-    const access_import::Result result = access_import::replaceWith(path, records(rows));
+    const access_import::Result result = access_import::replaceWith(path, customerRecords(rows));
     QVERIFY2(result.imported, qPrintable(result.error));
     QCOMPARE(result.count, 4);
     QCOMPARE(result.keptAs, dir.filePath("db1-access.mdb"));
     QCOMPARE(readFile(result.keptAs), original);
-    QCOMPARE(stored(path), rows);
+    QCOMPARE(storedCustomers(path), rows);
     QCOMPARE(files(dir), (QStringList{"db1-access.mdb", "db1.mdb"}));
     QVERIFY(!access_import::isAccessFile(path));
     // The copy keeps the original's access; db1.mdb is the user's, as any new file, so that the
@@ -202,13 +165,14 @@ void TestAccessImport::neverOverwritesAnEarlierCopy()
     writeFile(dir.filePath("db1-access.mdb"), "first");
     writeFile(dir.filePath("db1-access-2.mdb"), "second");
 
-    const access_import::Result result = access_import::replaceWith(path, records({{"Only"}}));
+    const access_import::Result result =
+        access_import::replaceWith(path, customerRecords({{"Only"}}));
     QVERIFY2(result.imported, qPrintable(result.error));
     QCOMPARE(result.keptAs, dir.filePath("db1-access-3.mdb"));
     QCOMPARE(readFile(result.keptAs), fakeJet());
     QCOMPARE(readFile(dir.filePath("db1-access.mdb")), QByteArray("first"));
     QCOMPARE(readFile(dir.filePath("db1-access-2.mdb")), QByteArray("second"));
-    QCOMPARE(stored(path), (Rows{{"Only", "", "", "", "", "", "", ""}}));
+    QCOMPARE(storedCustomers(path), (Rows{{"Only", "", "", "", "", "", "", ""}}));
 }
 
 void TestAccessImport::failedWriteChangesNothing_data()
@@ -230,7 +194,7 @@ void TestAccessImport::failedWriteChangesNothing()
     access_import::Result result;
     {
         FileSizeLimit full(limit);
-        result = access_import::replaceWith(path, records({{"One"}, {"Two"}}));
+        result = access_import::replaceWith(path, customerRecords({{"One"}, {"Two"}}));
     }
     QVERIFY(!result.imported);
     QVERIFY(!result.error.isEmpty());
@@ -266,16 +230,13 @@ void TestAccessImport::readsTheAccessFixture()
     QString error;
     const auto read = access_import::readTable1(path, error);
     QVERIFY2(read, qPrintable(error));
-    Rows rows;
-    for (const CustomerRecord& r : *read)
-        rows << QStringList(r.values.begin(), r.values.end());
-    QCOMPARE(rows, expected);
+    QCOMPARE(customerRows(*read), expected);
 
     const access_import::Result result = access_import::importCustomers(path);
     QVERIFY2(result.imported, qPrintable(result.error));
     QCOMPARE(result.count, 5);
     QCOMPARE(readFile(result.keptAs), original);
-    QCOMPARE(stored(path), expected);
+    QCOMPARE(storedCustomers(path), expected);
 }
 
 QTEST_GUILESS_MAIN(TestAccessImport)

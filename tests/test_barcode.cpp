@@ -13,6 +13,7 @@
 #include "core/printing/pdf_surface.h"
 #include "core/printing/recording_surface.h"
 #include "core/settings/company_details.h"
+#include "file_tools.h"
 #include "screens/printing/print_opt.h"
 #include "support/pdf_tools.h"
 
@@ -120,10 +121,7 @@ void TestBarcode::scannedOffEveryStock()
     const QStringList numbers{"C10001", "TAV-2026-000123", "123456789012", "ab 12/x", "Crème 7"};
     QTemporaryDir dir;
     const QString job = dir.filePath(QStringLiteral("printlabels.txt"));
-    QFile file(job);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(jobWith(numbers));
-    file.close();
+    writeFile(job, jobWith(numbers));
 
     const Printed printed = record(stock, job);
     QCOMPARE(printed.bars.size(), numbers.size());
@@ -188,10 +186,7 @@ void TestBarcode::numbersThatCannotBeBarcoded()
     QFETCH(bool, barcoded);
     QTemporaryDir dir;
     const QString job = dir.filePath(QStringLiteral("printlabels.txt"));
-    QFile file(job);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(jobWith({number, QStringLiteral("NEXT1")}));
-    file.close();
+    writeFile(job, jobWith({number, QStringLiteral("NEXT1")}));
 
     RecordingSurface recorder(stockDevice(stock));
     printLabelStock(stock, recorder, job, Sender, 1, true);

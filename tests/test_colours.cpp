@@ -5,11 +5,12 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "screens/colours/label_design.h"
+#include "core/common/colour_number.h"
 #include "dialog_hook.h"
 #include "keyboard_access.h"
+#include "screen_tools.h"
+#include "screens/colours/label_design.h"
 #include "test_desk.h"
-#include "core/common/colour_number.h"
 
 namespace
 {
@@ -29,7 +30,7 @@ void pickCustom(LabelDesign* design, std::optional<int> picked)
             colours->reject();
         }
     });
-    QTest::mouseClick(design->findChild<QPushButton*>("Custom"), Qt::LeftButton);
+    screentools::click(design, "Custom");
 }
 
 } // namespace

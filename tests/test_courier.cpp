@@ -17,6 +17,8 @@
 #include "dialog_hook.h"
 #include "keyboard_access.h"
 #include "recording_tools.h"
+#include "file_tools.h"
+#include "screen_tools.h"
 #include "screens/common/msflexgrid.h"
 #include "screens/courier/print_fax_list.h"
 #include "screens/courier/select_printer.h"
@@ -26,6 +28,8 @@
 #include "screens/shell/mdi_form1.h"
 #include "support/pdf_tools.h"
 #include "test_desk.h"
+
+using namespace screentools;
 
 namespace
 {
@@ -41,16 +45,6 @@ QByteArray timerLine(const char* hour, const char* minute, bool on)
 QDateTime at(int h, int m, int s = 0, QDate day = Monday)
 {
     return QDateTime(day, QTime(h, m, s));
-}
-
-template <class T> T* child(QWidget* w, const char* name)
-{
-    return w->findChild<T*>(QString::fromLatin1(name));
-}
-
-void click(QWidget* w, const char* button)
-{
-    QTest::mouseClick(child<QPushButton>(w, button), Qt::LeftButton);
 }
 
 // A started program whose Timer.txt says what the test gives, and whose alarm dialog is
@@ -437,9 +431,8 @@ void TestCourier::emptyListSheet()
         printCall(1000, 5950, 10, Credit),
     };
     QCOMPARE(describe(d.pages.first()), expected);
-    QFile file(work);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), recordline::encode(QStringList(16, QString())));
+    QVERIFY(QFile::exists(work));
+    QCOMPARE(readFile(work), recordline::encode(QStringList(16, QString())));
 }
 
 void TestCourier::pages_data()
@@ -579,7 +572,7 @@ void TestCourier::selectPrinterDifferences()
         QCOMPARE(d->windowTitle(), QStringLiteral("Select Printer"));
         click(d, "Cancel");
     });
-    QTest::mouseClick(child<QPushButton>(flex, "PrintFaxButton"), Qt::LeftButton);
+    click(flex, "PrintFaxButton");
     QCOMPARE(desk.printers.DeviceName(), QStringLiteral("First"));
     QVERIFY(desk.printers.printed().isEmpty());
 
@@ -590,7 +583,7 @@ void TestCourier::selectPrinterDifferences()
         QTest::keyClicks(combo, "Nowhere");
         click(d, "Print");
     });
-    QTest::mouseClick(child<QPushButton>(flex, "PrintFaxButton"), Qt::LeftButton);
+    click(flex, "PrintFaxButton");
     QCOMPARE(desk.messages.texts(), QStringList{"No Printer Selected!"});
     QCOMPARE(desk.messages.shown().first().title, QStringLiteral("Set Printer"));
     QCOMPARE(desk.printers.printed().size(), 1);
@@ -609,7 +602,7 @@ void TestCourier::sheetSavedAsPdf()
     const QString pdf = out.filePath("sheet.pdf");
     desk.files.chooseNext(pdf);
     whenDialogShows("selectprinter", [&](QDialog* d) { click(d, "SaveAsPdf"); });
-    QTest::mouseClick(child<QPushButton>(flex, "PrintFaxButton"), Qt::LeftButton);
+    click(flex, "PrintFaxButton");
     QVERIFY(!desk.screens().isOpen("selectprinter"));
     QCOMPARE(desk.files.suggested, QStringList{"Dispatch list 2026-12-14.pdf"});
     QCOMPARE(pdftools::pages(pdf), 1);

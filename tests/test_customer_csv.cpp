@@ -6,34 +6,16 @@
 
 #include <sqlite3.h>
 
+#include "core/common/code_page.h"
 #include "core/customers/customer_csv.h"
 #include "core/customers/customer_source.h"
-#include "core/common/code_page.h"
+#include "customer_rows.h"
+#include "file_tools.h"
 
 namespace
 {
 
 using Rows = QList<QStringList>;
-
-Rows valuesOf(const QList<CustomerRecord>& records)
-{
-    Rows rows;
-    for (const CustomerRecord& r : records)
-        rows << QStringList(r.values.begin(), r.values.end());
-    return rows;
-}
-
-QList<CustomerRecord> recordsOf(const Rows& rows)
-{
-    QList<CustomerRecord> records;
-    for (const QStringList& row : rows) {
-        CustomerRecord r;
-        for (int c = 0; c < row.size(); ++c)
-            r.values[c] = row[c];
-        records << r;
-    }
-    return records;
-}
 
 QByteArray encoded(const QString& text, const QByteArray& encoding)
 {
@@ -101,7 +83,7 @@ void TestCustomerCsv::encodingsAndSeparators()
     QVERIFY2(csv.read(encoded(text, encoding)), qPrintable(csv.errorString()));
     QCOMPARE(csv.encoding(), expectedEncoding);
     QCOMPARE(csv.separator(), separator[0]);
-    QCOMPARE(valuesOf(csv.records()),
+    QCOMPARE(customerRows(csv.records()),
              Rows({{"Café Šoa", "", "", "Köln, Zürich;\tGenève", "", "", "", "€ 5"}}));
 }
 
@@ -143,7 +125,7 @@ void TestCustomerCsv::headingsByNameOrPosition()
     CustomerCsv csv;
     QVERIFY2(csv.read(text.toUtf8()), qPrintable(csv.errorString()));
     QVERIFY(!csv.records().isEmpty());
-    QCOMPARE(valuesOf(csv.records()).first(), expected);
+    QCOMPARE(customerRows(csv.records()).first(), expected);
 }
 
 void TestCustomerCsv::quotedFieldsAndLineBreaks()
@@ -154,7 +136,7 @@ void TestCustomerCsv::quotedFieldsAndLineBreaks()
                      "\r\n"
                      "Plain,\"a\nb\",\"\"\r\n"
                      "Last,,\"no line end\""));
-    QCOMPARE(valuesOf(csv.records()),
+    QCOMPARE(customerRows(csv.records()),
              Rows({{"Smith, Jones & \"Co\"", "Line one\r\nLine two", "", "", "", "", "", "1"},
                    {"Plain", "a\nb", "", "", "", "", "", ""},
                    {"Last", "", "", "", "", "", "", "no line end"}}));
@@ -215,7 +197,7 @@ void TestCustomerCsv::quoteInsideAFieldIsPlain()
     CustomerCsv csv;
     QVERIFY2(csv.read(bytes), qPrintable(csv.errorString()));
     QCOMPARE(csv.separator(), separator[0]);
-    Rows rows = valuesOf(csv.records());
+    Rows rows = customerRows(csv.records());
     for (QStringList& row : rows)
         row = row.mid(0, expected.first().size());
     QCOMPARE(rows, expected);
@@ -266,16 +248,15 @@ void TestCustomerCsv::exportThenImportGivesTheSameCustomers()
         {"", "", "", "", "", "", "", "0113 only phone"}};
     const QString path = dir.filePath(QStringLiteral("out.csv"));
     QString error;
-    QVERIFY(CustomerCsv::writeFile(path, recordsOf(rows), &error));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    QVERIFY(CustomerCsv::writeFile(path, customerRecords(rows), &error));
+    QVERIFY(QFile::exists(path));
+    const QByteArray bytes = readFile(path);
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF\"Name\",\"Address 1\",\"Address 2\",\"Town\","
                              "\"County\",\"Post / ZIP\",\"Att:\",\"Tel.\"\r\n"));
     CustomerCsv csv;
     QVERIFY2(csv.readFile(path), qPrintable(csv.errorString()));
     QVERIFY(csv.hasHeader());
-    QCOMPARE(valuesOf(csv.records()), rows);
+    QCOMPARE(customerRows(csv.records()), rows);
 }
 
 // A value a spreadsheet would run as a formula is written behind an apostrophe, so that it
@@ -338,7 +319,7 @@ void TestCustomerCsv::appendAllIsAllOrNothing()
         CustomerSource source;
         source.setDatabaseName(path);
         QVERIFY(source.Refresh());
-        QVERIFY(source.appendAll(recordsOf({{"old"}})));
+        QVERIFY(source.appendAll(customerRecords({{"old"}})));
         // A row named "bad" fails in the middle of the next append.
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
@@ -349,15 +330,17 @@ void TestCustomerCsv::appendAllIsAllOrNothing()
                  SQLITE_OK);
         sqlite3_close(db);
 
-        QVERIFY(!source.appendAll(recordsOf({{"a"}, {"b"}, {"bad"}, {"c"}})));
-        QCOMPARE(valuesOf(source.readAll()), valuesOf(recordsOf({{"old"}})));
+        QVERIFY(!source.appendAll(customerRecords({{"a"}, {"b"}, {"bad"}, {"c"}})));
+        QCOMPARE(customerRows(source.readAll()), customerRows(customerRecords({{"old"}})));
         QCOMPARE(source.RecordCount(), 1);
 
-        QVERIFY(source.appendAll(recordsOf({{"a", "x"}, {"b", "", "", "", "", "", "", "t"}})));
+        QVERIFY(
+            source.appendAll(customerRecords({{"a", "x"}, {"b", "", "", "", "", "", "", "t"}})));
         QCOMPARE(source.RecordCount(), 3);
         QCOMPARE(source.AbsolutePosition(), 0);
-        QCOMPARE(valuesOf(source.readAll()),
-                 valuesOf(recordsOf({{"old"}, {"a", "x"}, {"b", "", "", "", "", "", "", "t"}})));
+        QCOMPARE(customerRows(source.readAll()),
+                 customerRows(
+                     customerRecords({{"old"}, {"a", "x"}, {"b", "", "", "", "", "", "", "t"}})));
     }
     QVERIFY(QSqlDatabase::connectionNames().isEmpty());
 }

@@ -17,6 +17,7 @@
 
 #include "core/customers/customer_source.h"
 #include "file_size_limit.h"
+#include "file_tools.h"
 
 namespace
 {
@@ -91,12 +92,6 @@ Rows numbered(int n)
     return rows;
 }
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The journal SQLite leaves when a program stops halfway through a large write; whoever opens
 // the file beside it next plays it back into that file.
 QByteArray hotJournal()
@@ -106,7 +101,7 @@ QByteArray hotJournal()
     Sqlite s(db);
     s.exec("PRAGMA cache_size = 1; CREATE TABLE t(x); INSERT INTO t VALUES (zeroblob(200000))");
     s.exec("BEGIN; UPDATE t SET x = randomblob(200000)"); // spills, so the journal is complete
-    const QByteArray journal = bytesOf(db + "-journal");
+    const QByteArray journal = readFile(db + "-journal");
     s.exec("ROLLBACK");
     return journal;
 }
@@ -118,7 +113,7 @@ QByteArray databaseMadeWith(const char* sql)
     const QString db = other.filePath("made.db");
     if (!Sqlite(db).exec(sql))
         qFatal("cannot make the test database");
-    return bytesOf(db);
+    return readFile(db);
 }
 
 // The first part of a database of 300 customers, as a copy cut short leaves it.
@@ -406,7 +401,7 @@ void TestCustomerSource::unusableFileHasNoRecordAndStaysUntouched()
     QVERIFY(source->Delete()); // drops it
     QVERIFY(!source->isAdding());
     source.reset();
-    QCOMPARE(bytesOf(path), bytes);
+    QCOMPARE(readFile(path), bytes);
     QCOMPARE(QFileInfo(path).isDir(), folder);
     QCOMPARE(QFile::exists(path + "-journal"), !journal.isEmpty());
 }
@@ -414,7 +409,7 @@ void TestCustomerSource::unusableFileHasNoRecordAndStaysUntouched()
 void TestCustomerSource::lockedWhileOpeningIsToldAndTriedAgain()
 {
     makeTable(path, numbered(2));
-    const QByteArray before = bytesOf(path);
+    const QByteArray before = readFile(path);
     {
         // Another program holds the file past the wait for it.
         Sqlite other(path);
@@ -431,7 +426,7 @@ void TestCustomerSource::lockedWhileOpeningIsToldAndTriedAgain()
         QVERIFY(source->isAdding());
         QVERIFY(other.exec("COMMIT"));
     }
-    QCOMPARE(bytesOf(path), before);
+    QCOMPARE(readFile(path), before);
     // The other program is done: the next try opens the list and stores the customer last.
     QVERIFY(source->storeNew());
     QVERIFY(source->isOpen());

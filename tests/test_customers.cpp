@@ -23,7 +23,9 @@
 
 #include "core/customers/customer_csv.h"
 #include "core/customers/customer_source.h"
+#include "customer_rows.h"
 #include "dialog_hook.h"
+#include "screen_tools.h"
 #include "screens/dispatch/quick.h"
 #include "keyboard_access.h"
 #include "screens/shell/mdi_form1.h"
@@ -71,12 +73,9 @@ Rows customers(int n)
 
 QStringList storedNames(const QString& path)
 {
-    CustomerSource source;
-    source.setDatabaseName(path);
-    source.Refresh();
     QStringList names;
-    for (source.MoveFirst(); !source.Eof(); source.MoveNext())
-        names.append(source.Fields("Name"));
+    for (const QStringList& row : storedCustomers(path))
+        names.append(row.first());
     return names;
 }
 
@@ -103,19 +102,13 @@ struct CustomerDesk {
     }
     template <class T> T* child(const QString& name) const
     {
-        T* w = screen->findChild<T*>(name);
-        if (!w)
-            qFatal("no control %s", qPrintable(name));
-        return w;
+        return screentools::child<T>(screen, name);
     }
     QLineEdit* box(int column) const
     {
         return child<QLineEdit>(QStringLiteral("Text%1").arg(column + 1));
     }
-    void click(const QString& name) const
-    {
-        QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton);
-    }
+    void click(const QString& name) const { screentools::click(screen, name); }
     // Clicks a number in the opened "Cust. No." list.
     void jumpTo(int number) const
     {
@@ -132,16 +125,9 @@ struct CustomerDesk {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QTRY_VERIFY(!view->isVisible());
     }
-    // Clicks into the box or list, replaces its text and types, key by key.
     void type(const QString& name, const QString& text) const
     {
-        QWidget* w = child<QWidget>(name);
-        auto* combo = qobject_cast<QComboBox*>(w);
-        QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(w);
-        QTest::mouseClick(edit, Qt::LeftButton);
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
+        screentools::type(screen, name, text);
     }
     // "Add", a name and a post code typed, then "Add to Dispatch List.": the entry screen
     // that took them over.
@@ -168,14 +154,7 @@ struct CustomerDesk {
             out += child<QPushButton>(name)->isEnabled() ? u'1' : u'0';
         return out;
     }
-    QStringList numbers() const
-    {
-        auto* combo1 = child<QComboBox>("Combo1");
-        QStringList out;
-        for (int i = 0; i < combo1->count(); ++i)
-            out.append(combo1->itemText(i));
-        return out;
-    }
+    QStringList numbers() const { return screentools::items(child<QComboBox>("Combo1")); }
     bool boxesEditable() const
     {
         bool all = true, none = true;
@@ -362,12 +341,7 @@ void TestCustomers::opensAsDescribed()
     QCOMPARE(screen->findChildren<QRadioButton*>().size(), 7);
 
     // Sorted letter case aside, duplicates kept, empty values left out.
-    auto items = [](QComboBox* c) {
-        QStringList out;
-        for (int i = 0; i < c->count(); ++i)
-            out.append(c->itemText(i));
-        return out;
-    };
+    using screentools::items;
     auto* names = d.child<QComboBox>("Combo2");
     auto* postCodes = d.child<QComboBox>("Combo3");
     QCOMPARE(items(names), (QStringList{"alpha", "Alpha", "Beta", "Zeta"}));
@@ -943,7 +917,7 @@ void TestCustomers::importShowsPreviewThenAppends()
         QCOMPARE(table->item(2, Column::PostCode)->text(), QStringLiteral("ZZ9"));
         QVERIFY(preview->findChild<QLabel*>("OutsideLabel")->text().contains(": 2. "));
         previewed = true;
-        QTest::mouseClick(preview->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+        screentools::click(preview, "OkButton");
     });
     d.click("ImportButton");
     QVERIFY(previewed);
@@ -972,7 +946,7 @@ void TestCustomers::importPreviewShowsColumnsNotImported()
     whenDialogShows("CustomerImportPreview", [&](QDialog* preview) {
         mapping = preview->findChild<QLabel*>("MappingLabel")->text();
         unused = preview->findChild<QLabel*>("UnusedLabel")->text();
-        QTest::mouseClick(preview->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+        screentools::click(preview, "OkButton");
     });
     d.click("ImportButton");
     QVERIFY2(mapping.contains(QStringLiteral("Att: \u2190 \"Contact Name\"")), qPrintable(mapping));
@@ -1012,7 +986,7 @@ void TestCustomers::importThatDoesNotHappenChangesNothing()
     bool previewed = false;
     DialogWatcher watcher("CustomerImportPreview", [&](QDialog* preview) {
         previewed = true;
-        QTest::mouseClick(preview->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+        screentools::click(preview, "CancelButton");
     });
     d.click("ImportButton");
     QCOMPARE(previewed, cancelPreview);
@@ -1037,10 +1011,7 @@ void TestCustomers::exportWritesEveryCustomerInOrder()
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF\"Name\",\"Address 1\","));
     CustomerCsv csv;
     QVERIFY(csv.read(bytes));
-    Rows read;
-    for (const CustomerRecord& r : csv.records())
-        read << QStringList(r.values.begin(), r.values.end());
-    QCOMPARE(read, rows);
+    QCOMPARE(customerRows(csv.records()), rows);
     // Exporting moves nothing.
     QCOMPARE(d.counter(), QStringLiteral("3 of 3"));
 }

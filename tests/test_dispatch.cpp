@@ -4,10 +4,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/common/job_failure.h"
 #include "core/dispatch/record_line.h"
 #include "file_size_limit.h"
+#include "file_tools.h"
 #include "short_reads.h"
-#include "core/common/job_failure.h"
 
 namespace
 {
@@ -152,9 +153,8 @@ void TestDispatch::appendCreatesThenGrows()
     const QString path = dir.filePath("history.txt");
     recordline::append(path, sample());
     recordline::append(path, DispatchRecord{});
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    QVERIFY(QFile::exists(path));
+    const QByteArray bytes = readFile(path);
     QCOMPARE(bytes.count("\r\n"), 2);
     QCOMPARE(readAll(bytes, 17).size(), 2);
 }
@@ -207,16 +207,12 @@ void TestDispatch::appendCutsOffATornLine()
     QFETCH(QByteArray, kept);
     QTemporaryDir dir;
     const QString path = dir.filePath("history.txt");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(before), before.size());
-    file.close();
+    writeFile(path, before);
 
     DispatchRecord next = sample();
     next.No = QStringLiteral("2");
     recordline::append(path, next);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), kept + recordline::encode(next.fields()));
+    QCOMPARE(readFile(path), kept + recordline::encode(next.fields()));
 }
 
 int runLabelJobTests(int argc, char** argv);

@@ -11,16 +11,20 @@
 #include <QTest>
 #include <QTimer>
 
-#include "screens/dispatch/flex.h"
+#include "core/common/twips.h"
 #include "core/dispatch/flex_columns.h"
-#include "screens/dispatch/quick.h"
 #include "core/dispatch/record_line.h"
 #include "file_size_limit.h"
+#include "file_tools.h"
 #include "keyboard_access.h"
+#include "screen_tools.h"
+#include "screens/common/msflexgrid.h"
+#include "screens/dispatch/flex.h"
+#include "screens/dispatch/quick.h"
 #include "screens/shell/mdi_form1.h"
 #include "test_desk.h"
-#include "screens/common/msflexgrid.h"
-#include "core/common/twips.h"
+
+using namespace screentools;
 
 namespace
 {
@@ -54,37 +58,6 @@ struct PrintOptStandIn {
         return desk.screens().ifOpen<Flex>();
     }
 };
-
-template <class T> T* child(QWidget* screen, const QString& name)
-{
-    T* w = screen->findChild<T*>(name);
-    if (!w)
-        qFatal("no control %s", qPrintable(name));
-    return w;
-}
-
-void click(QWidget* screen, const QString& button)
-{
-    QTest::mouseClick(child<QPushButton>(screen, button), Qt::LeftButton);
-}
-
-// Types over what a box holds, as the user does: select it all, delete, type.
-void type(QWidget* screen, const QString& name, const QString& text)
-{
-    QWidget* box = screen->findChild<QLineEdit*>(name);
-    if (!box) {
-        auto* c = child<QComboBox>(screen, name);
-        if (!c->isEditable()) {
-            c->setCurrentIndex(c->findText(text));
-            return;
-        }
-        box = c;
-    }
-    box->setFocus(Qt::MouseFocusReason);
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(box, Qt::Key_Backspace);
-    QTest::keyClicks(box, text);
-}
 
 // Fills every field the missing-data check looks at.
 void fillAll(Quick* quick, const QString& name, const QString& items = "1",
@@ -511,12 +484,11 @@ void TestDispatchScreens::addsNumberedStripedColouredRows()
     // The typed double quote never shifts a field of the files.
     PrintOptStandIn printOpt;
     printOpt.install(desk.screens());
-    flex->findChild<QPushButton*>("PrintLabels")->click();
+    click(flex, "PrintLabels");
     QCOMPARE(printOpt.shown, 1);
-    QFile history(desk.file("history.txt"));
-    QVERIFY(history.open(QIODevice::ReadOnly));
-    RecordLineReader reader(history);
-    const DispatchRecord first = reader.readRecord();
+    const QList<DispatchRecord> history = recordsIn(desk.file("history.txt"));
+    QVERIFY(!history.isEmpty());
+    const DispatchRecord first = history.first();
     QCOMPARE(first.Att, QStringLiteral("Jo 'Boss'"));
     QCOMPARE(first.Items, QStringLiteral("2"));
     QCOMPARE(first.Colour, QStringLiteral("4194304"));
@@ -586,8 +558,7 @@ void TestDispatchScreens::deleteMarksTheRow()
     QCOMPARE(model->backColour(1, 16), 16776960);
 
     // Clicking the deleted row shows "---" everywhere but the invoice number.
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                      grid->visualRect(grid->model()->index(0, 2)).center());
+    clickCell(grid, 1, 2);
     for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14})
         QCOMPARE(child<QLabel>(flex, QStringLiteral("Label2(%1)").arg(i))->text(),
                  QStringLiteral("---"));
@@ -708,23 +679,18 @@ void TestDispatchScreens::printButtonsRunTheJobs()
     auto* quick = desk.screens().ifOpen<Quick>();
     fillAll(quick, "Acme", "2", "Red");
     click(quick, "FlexButton");
-    MSFlexGrid* grid = flex->grid();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                      grid->visualRect(grid->model()->index(0, 3)).center());
+    clickCell(flex->grid(), 1, 3);
     QCOMPARE(child<QLabel>(flex, "Label2(0)")->text(), QStringLiteral("Acme"));
     click(flex, "Command1");
     QCOMPARE(printOpt.shown, 2);
-    QFile job(desk.file("printlabels.txt"));
-    QVERIFY(job.open(QIODevice::ReadOnly));
-    RecordLineReader reader(job);
-    const DispatchRecord label = reader.readRecord();
+    const QList<DispatchRecord> job = recordsIn(desk.file("printlabels.txt"));
+    QVERIFY(!job.isEmpty());
+    const DispatchRecord label = job.first();
     QCOMPARE(label.No, QStringLiteral("1"));
     QCOMPARE(label.DeliverTo, QStringLiteral("Acme"));
     QCOMPARE(label.Colour, QStringLiteral("16777215"));
     QCOMPARE(label.InvNo, QStringLiteral("INV-Acme"));
-    QVERIFY(!reader.atEnd());
-    reader.readRecord();
-    QVERIFY(reader.atEnd());
+    QCOMPARE(job.size(), 2);
 }
 
 // A disk too full for the job file: the user is told where the job stopped, the printer
@@ -758,9 +724,8 @@ void TestDispatchScreens::fullDiskStopsTheJobAndSaysSo()
     click(flex, "PrintLabels");
     QCOMPARE(printOpt.shown, 1);
     QVERIFY(desk.messages.texts().isEmpty());
-    QFile file(desk.file("history.txt"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray after = file.readAll();
+    QVERIFY(QFile::exists(desk.file("history.txt")));
+    const QByteArray after = desk.read("history.txt");
     QVERIFY(after.startsWith(history));
     QCOMPARE(after.count("\r\n"), 2);
 }
@@ -873,11 +838,6 @@ void TestDispatchScreens::clickOnTheCellLeftCurrentFillsDetails()
     }
     auto* flex = desk.screens().ifOpen<Flex>();
     MSFlexGrid* grid = flex->grid();
-    auto clickCell = [grid](int row, int col) {
-        QCoreApplication::processEvents(); // the highlight follows the program's moves
-        const QModelIndex at = grid->model()->index(row - 1, col);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
-    };
     auto* deliverTo = child<QLabel>(flex, "Label2(0)");
     auto* invoice = child<QLabel>(flex, "Label2(15)");
 
@@ -885,31 +845,31 @@ void TestDispatchScreens::clickOnTheCellLeftCurrentFillsDetails()
     // and that row is the label printed.
     QCOMPARE(grid->row(), 1);
     QCOMPARE(grid->col(), 16);
-    clickCell(1, 16);
+    clickCell(grid, 1, 16);
     QCOMPARE(deliverTo->text(), QStringLiteral("Acme"));
     QCOMPARE(invoice->text(), QStringLiteral("INV-Acme"));
     click(flex, "Command1");
     QCOMPARE(printOpt.shown, 1);
-    QFile job(desk.file("printlabels.txt"));
-    QVERIFY(job.open(QIODevice::ReadOnly));
-    QCOMPARE(RecordLineReader(job).readRecord().DeliverTo, QStringLiteral("Acme"));
+    const QList<DispatchRecord> job = recordsIn(desk.file("printlabels.txt"));
+    QVERIFY(!job.isEmpty());
+    QCOMPARE(job.first().DeliverTo, QStringLiteral("Acme"));
 
     // Looking at row 2's colour cell, then deleting row 2, which leaves that cell current.
-    clickCell(2, 14);
+    clickCell(grid, 2, 14);
     QCOMPARE(deliverTo->text(), QStringLiteral("Beta"));
     click(flex, "DeleteButton");
     child<QListWidget>(flex, "List1")->item(1)->setSelected(true);
     click(flex, "OKButton");
     QCOMPARE(grid->row(), 2);
     QCOMPARE(grid->col(), 14);
-    clickCell(2, 14);
+    clickCell(grid, 2, 14);
     QCOMPARE(deliverTo->text(), QStringLiteral("---"));
 
     // Row 1 looked at, then the list cleared: clicking row 1 again shows it empty.
-    clickCell(1, 3);
+    clickCell(grid, 1, 3);
     QCOMPARE(deliverTo->text(), QStringLiteral("Acme"));
     click(flex, "clearButton");
-    clickCell(1, 3);
+    clickCell(grid, 1, 3);
     QCOMPARE(deliverTo->text(), QString());
     QCOMPARE(invoice->text(), QString());
 }
@@ -925,9 +885,7 @@ void TestDispatchScreens::typedMarkupShowsAsText()
     type(quick, "ConNumber", "<u>C1</u>");
     click(quick, "FlexButton");
     auto* flex = desk.screens().ifOpen<Flex>();
-    MSFlexGrid* grid = flex->grid();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                      grid->visualRect(grid->model()->index(0, 1)).center());
+    clickCell(flex->grid(), 1, 1);
     const QList<QPair<QString, QString>> shown = {{"Label2(0)", "<b>Acme</b>"},
                                                   {"Label2(1)", "<i>1 Road</i>"},
                                                   {"Label2(10)", "<u>C1</u>"},

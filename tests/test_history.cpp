@@ -21,6 +21,9 @@
 #include "core/common/code_page.h"
 #include "core/common/job_failure.h"
 #include "core/common/twips.h"
+#include "dialog_hook.h"
+#include "file_tools.h"
+#include "screens/dispatch/flex.h"
 #include "core/dispatch/label_job.h"
 #include "core/dispatch/record_line.h"
 #include "core/history/history_columns.h"
@@ -57,14 +60,6 @@ QStringList consignment(const QString& name, const QString& postCode, const QStr
 {
     return {"1",   name,  "1 High St", "Unit 2",   "Leeds", "W Yorks", postCode, "Jo 0113", items,
             "2.5", "Box", consigNo,    "Next Day", date,    colour,    "5.00",   invoice};
-}
-
-QByteArray lines(const Records& records)
-{
-    QByteArray bytes;
-    for (const QStringList& r : records)
-        bytes += recordline::encode(r);
-    return bytes;
 }
 
 // The history the search tests run on.
@@ -139,31 +134,8 @@ Read scannerRecords(const QByteArray& bytes, qsizetype blockSize)
 // A line far longer than any record, as a line that lost its line end makes.
 const QByteArray Overlong(3 * recordline::MaxRecordBytes, 'x');
 
-QStringList items(const QComboBox* combo)
-{
-    QStringList out;
-    for (int i = 0; i < combo->count(); ++i)
-        out.append(combo->itemText(i));
-    return out;
-}
-
-QStringList column(const MSFlexGrid* grid, int col)
-{
-    QStringList out;
-    for (int r = 1; r < grid->rows() && !grid->textMatrix(r, 0).isEmpty(); ++r)
-        out.append(grid->textMatrix(r, col));
-    return out;
-}
-
-void clickRow(MSFlexGrid* grid, int row, Qt::KeyboardModifiers keys = {})
-{
-    const QModelIndex at = grid->model()->index(row - 1, 1);
-    grid->scrollTo(at);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, keys, grid->visualRect(at).center());
-}
-
 struct HistoryDesk : TestDesk {
-    Form3* open(const Records& history) { return open(lines(history)); }
+    Form3* open(const Records& history) { return open(recordLines(history)); }
     Form3* open(const QByteArray& history)
     {
         write("history.txt", history);
@@ -233,16 +205,16 @@ private slots:
 void TestHistory::scannerAgreesWithReader_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    const QByteArray whole = lines(Fixture);
+    const QByteArray whole = recordLines(Fixture);
     QTest::newRow("records as written") << whole;
     QTest::newRow("quoted field holding commas")
-        << lines({consignment("Smith, Jones, and Co", "LS1", "1", "C,1", "1/1/2026")});
-    QByteArray shortLine = lines(Fixture.mid(0, 2));
+        << recordLines({consignment("Smith, Jones, and Co", "LS1", "1", "C,1", "1/1/2026")});
+    QByteArray shortLine = recordLines(Fixture.mid(0, 2));
     shortLine.replace(shortLine.indexOf("\"Jo 0113\""), 10, "\r\n");
     QTest::newRow("short line continued from the next") << shortLine + whole;
     QTest::newRow("no CR LF at the end") << whole.chopped(2);
     QTest::newRow("Windows-1252 letters") << codepage::toWindows1252(QString::fromUtf8(
-        lines({consignment(QStringLiteral("Ærø Šťžœ €"), "ÅÄÖ", "1", "C€", "1/1/2026")})));
+        recordLines({consignment(QStringLiteral("Ærø Šťžœ €"), "ÅÄÖ", "1", "C€", "1/1/2026")})));
     QTest::newRow("blanks, unquoted fields, text after quotes")
         << QByteArray(" \"1\",\t\"A\"x,B,\"C\"  ,D,E,F,G,H,I,J,K,L,M,N,O,P\r\n") + whole;
     QTest::newRow("bare LF and CR line ends")
@@ -255,7 +227,7 @@ void TestHistory::scannerAgreesWithReader_data()
     // Larger than the reader's chunks, with lines of every length crossing their edges.
     QByteArray big;
     for (int i = 0; big.size() < 300 * 1024; ++i)
-        big += lines({consignment(QString(i % 97, u'x') + ", Ltd", "LS", "1", "C", "d")}) +
+        big += recordLines({consignment(QString(i % 97, u'x') + ", Ltd", "LS", "1", "C", "d")}) +
                (i % 5 == 0 ? QByteArray("\"short\"\r\n") : QByteArray());
     QTest::newRow("larger than a chunk") << big;
     QTest::newRow("over-long lines, bare CR and LF")
@@ -268,7 +240,7 @@ void TestHistory::scannerAgreesWithReader_data()
     QRandomGenerator random(11);
     QByteArray changed;
     for (int i = 0; i < 2000; ++i) {
-        QByteArray line = lines({consignment(QString(i % 50, u'n'), "LS", "1", "C", "d")});
+        QByteArray line = recordLines({consignment(QString(i % 50, u'n'), "LS", "1", "C", "d")});
         if (random.bounded(3) == 0) {
             // Mostly where a quote, comma or line end stands.
             QList<int> marked;
@@ -307,12 +279,13 @@ void TestHistory::damagedRecordsSkipped_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Records>("expected");
     QTest::addColumn<int>("damaged");
-    const QByteArray before = lines(Fixture.mid(0, 2));
-    const QByteArray after = lines(Fixture.mid(2));
+    const QByteArray before = recordLines(Fixture.mid(0, 2));
+    const QByteArray after = recordLines(Fixture.mid(2));
     QTest::newRow("over-long line between records")
         << before + Overlong + "\r\n" + after << Fixture << 1;
     QTest::newRow("record with an over-long field")
-        << before + lines({consignment(QString::fromLatin1(Overlong), "LS1", "1", "C1", "d")}) +
+        << before +
+               recordLines({consignment(QString::fromLatin1(Overlong), "LS1", "1", "C1", "d")}) +
                after
         << Fixture << 1;
     QTest::newRow("unclosed quote past the limit")
@@ -321,18 +294,18 @@ void TestHistory::damagedRecordsSkipped_data()
         << before + Overlong + "\n" + Overlong + "\r" + after << Fixture << 2;
     QTest::newRow("last line without a line end") << before + Overlong << Fixture.mid(0, 2) << 1;
     // The longest record that is whole: its line end is its last byte within the limit.
-    const qsizetype rest = lines({consignment("", "LS1", "1", "C1", "d")}).size();
+    const qsizetype rest = recordLines({consignment("", "LS1", "1", "C1", "d")}).size();
     const QStringList longest =
         consignment(QString(recordline::MaxRecordBytes - rest, u'y'), "LS1", "1", "C1", "d");
     Records withLongest = Fixture;
     withLongest.insert(2, longest);
     QTest::newRow("record just within the limit")
-        << before + lines({longest}) + after << withLongest << 0;
+        << before + recordLines({longest}) + after << withLongest << 0;
     // One byte more, and the records after it in the same read.
     const QStringList overLimit =
         consignment(QString(recordline::MaxRecordBytes - rest + 1, u'y'), "LS1", "1", "C1", "d");
     QTest::newRow("record just past the limit")
-        << before + lines({overLimit}) + after << Fixture << 1;
+        << before + recordLines({overLimit}) + after << Fixture << 1;
 }
 
 // A record longer than the limit is damaged data: both readers skip it, count it, and go on
@@ -405,7 +378,7 @@ void TestHistory::pickListsKeepEveryDistinctValue()
     }
     history.append(history.first());
     QBuffer buffer;
-    buffer.setData(lines(history));
+    buffer.setData(recordLines(history));
     buffer.open(QIODevice::ReadOnly);
     const auto lists = historysearch::readPickLists(buffer);
     QCOMPARE(lists.deliverTo.size(), 20000);
@@ -683,7 +656,7 @@ void TestHistory::searchFillsRowsAndDetails()
     QCOMPARE(grid->textMatrix(4, 12), QStringLiteral("------"));
 
     // The details panel copies the clicked row.
-    clickRow(grid, 2);
+    clickCell(grid, 2, 1);
     const QList<QPair<int, int>> labelColumn = {{0, 1},   {1, 2},   {2, 3},   {3, 4},   {4, 5},
                                                 {5, 6},   {6, 16},  {7, 7},   {8, 8},   {9, 9},
                                                 {10, 10}, {11, 11}, {12, 12}, {14, 14}, {15, 15}};
@@ -696,12 +669,12 @@ void TestHistory::searchFillsRowsAndDetails()
     QCOMPARE(child<QLabel>(form, "Label2(0)")->text(), QStringLiteral("Beta Co"));
     QCOMPARE(child<QLabel>(form, "Label2(6)")->text(), QStringLiteral("Jo 0113"));
     QCOMPARE(child<QLabel>(form, "Label2(15)")->text(), QStringLiteral("------"));
-    clickRow(grid, 7);
+    clickCell(grid, 7, 1);
     for (const auto& [label, col] : labelColumn)
         QVERIFY(child<QLabel>(form, QStringLiteral("Label2(%1)").arg(label))->text().isEmpty());
 
     // A colour that is no number shows white, and the search goes on past it.
-    clickRow(grid, 1);
+    clickCell(grid, 1, 1);
     type(form, "Combo1", "Gamma");
     click(form, "Command1");
     QCOMPARE(column(grid, 1), (QStringList{"Beta Co", "Gamma", "Delta"}));
@@ -761,8 +734,8 @@ void TestHistory::reprintOfAChangedHistoryIsRefused()
     desk.closePrintOptAtOnce();
     type(form, "Combo1", "Delta");
     click(form, "Command1");
-    clickRow(child<MSFlexGrid>(form, "MSFlexGrid1"), 1);
-    desk.write("history.txt", lines(Fixture.mid(0, 2)));
+    clickCell(child<MSFlexGrid>(form, "MSFlexGrid1"), 1, 1);
+    desk.write("history.txt", recordLines(Fixture.mid(0, 2)));
     desk.messages.clear();
     click(form, "Reprint");
     QCOMPARE(desk.messages.texts(),
@@ -814,7 +787,8 @@ void TestHistory::rowCountAndResultLine()
 void TestHistory::damagedRecordsShown()
 {
     HistoryDesk desk;
-    Form3* form = desk.open(lines(Fixture.mid(0, 2)) + Overlong + "\r\n" + lines(Fixture.mid(2)));
+    Form3* form =
+        desk.open(recordLines(Fixture.mid(0, 2)) + Overlong + "\r\n" + recordLines(Fixture.mid(2)));
     auto* damagedBx = child<QLabel>(form, "DamagedBx");
     QCOMPARE(damagedBx->text(), QStringLiteral("1 damaged records were skipped."));
     QCOMPARE(items(child<QComboBox>(form, "Combo4")),
@@ -843,7 +817,7 @@ void TestHistory::clearKeepsThePickLists()
     type(form, "Text1", "5");
     type(form, "Text2", "14/12/2026");
     click(form, "Command1");
-    clickRow(child<MSFlexGrid>(form, "MSFlexGrid1"), 1);
+    clickCell(child<MSFlexGrid>(form, "MSFlexGrid1"), 1, 1);
     QVERIFY(!child<QLabel>(form, "Label2(0)")->text().isEmpty());
 
     click(form, "ClearButton");
@@ -940,7 +914,7 @@ void TestHistory::reprintSelectedRows()
     type(form, "Combo2", "LS2 2BB");
     click(form, "Command1");
     for (const auto& [row, keys] : clicks)
-        clickRow(child<MSFlexGrid>(form, "MSFlexGrid1"), row, keys);
+        clickCell(child<MSFlexGrid>(form, "MSFlexGrid1"), row, 1, keys);
     if (clearFirst)
         click(form, "ClearButton");
     const QByteArray history = desk.read("history.txt");
@@ -958,7 +932,7 @@ void TestHistory::reprintSelectedRows()
     QByteArray job;
     for (const int f : printed) {
         for (int n = labeljob::packageCount(Fixture[f][8]); n > 0; --n)
-            job += lines({Fixture[f]});
+            job += recordLines({Fixture[f]});
     }
     QCOMPARE(desk.read("printlabels.txt"), job);
     QVERIFY(desk.messages.texts().isEmpty());
@@ -977,10 +951,9 @@ void TestHistory::reprintThroughTheQueue()
     type(form, "Combo4", "C100");
     type(form, "Text1", "1");
     click(form, "Command1");
-    QCOMPARE(column(child<MSFlexGrid>(form, "MSFlexGrid1"), 10),
-             (QStringList{"C100", "C101", "C103", "C107"}));
-    clickRow(child<MSFlexGrid>(form, "MSFlexGrid1"), 1);
-    clickRow(child<MSFlexGrid>(form, "MSFlexGrid1"), 2, Qt::ControlModifier);
+    QCOMPARE(column(child<MSFlexGrid>(form, "MSFlexGrid1"), 10), (QStringList{"C100", "C101", "C103", "C107"}));
+    clickCell(child<MSFlexGrid>(form, "MSFlexGrid1"), 1, 1);
+    clickCell(child<MSFlexGrid>(form, "MSFlexGrid1"), 2, 1, Qt::ControlModifier);
     const QByteArray history = desk.read("history.txt");
 
     const QStringList before = cupspdf::files();
@@ -990,7 +963,7 @@ void TestHistory::reprintThroughTheQueue()
         combo->setCurrentIndex(combo->findText(cupspdf::Queue));
         auto* stock = d->findChild<QComboBox*>("StockChoice");
         stock->setCurrentIndex(stock->findData(1));
-        QTest::mouseClick(d->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        click(d, "Command1");
     });
     click(form, "Reprint");
     const QStringList out = cupspdf::waitForNew(before, 1);
@@ -1009,7 +982,7 @@ void TestHistory::reprintOnTheStockChosenForIt()
     Form3* form = desk.open(Fixture);
     type(form, "Combo4", "C100");
     click(form, "Command1");
-    clickRow(child<MSFlexGrid>(form, "MSFlexGrid1"), 1);
+    clickCell(child<MSFlexGrid>(form, "MSFlexGrid1"), 1, 1);
     QString startedOn;
     QString tabbedTo;
     whenDialogShows("PrintOpt", [&](QDialog* d) {
@@ -1028,7 +1001,7 @@ void TestHistory::reprintOnTheStockChosenForIt()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         tabbedTo = keyboardaccess::focusedName();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
-        QTest::mouseClick(d->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        click(d, "Command1");
     });
     click(form, "Reprint");
     QCOMPARE(startedOn, QStringLiteral("4\"x 6\" (Thermal - 1 per sheet)"));
@@ -1091,11 +1064,7 @@ void TestHistory::exportOnAFullDiskKeepsTheOldFile()
     if (!disk.mounted())
         QSKIP(qPrintable(disk.reason()));
     const QString path = out.filePath("out.csv");
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old results\r\n");
-    }
+    writeFile(path, "old results\r\n");
     disk.fill();
     HistoryDesk desk;
     Form3* form = desk.open(Fixture);
@@ -1107,9 +1076,7 @@ void TestHistory::exportOnAFullDiskKeepsTheOldFile()
     QCOMPARE(desk.messages.texts(),
              QStringList{"The results could not be exported: Cannot write " +
                          QDir::toNativeSeparators(path) + ": No space left on device"});
-    QFile kept(path);
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArray("old results\r\n"));
+    QCOMPARE(readFile(path), QByteArray("old results\r\n"));
 }
 
 // Tab leaves the grid for the search inputs and buttons, left to right; a search is made

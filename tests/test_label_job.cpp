@@ -3,11 +3,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/common/flex_grid_model.h"
+#include "core/common/job_failure.h"
 #include "core/dispatch/label_job.h"
 #include "core/dispatch/record_line.h"
 #include "file_size_limit.h"
-#include "core/common/flex_grid_model.h"
-#include "core/common/job_failure.h"
+#include "file_tools.h"
 
 namespace
 {
@@ -35,18 +36,6 @@ void fill(FlexGridModel& grid, const QList<Row>& rows)
             grid.setBackColour(r, 14, row.colour);
         grid.setText(r, 16, QStringLiteral("INV") + row.no);
     }
-}
-
-QList<DispatchRecord> readRecords(const QString& path)
-{
-    QFile file(path);
-    QList<DispatchRecord> out;
-    if (!file.open(QIODevice::ReadOnly))
-        return out;
-    RecordLineReader reader(file);
-    while (!reader.atEnd())
-        out.append(reader.readRecord());
-    return out;
 }
 
 QStringList column(const QList<DispatchRecord>& records, int field)
@@ -105,10 +94,10 @@ void TestLabelJob::packageCounts()
     FlexGridModel grid;
     fill(grid, {{"1", items, 255}, {"2", "1", 255}});
     labeljob::runListJob(grid, job(), history());
-    const auto printed = readRecords(job());
+    const auto printed = recordsIn(job());
     QCOMPARE(printed.size(), lines + 1);
     QCOMPARE(printed.last().No, QStringLiteral("2"));
-    const auto h = readRecords(history());
+    const auto h = recordsIn(history());
     QCOMPARE(h.size(), 2);
     QCOMPARE(h.first().Items, items);
 }
@@ -119,16 +108,16 @@ void TestLabelJob::oneLinePerPackageOneHistoryLinePerRow()
     FlexGridModel grid;
     fill(grid, {{"1", "2", 255}, {"2", "3", 4194304}});
     labeljob::runListJob(grid, job(), history());
-    const auto lines = readRecords(job());
+    const auto lines = recordsIn(job());
     QCOMPARE(column(lines, 0), (QStringList{"1", "1", "2", "2", "2"}));
     QCOMPARE(column(lines, 14), (QStringList{"255", "255", "4194304", "4194304", "4194304"}));
     QCOMPARE(lines.first().DeliverTo, QStringLiteral("Name1"));
-    QCOMPARE(column(readRecords(history()), 0), (QStringList{"1", "2"}));
+    QCOMPARE(column(recordsIn(history()), 0), (QStringList{"1", "2"}));
 
     // Printing again rewrites the job and appends the history again.
     labeljob::runListJob(grid, job(), history());
-    QCOMPARE(readRecords(job()).size(), 5);
-    QCOMPARE(column(readRecords(history()), 0), (QStringList{"1", "2", "1", "2"}));
+    QCOMPARE(recordsIn(job()).size(), 5);
+    QCOMPARE(column(recordsIn(history()), 0), (QStringList{"1", "2", "1", "2"}));
 }
 
 void TestLabelJob::deletedRowPrintsNothingButIsHistory()
@@ -142,8 +131,8 @@ void TestLabelJob::deletedRowPrintsNothingButIsHistory()
     grid.setText(1, 14, QString());
     grid.setBackColour(1, 14, 16777215);
     labeljob::runListJob(grid, job(), history());
-    QCOMPARE(column(readRecords(job()), 0), (QStringList{"2", "2"}));
-    const DispatchRecord deleted = readRecords(history()).first();
+    QCOMPARE(column(recordsIn(job()), 0), (QStringList{"2", "2"}));
+    const DispatchRecord deleted = recordsIn(history()).first();
     for (int f = 0; f <= 13; ++f)
         QCOMPARE(deleted.field(f), QStringLiteral("---"));
     QCOMPARE(deleted.COD, QStringLiteral("---"));
@@ -159,7 +148,7 @@ void TestLabelJob::emptyListGivesOneEmptyHistoryLine()
     labeljob::runListJob(grid, job(), history());
     QVERIFY(QFile::exists(job()));
     QCOMPARE(QFileInfo(job()).size(), 0);
-    const auto h = readRecords(history());
+    const auto h = recordsIn(history());
     QCOMPARE(h.size(), 1);
     DispatchRecord expected;
     expected.Colour = QStringLiteral("0");
@@ -213,8 +202,8 @@ void TestLabelJob::unwritableJobFileLeavesHistoryAndNextJobWorks()
 
     fill(grid, {{"1", "3", 255}});
     labeljob::runListJob(grid, job(), history());
-    QCOMPARE(readRecords(job()).size(), 3);
-    QCOMPARE(readRecords(history()).size(), 1);
+    QCOMPARE(recordsIn(job()).size(), 3);
+    QCOMPARE(recordsIn(history()).size(), 1);
 }
 
 // The job file is whole before the history is touched, and a history that cannot take the
@@ -229,11 +218,7 @@ void TestLabelJob::historyTakesTheWholeJobOrNothing()
     QByteArray old;
     while (old.size() < 4000)
         old += recordline::encode(labeljob::readFlexGrid(grid, 2).fields());
-    {
-        QFile file(history());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(old), old.size());
-    }
+    writeFile(history(), old);
     try {
         FileSizeLimit limit(old.size() + line + line / 2);
         labeljob::runListJob(grid, job(), history());
@@ -242,10 +227,8 @@ void TestLabelJob::historyTakesTheWholeJobOrNothing()
         QCOMPARE(failure.stop(), (LabelJobStop{1, 4, failure.message()}));
         QVERIFY(failure.message().contains(history()));
     }
-    QFile file(history());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), old);
-    QCOMPARE(readRecords(job()).size(), 4);
+    QCOMPARE(readFile(history()), old);
+    QCOMPARE(recordsIn(job()).size(), 4);
 
     QCOMPARE((LabelJobStop{7, 40, "The disk is full."}.message()),
              QStringLiteral("Printing stopped at label 7 of 40: The disk is full."));
@@ -262,8 +245,8 @@ void TestLabelJob::singleLabelUsesTheLocale()
     // The locale reads "1,000" as a thousand.
     labeljob::runSingleLabelJob(r, QLocale(QLocale::English, QLocale::UnitedKingdom), job(),
                                 history());
-    QCOMPARE(readRecords(job()).size(), 1000);
-    QCOMPARE(readRecords(history()), QList<DispatchRecord>{r});
+    QCOMPARE(recordsIn(job()).size(), 1000);
+    QCOMPARE(recordsIn(history()), QList<DispatchRecord>{r});
 
     reset();
     r.Items = QString();

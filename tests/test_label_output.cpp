@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "bench/varied_job.h"
+#include "core/common/font_substitutes.h"
 #include "core/dispatch/dispatch_record.h"
 #include "core/dispatch/record_line.h"
 #include "core/printing/pdf_surface.h"
@@ -16,9 +17,9 @@
 #include "core/printing/print_thermal_4x6.h"
 #include "core/printing/recording_surface.h"
 #include "core/settings/company_details.h"
+#include "file_tools.h"
 #include "support/pdf_tools.h"
 #include "support/recording_tools.h"
-#include "core/common/font_substitutes.h"
 
 using Layout = std::optional<LabelJobStop> (*)(PrintSurface&, const QString&,
                                                const CompanyDetails&);
@@ -57,9 +58,8 @@ QString recording(const QList<RecordedDocument>& documents)
 void compareWithFixture(const QString& actual, const QString& name)
 {
     // A fixture that is missing reads as empty, so that the output is still left to look at.
-    QFile file(QStringLiteral(TAVROLET_FIXTURES "/labels/") + name);
     const QString expected =
-        file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        QString::fromUtf8(readFile(QStringLiteral(TAVROLET_FIXTURES "/labels/") + name));
     if (actual == expected)
         return;
     const QString kept = QDir::temp().filePath(QStringLiteral("tavrolet-") + name);
@@ -202,10 +202,7 @@ void TestLabelOutput::longTextsStayInsideTheirBoxes()
     change(r);
     QTemporaryDir dir;
     const QString job = dir.filePath(QStringLiteral("printlabels.txt"));
-    QFile file(job);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(recordline::encode(r.fields()));
-    file.close();
+    writeFile(job, recordline::encode(r.fields()));
     SurfaceDevice device;
     if (inchesLong > 0)
         device.paper = QPageSize(QSizeF(4, inchesLong), QPageSize::Inch);

@@ -10,15 +10,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/common/font_substitutes.h"
+#include "core/common/maker.h"
 #include "core/dispatch/record_line.h"
 #include "core/printing/pdf_surface.h"
 #include "core/printing/print_a4_four.h"
 #include "core/printing/print_a4_single.h"
 #include "core/printing/recording_surface.h"
+#include "file_tools.h"
 #include "support/pdf_tools.h"
 #include "support/recording_tools.h"
-#include "core/common/font_substitutes.h"
-#include "core/common/maker.h"
 
 using Layout = std::function<void(PrintSurface&, const QString&, const CompanyDetails&)>;
 using Change = std::function<void(DispatchRecord&)>;
@@ -54,20 +55,10 @@ Change with(QString DispatchRecord::*field, const QString& value)
     return [=](DispatchRecord& r) { r.*field = value; };
 }
 
-QByteArray jobBytes(const QList<DispatchRecord>& records)
-{
-    QByteArray bytes;
-    for (const DispatchRecord& r : records)
-        bytes += recordline::encode(r.fields());
-    return bytes;
-}
-
 QString writeJob(const QTemporaryDir& dir, const QByteArray& bytes)
 {
     const QString path = dir.filePath(QStringLiteral("printlabels.txt"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the job file");
+    writeFile(path, bytes);
     return path;
 }
 
@@ -85,7 +76,7 @@ void disturb(PrintSurface& s)
 void printOneSheet(const Layout& layout, int paperSize, int printQuality, QStringList* page)
 {
     QTemporaryDir dir;
-    const QString job = writeJob(dir, jobBytes({consignment()}));
+    const QString job = writeJob(dir, recordLines({consignment()}));
     RecordingSurface s;
     disturb(s);
     layout(s, job, Sender);
@@ -263,7 +254,7 @@ void TestLayoutA4::fourConditions()
 
     QTemporaryDir dir;
     const DispatchRecord r = consignment(change);
-    const QString job = writeJob(dir, jobBytes({r, r, r, r}));
+    const QString job = writeJob(dir, recordLines({r, r, r, r}));
     RecordingSurface s;
     PrintA4Four(s, job, Sender);
     QCOMPARE(s.printed().size(), 1);
@@ -284,8 +275,8 @@ void TestLayoutA4::fourSheets_data()
     QTest::addColumn<int>("start");                 // the label the first sheet starts at
     QTest::addColumn<QList<QStringList>>("sheets"); // label corners on each printed sheet
 
-    const QByteArray one = jobBytes({consignment()});
-    const QByteArray bad = jobBytes({consignment(with(&DispatchRecord::Colour, "red"))});
+    const QByteArray one = recordLines({consignment()});
+    const QByteArray bad = recordLines({consignment(with(&DispatchRecord::Colour, "red"))});
     const QStringList full{"500,500", "8500,500", "500,6500", "8500,6500"};
     using Sheets = QList<QStringList>;
 
@@ -406,7 +397,7 @@ void TestLayoutA4::singleConditions()
     const auto page = [](const DispatchRecord& r) {
         QTemporaryDir dir;
         RecordingSurface s;
-        PrintA4Single(s, writeJob(dir, jobBytes({r})), Sender);
+        PrintA4Single(s, writeJob(dir, recordLines({r})), Sender);
         return s.printed().size() == 1 && s.printed().first().pages.size() == 1
                    ? describe(s.printed().first().pages.first())
                    : QStringList();
@@ -428,7 +419,7 @@ void TestLayoutA4::singleSheets_data()
     QTest::addColumn<bool>("missing");
     QTest::addColumn<int>("sheets");
 
-    const QByteArray one = jobBytes({consignment()});
+    const QByteArray one = recordLines({consignment()});
     QTest::newRow("missing job file") << QByteArray() << true << 0;
     QTest::newRow("empty job file") << QByteArray() << false << 0;
     QTest::newRow("one record: one sheet, no blank second") << one << false << 1;
@@ -438,8 +429,8 @@ void TestLayoutA4::singleSheets_data()
     // Damaged data, skipped: no label for it, and the labels after it are whole.
     const QString overlong(3 * recordline::MaxRecordBytes, u'x');
     QTest::newRow("record longer than the limit")
-        << one + jobBytes({consignment(with(&DispatchRecord::DeliverTo, overlong))}) + one << false
-        << 2;
+        << one + recordLines({consignment(with(&DispatchRecord::DeliverTo, overlong))}) + one
+        << false << 2;
 }
 
 void TestLayoutA4::singleSheets()
@@ -496,7 +487,7 @@ void TestLayoutA4::failuresEndTheJobQuietly()
     QFETCH(QList<int>, drawn);
 
     QTemporaryDir dir;
-    const QString job = writeJob(dir, jobBytes({consignment()}).repeated(records));
+    const QString job = writeJob(dir, recordLines({consignment()}).repeated(records));
     FailingSurface s;
     s.failAtText = failAtText;
     s.failAtEndDoc = failAtEndDoc;
@@ -519,7 +510,7 @@ void TestLayoutA4::fourOnPdf()
 {
     QTemporaryDir dir;
     const QString job =
-        writeJob(dir, jobBytes({consignment(), consignment(with(&DispatchRecord::Colour, ""))}));
+        writeJob(dir, recordLines({consignment(), consignment(with(&DispatchRecord::Colour, ""))}));
     PdfSurface pdf(dir.filePath(QStringLiteral("four.pdf")));
     PrintA4Four(pdf, job, Sender);
 
@@ -548,7 +539,7 @@ void TestLayoutA4::fourOnPdf()
 void TestLayoutA4::singleOnPdf()
 {
     QTemporaryDir dir;
-    const QString job = writeJob(dir, jobBytes({consignment()}));
+    const QString job = writeJob(dir, recordLines({consignment()}));
     PdfSurface pdf(dir.filePath(QStringLiteral("single.pdf")));
     PrintA4Single(pdf, job, Sender);
 

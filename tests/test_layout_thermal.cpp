@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/common/colour_number.h"
+#include "core/common/font_substitutes.h"
+#include "core/common/job_failure.h"
+#include "core/common/maker.h"
 #include "core/dispatch/record_line.h"
 #include "core/printing/pdf_surface.h"
 #include "core/printing/print_thermal_4x5.h"
@@ -13,12 +17,9 @@
 #include "core/printing/recording_surface.h"
 #include "core/printing/thermal_job.h"
 #include "core/settings/company_details.h"
+#include "file_tools.h"
 #include "support/pdf_tools.h"
 #include "support/recording_tools.h"
-#include "core/common/colour_number.h"
-#include "core/common/font_substitutes.h"
-#include "core/common/job_failure.h"
-#include "core/common/maker.h"
 
 using Layout = std::optional<LabelJobStop> (*)(PrintSurface&, const QString&,
                                                const CompanyDetails&);
@@ -64,10 +65,7 @@ DispatchRecord consignment(const QString& items, const QString& colour,
 
 void writeJob(const QString& path, const QList<DispatchRecord>& records)
 {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    for (const DispatchRecord& r : records)
-        recordline::write(file, r);
+    writeFile(path, recordLines(records));
 }
 
 QString shape(const char* op, int x1, int y1, int x2, int y2, int colour)

@@ -34,6 +34,8 @@
 #include "keyboard_access.h"
 #include "pdf_tools.h"
 #include "screen_placement.h"
+#include "file_tools.h"
+#include "screen_tools.h"
 #include "screens/dispatch/flex.h"
 #include "screens/dispatch/quick.h"
 #include "screens/printing/job_progress.h"
@@ -42,6 +44,8 @@
 #include "screens/settings/form2.h"
 #include "screens/shell/mdi_form1.h"
 #include "test_desk.h"
+
+using namespace screentools;
 
 namespace
 {
@@ -60,9 +64,7 @@ QByteArray job(int labels)
 QString writeJob(const QTemporaryDir& dir, int labels)
 {
     const QString path = dir.filePath("printlabels.txt");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(job(labels)) < 0)
-        qFatal("cannot write the job file");
+    writeFile(path, job(labels));
     return path;
 }
 
@@ -71,11 +73,6 @@ void runPrintOpt(TestDesk& desk, std::function<void(QDialog*)> drive)
 {
     whenDialogShows(std::move(drive));
     desk.screens().execDialog("PrintOpt");
-}
-
-void press(QDialog* dialog, const char* button)
-{
-    QTest::mouseClick(dialog->findChild<QPushButton*>(button), Qt::LeftButton);
 }
 
 void chooseStock(TestDesk& desk, int stock)
@@ -94,7 +91,7 @@ void saveAsPdf(TestDesk& desk, const QString& typed, QString* suggested = nullpt
     desk.files.chooseNext(typed);
     runPrintOpt(desk, [=](QDialog* d) {
         QPointer<QDialog> dialog(d);
-        press(d, "SaveAsPdf");
+        click(d, "SaveAsPdf");
         // A cancelled file dialog leaves the printer choice open.
         if (dialog && dialog->isVisible())
             dialog->reject();
@@ -105,17 +102,7 @@ void saveAsPdf(TestDesk& desk, const QString& typed, QString* suggested = nullpt
 
 void choose(QDialog* printOpt, const QString& printer)
 {
-    auto* combo = printOpt->findChild<QComboBox*>("Combo1");
-    combo->setCurrentIndex(combo->findText(printer));
-}
-
-// Types over the whole of a millimetre box, as a user does.
-void typeMillimetres(QDialog* adjust, const char* box, const QString& text)
-{
-    auto* spin = adjust->findChild<QDoubleSpinBox*>(box);
-    spin->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(spin, text);
+    pick(printOpt, "Combo1", printer);
 }
 
 // Where the first thing of the first page was drawn.
@@ -216,7 +203,7 @@ void inPrintingDialog(const QString& dialog, int stock, const std::function<void
                 active(adjust);
                 adjust->reject();
             });
-            press(d, "Adjust");
+            click(d, "Adjust");
         }
         d->reject();
     });
@@ -257,7 +244,7 @@ void TestPrintOpt::barcodeChoiceIsRemembered()
         startedOn = check->isChecked();
         check->setFocus(Qt::TabFocusReason);
         QTest::keyClick(check, Qt::Key_Space);
-        press(d, "Command1");
+        click(d, "Command1");
     });
     QVERIFY(!startedOn);
     QCOMPARE(desk.printers.printed().size(), 1);
@@ -269,7 +256,7 @@ void TestPrintOpt::barcodeChoiceIsRemembered()
         reopenedOn = check->isChecked();
         // On the box itself: the check box is as wide as the dialog, its caption is not.
         QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
-        press(d, "Command1");
+        click(d, "Command1");
     });
     QVERIFY(reopenedOn);
     QCOMPARE(desk.printers.printed().size(), 2);
@@ -303,7 +290,7 @@ void TestPrintOpt::barcodesThroughTheQueue()
     runPrintOpt(desk, [&](QDialog* d) {
         choose(d, cupspdf::Queue);
         d->findChild<QCheckBox*>("BarcodeCheck")->click();
-        press(d, "Command1");
+        click(d, "Command1");
     });
     const QStringList out = cupspdf::waitForNew(before, 1);
     QCOMPARE(out.size(), 1);
@@ -440,7 +427,7 @@ void TestPrintOpt::adjustByKeyboard()
                 QTest::keyClicks(box, keep ? "1.5" : "3.0");
                 QTest::keyClick(box, keep ? Qt::Key_Return : Qt::Key_Escape);
             });
-            press(d, "Adjust");
+            click(d, "Adjust");
             d->reject();
         });
     }
@@ -463,17 +450,17 @@ void TestPrintOpt::adjustThatCannotBeSavedKeepsTheDialog()
     QString shown;
     runPrintOpt(desk, [&](QDialog* d) {
         whenDialogShows("PrinterAdjust", [&](QDialog* adjust) {
-            typeMillimetres(adjust, "Horizontal", "2.0");
+            type(adjust, "Horizontal", "2.0");
             {
                 const FileSizeLimit limit(16);
-                press(adjust, "AdjustOK");
+                click(adjust, "AdjustOK");
             }
             stillOpen = adjust->isVisible();
             shown = adjust->findChild<QDoubleSpinBox*>("Horizontal")->text();
             QCOMPARE(desk.read("Printers.ini"), old);
-            press(adjust, "AdjustOK");
+            click(adjust, "AdjustOK");
         });
-        press(d, "Adjust");
+        click(d, "Adjust");
         d->reject();
     });
     QVERIFY(stillOpen);
@@ -500,16 +487,16 @@ void TestPrintOpt::damagedAdjustmentsFileIsToldOnce()
     for (const QString printer : {"Laser", "Office", "Laser"}) {
         runPrintOpt(desk, [&](QDialog* d) {
             choose(d, printer);
-            press(d, "Command1");
+            click(d, "Command1");
         });
     }
     runPrintOpt(desk, [&](QDialog* d) {
         choose(d, "Laser");
         whenDialogShows("PrinterAdjust", [&](QDialog* adjust) {
             adjustShown = adjust->findChild<QDoubleSpinBox*>("Horizontal")->text();
-            press(adjust, "AdjustCancel");
+            click(adjust, "AdjustCancel");
         });
-        press(d, "Adjust");
+        click(d, "Adjust");
         d->reject();
     });
     QTest::qWait(50);
@@ -557,7 +544,7 @@ void TestPrintOpt::noPrinterInstalled()
     QString text;
     runPrintOpt(desk, [&](QDialog* d) {
         text = d->findChild<QComboBox*>("Combo1")->currentText();
-        press(d, "Command1");
+        click(d, "Command1");
     });
     QCOMPARE(text, QStringLiteral("Combo1"));
     QCOMPARE(desk.messages.texts(),
@@ -621,13 +608,11 @@ void TestPrintOpt::typedNameSelectsNothing()
     runPrintOpt(desk, [&](QDialog* d) {
         auto* combo = d->findChild<QComboBox*>("Combo1");
         QCOMPARE(combo->currentText(), QStringLiteral("Laser"));
-        combo->setFocus(Qt::MouseFocusReason);
-        QTest::keyClick(combo, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(combo, typed);
+        type(d, "Combo1", typed);
         if (enter)
             QTest::keyClick(combo, Qt::Key_Return);
         shown = combo->currentText();
-        press(d, "Command1");
+        click(d, "Command1");
         hidden = d->findChild<QLabel*>("Label1")->text();
     });
     QCOMPARE(shown, typed);
@@ -644,7 +629,7 @@ void TestPrintOpt::firstOfTwoNamesakesIsChosen()
     desk.write("printlabels.txt", job(1));
     runPrintOpt(desk, [](QDialog* d) {
         d->findChild<QComboBox*>("Combo1")->setCurrentIndex(2);
-        press(d, "Command1");
+        click(d, "Command1");
     });
     QCOMPARE(desk.printers.made.size(), 1);
     QCOMPARE(desk.printers.made.first().printerIndex, 1);
@@ -679,7 +664,7 @@ void TestPrintOpt::stockOnTheListChoosesTheLayout()
         .ifOpen<Flex>()
         ->findChild<QRadioButton*>(QStringLiteral("Option1(%1)").arg(stock))
         ->click();
-    runPrintOpt(desk, [](QDialog* d) { press(d, "Command1"); });
+    runPrintOpt(desk, [](QDialog* d) { click(d, "Command1"); });
     const auto printed = desk.printers.printed();
     QCOMPARE(printed.size(), 1);
     QCOMPARE(printed.first().pages.size(), pages);
@@ -716,12 +701,11 @@ void TestPrintOpt::singleLabelOnThePaperThePrinterTakes()
     desk.start();
     desk.write("printlabels.txt", job(2));
     desk.screens().openMaximized("Flex");
-    QTest::mouseClick(desk.screens().ifOpen<Flex>()->findChild<QRadioButton*>("Option1(2)"),
-                      Qt::LeftButton);
+    click(desk.screens().ifOpen<Flex>(), "Option1(2)");
     runPrintOpt(desk, [](QDialog* d) {
         auto* combo = d->findChild<QComboBox*>("Combo1");
         combo->setCurrentIndex(combo->findText("Office"));
-        press(d, "Command1");
+        click(d, "Command1");
     });
 
     const auto printed = desk.printers.printed();
@@ -770,7 +754,7 @@ void TestPrintOpt::startLabelOnAPartUsedSheet()
         start->setFocus(Qt::TabFocusReason);
         for (int i = 0; i < downs; ++i)
             QTest::keyClick(start, Qt::Key_Down);
-        press(d, "Command1");
+        click(d, "Command1");
     });
     QCOMPARE(enabled, offered);
     const auto printed = desk.printers.printed();
@@ -803,25 +787,25 @@ void TestPrintOpt::adjustMovesThatPrinterOnly()
         choose(d, "Laser");
         whenDialogShows("PrinterAdjust", [&](QDialog* adjust) {
             QCOMPARE(adjust->findChild<QLabel*>("PrinterName")->text(), QStringLiteral("Laser"));
-            typeMillimetres(adjust, "Horizontal", "2.0");
-            typeMillimetres(adjust, "Vertical", "-1.5");
-            press(adjust, "AdjustOK");
+            type(adjust, "Horizontal", "2.0");
+            type(adjust, "Vertical", "-1.5");
+            click(adjust, "AdjustOK");
         });
-        press(d, "Adjust");
-        press(d, "Command1");
+        click(d, "Adjust");
+        click(d, "Command1");
     });
     runPrintOpt(desk, [&](QDialog* d) {
         choose(d, "Office");
-        press(d, "Command1");
+        click(d, "Command1");
     });
     runPrintOpt(desk, [&](QDialog* d) {
         choose(d, "Laser");
         whenDialogShows("PrinterAdjust", [&](QDialog* adjust) {
             shown = adjust->findChild<QDoubleSpinBox*>("Horizontal")->text() + " / " +
                     adjust->findChild<QDoubleSpinBox*>("Vertical")->text();
-            press(adjust, "AdjustCancel");
+            click(adjust, "AdjustCancel");
         });
-        press(d, "Adjust");
+        click(d, "Adjust");
         d->reject();
     });
 
@@ -847,12 +831,12 @@ void TestPrintOpt::testPageWithTheOffsetsShown()
     runPrintOpt(desk, [&](QDialog* d) {
         choose(d, "Office");
         whenDialogShows("PrinterAdjust", [&](QDialog* adjust) {
-            typeMillimetres(adjust, "Horizontal", "1.0");
-            typeMillimetres(adjust, "Vertical", "-0.5");
-            press(adjust, "TestPage");
-            press(adjust, "AdjustCancel");
+            type(adjust, "Horizontal", "1.0");
+            type(adjust, "Vertical", "-0.5");
+            click(adjust, "TestPage");
+            click(adjust, "AdjustCancel");
         });
-        press(d, "Adjust");
+        click(d, "Adjust");
         d->reject();
     });
     QVERIFY(!PrinterOffsets(desk.file("Printers.ini")).of("Office"));
@@ -881,11 +865,11 @@ void TestPrintOpt::calibrationPageThroughTheQueue()
     runPrintOpt(desk, [&](QDialog* d) {
         choose(d, cupspdf::Queue);
         whenDialogShows("PrinterAdjust", [&](QDialog* adjust) {
-            typeMillimetres(adjust, "Horizontal", "2.0");
-            press(adjust, "TestPage");
-            press(adjust, "AdjustCancel");
+            type(adjust, "Horizontal", "2.0");
+            click(adjust, "TestPage");
+            click(adjust, "AdjustCancel");
         });
-        press(d, "Adjust");
+        click(d, "Adjust");
         d->reject();
     });
     const QStringList out = cupspdf::waitForNew(before, 1);
@@ -907,7 +891,7 @@ void TestPrintOpt::cancelPrintsNothing()
     TestDesk desk;
     desk.start();
     desk.write("printlabels.txt", job(2));
-    runPrintOpt(desk, [](QDialog* d) { press(d, "Command2"); });
+    runPrintOpt(desk, [](QDialog* d) { click(d, "Command2"); });
     QVERIFY(!desk.screens().isOpen("PrintOpt"));
     QVERIFY(desk.printers.made.isEmpty());
 }
@@ -927,7 +911,7 @@ void TestPrintOpt::previewShowsTheLayout()
             preview->reject();
             d->reject();
         });
-        press(d, "Preview");
+        click(d, "Preview");
     });
     // Five labels on A4 four to a sheet: two sheets.
     QCOMPARE(pages, 2);
@@ -969,29 +953,25 @@ void TestPrintOpt::wholeRoadThroughTheQueue()
         {"del1", "Zebra Crossings"}, {"Del2", "5 Station Road"}, {"Del4", "York"},
         {"PostCode", "YO1 7AA"},     {"NoItems", "2"},           {"grossWeight", "12"},
         {"ConNumber", "C4711"},      {"Invoice", "INV-88"}};
-    for (const auto& [name, text] : typed) {
-        quick->findChild<QLineEdit*>(name)->clear();
-        QTest::keyClicks(quick->findChild<QLineEdit*>(name), text);
-    }
+    for (const auto& [name, text] : typed)
+        type(quick, name, text);
     quick->findChild<QComboBox*>("PackageType")->setEditText("Box");
     quick->findChild<QComboBox*>("COD")->setEditText("5.00");
     quick->findChild<QComboBox*>("Combo2")->setCurrentIndex(0); // Red
-    QTest::mouseClick(quick->findChild<QPushButton*>("FlexButton"), Qt::LeftButton);
+    click(quick, "FlexButton");
 
     auto* flex = desk.screens().ifOpen<Flex>();
     flex->findChild<QRadioButton*>(QStringLiteral("Option1(%1)").arg(stock))->click();
     const QStringList before = cupspdf::files();
     whenDialogShows([](QDialog* d) {
-        auto* combo = d->findChild<QComboBox*>("Combo1");
-        combo->setCurrentIndex(combo->findText(cupspdf::Queue));
-        press(d, "Command1");
+        choose(d, cupspdf::Queue);
+        click(d, "Command1");
     });
-    QTest::mouseClick(flex->findChild<QPushButton*>("PrintLabels"), Qt::LeftButton);
+    click(flex, "PrintLabels");
 
-    QFile history(desk.file("history.txt"));
-    QVERIFY(history.open(QIODevice::ReadOnly));
-    RecordLineReader reader(history);
-    QCOMPARE(reader.readRecord().DeliverTo, QStringLiteral("Zebra Crossings"));
+    const QList<DispatchRecord> history = recordsIn(desk.file("history.txt"));
+    QVERIFY(!history.isEmpty());
+    QCOMPARE(history.first().DeliverTo, QStringLiteral("Zebra Crossings"));
 
     const QStringList out = cupspdf::waitForNew(before, 1);
     QCOMPARE(out.size(), 1);
@@ -1076,9 +1056,7 @@ void TestPrintOpt::saveAsPdfFailingLeavesNoFile()
         saveAsPdf(desk, pdf);
     }
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"labels.pdf"});
-    QFile kept(pdf);
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArray("old"));
+    QCOMPARE(readFile(pdf), QByteArray("old"));
     QCOMPARE(desk.messages.texts().size(), 1);
     QVERIFY(desk.messages.texts().first().startsWith("The PDF file could not be written"));
     QVERIFY(desk.printers.printed().isEmpty());
@@ -1129,18 +1107,12 @@ void TestPrintOpt::saveAsPdfAsksBeforeReplacing()
             QTest::keyClicks(name, QStringLiteral("labels"));
             if (name->completer() && name->completer()->popup()->isVisible())
                 QTest::keyClick(name->completer()->popup(), Qt::Key_Escape);
-            whenDialogShows([&](QDialog* box) {
-                if (auto* message = qobject_cast<QMessageBox*>(box)) {
-                    question = message->text();
-                    QTest::mouseClick(message->button(replace ? QMessageBox::Yes : QMessageBox::No),
-                                      Qt::LeftButton);
-                }
-            });
+            answerNextMessageBox(replace ? QMessageBox::Yes : QMessageBox::No, &question);
             QTest::mouseClick(
                 files->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Save),
                 Qt::LeftButton);
         });
-        press(d, "SaveAsPdf");
+        click(d, "SaveAsPdf");
         if (printOpt && printOpt->isVisible())
             printOpt->reject();
     });
@@ -1152,9 +1124,7 @@ void TestPrintOpt::saveAsPdfAsksBeforeReplacing()
     if (replace) {
         QCOMPARE(pdftools::pages(pdf), 1);
     } else {
-        QFile kept(pdf);
-        QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), QByteArray("old"));
+        QCOMPARE(readFile(pdf), QByteArray("old"));
     }
 }
 
@@ -1179,7 +1149,7 @@ void TestPrintOpt::printingWithoutThePrintClient()
     bool stayed = false;
     runPrintOpt(desk, [&](QDialog* d) {
         choose(d, cupspdf::Queue);
-        press(d, "Command1");
+        click(d, "Command1");
         stayed = d->isVisible();
         d->reject();
     });
@@ -1235,7 +1205,7 @@ void TestPrintOpt::cancelFromTheProgressDialog()
     QString shownLabel;
     DialogWatcher watcher("JobProgress", [&](QDialog* d) {
         shownLabel = d->findChild<QProgressBar*>("ProgressBar")->text();
-        QTest::mouseClick(d->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+        click(d, "CancelButton");
     });
     {
         PdfSurface surface(pdf, labelStockDevice(1));
@@ -1248,9 +1218,7 @@ void TestPrintOpt::cancelFromTheProgressDialog()
     QVERIFY(shownLabel.startsWith("Page "));
     QVERIFY(shownLabel.endsWith(" of 10000"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
-    QFile kept(pdf);
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArray("old"));
+    QCOMPARE(readFile(pdf), QByteArray("old"));
 }
 
 namespace
@@ -1263,7 +1231,7 @@ void printPaced(TestDesk& desk, int stock, const std::function<void(QDialog*)>& 
     desk.printers.onNewPage = [](int) { QThread::msleep(20); };
     chooseStock(desk, stock);
     DialogWatcher watcher("JobProgress", onProgress);
-    runPrintOpt(desk, [](QDialog* d) { press(d, "Command1"); });
+    runPrintOpt(desk, [](QDialog* d) { click(d, "Command1"); });
     desk.printers.onNewPage = nullptr;
     QCOMPARE(watcher.shown(), 1);
 }
@@ -1277,9 +1245,7 @@ void TestPrintOpt::cancelOnThePrinterSendsNothing()
     desk.start();
     desk.write("printlabels.txt", job(200));
     desk.messages.clear();
-    printPaced(desk, 1, [](QDialog* d) {
-        QTest::mouseClick(d->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
-    });
+    printPaced(desk, 1, [](QDialog* d) { click(d, "CancelButton"); });
     QVERIFY(desk.printers.printed().isEmpty());
     QCOMPARE(desk.printers.made.size(), 1);
     const RecordingSurface& surface = *desk.printers.made.first().surface;
@@ -1314,13 +1280,13 @@ void TestPrintOpt::cancelThroughTheQueueSendsNothing()
                 return;
             poll->stop();
             pagesAtCancel = bar->value();
-            QTest::mouseClick(d->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+            click(d, "CancelButton");
         });
         poll->start(1);
     });
     runPrintOpt(desk, [](QDialog* d) {
         choose(d, cupspdf::Queue);
-        press(d, "Command1");
+        click(d, "Command1");
     });
     QVERIFY2(watcher.shown() == 1, qPrintable(desk.messages.texts().join(u'\n')));
     QVERIFY(pagesAtCancel >= 10);
@@ -1367,7 +1333,7 @@ void TestPrintOpt::badColourSaysWhereTheJobStopped()
     if (toPdf)
         saveAsPdf(desk, pdf);
     else
-        runPrintOpt(desk, [](QDialog* d) { press(d, "Command1"); });
+        runPrintOpt(desk, [](QDialog* d) { click(d, "Command1"); });
     QCOMPARE(desk.messages.texts().size(), 1);
     const QString told = desk.messages.texts().first();
     QVERIFY2(told.startsWith(QStringLiteral("Printing stopped at label %1 of 8: ").arg(bad)),

@@ -12,20 +12,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/common/colour_number.h"
+#include "core/common/font_substitutes.h"
+#include "core/common/job_failure.h"
 #include "core/printing/calibration_page.h"
 #include "core/printing/pdf_surface.h"
 #include "core/printing/printer_offsets.h"
-#include "screens/printing/printer_surface.h"
-#include "screens/printing/qt_printer_facility.h"
 #include "core/printing/recording_surface.h"
 #include "core/printing/shifted_surface.h"
+#include "file_tools.h"
+#include "screens/printing/printer_surface.h"
+#include "screens/printing/qt_printer_facility.h"
 #include "support/fake_printer_facility.h"
 #include "support/file_size_limit.h"
 #include "support/pdf_tools.h"
 #include "support/recording_tools.h"
-#include "core/common/colour_number.h"
-#include "core/common/font_substitutes.h"
-#include "core/common/job_failure.h"
 
 using Script = std::function<void(PrintSurface&)>;
 
@@ -379,16 +380,12 @@ void TestPrinting::documents()
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("doc.pdf"));
-    QFile old(file);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write("old");
-    old.close();
+    writeFile(file, "old");
     PdfSurface pdf(file);
     script(pdf);
     QVERIFY(!pdf.DocumentOpen());
     if (printed.isEmpty()) {
-        QVERIFY(old.open(QIODevice::ReadOnly));
-        QCOMPARE(old.readAll(), QByteArray("old"));
+        QCOMPARE(readFile(file), QByteArray("old"));
     } else {
         QCOMPARE(pdftools::pages(file), int(printed.last().size()));
     }
@@ -816,9 +813,7 @@ void TestPrinting::damagedOffsetsFileReadsWhatIsThere()
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("Printers.ini"));
     if (!file.isEmpty()) {
-        QFile f(ini);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(file);
+        writeFile(ini, file);
     }
     const PrinterOffsets offsets(ini);
     QStringList read;

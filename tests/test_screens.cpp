@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include "dialog_hook.h"
+#include "screen_tools.h"
 #include "screens/common/screen_scroll_area.h"
 #include "screens/shell/form1.h"
 #include "screens/shell/mdi_form1.h"
@@ -253,14 +254,13 @@ void TestScreens::nothingClippedAt1024x768()
     // The history grid's column widths add up to more than its width, as they always have:
     // its last columns are scrolled to, and the details panel shows them all.
     problems.removeAll(QStringLiteral("Form3Frame/Form3/MSFlexGrid1: scrolls sideways"));
-    QTest::mouseClick(screens.ifOpen("Flex")->findChild<QPushButton*>("DeleteButton"),
-                      Qt::LeftButton);
+    screentools::click(screens.ifOpen("Flex"), "DeleteButton");
     problems += clippingOfScreen(screens, QStringLiteral("Flex"));
 
     // A list longer than the grid shows.
     QWidget* quick = screens.ifOpen("Quick");
     for (int i = 0; i < 12; ++i)
-        QTest::mouseClick(quick->findChild<QPushButton*>("FlexButton"), Qt::LeftButton);
+        screentools::click(quick, "FlexButton");
     QVERIFY(screens.ifOpen("Flex")->findChild<QTableView*>()->verticalScrollBar()->isVisible());
     problems += clippingOfScreen(screens, QStringLiteral("Flex"));
 

@@ -7,17 +7,21 @@
 #include <QScreen>
 #include <QTest>
 
+#include "core/common/job_failure.h"
+#include "core/settings/company_details.h"
+#include "core/settings/timer_settings.h"
 #include "dialog_hook.h"
 #include "file_size_limit.h"
+#include "file_tools.h"
 #include "keyboard_access.h"
 #include "screen_placement.h"
-#include "core/settings/company_details.h"
+#include "screen_tools.h"
 #include "screens/settings/form2.h"
 #include "screens/settings/timer_form.h"
-#include "core/settings/timer_settings.h"
 #include "screens/shell/mdi_form1.h"
 #include "test_desk.h"
-#include "core/common/job_failure.h"
+
+using namespace screentools;
 
 namespace
 {
@@ -28,13 +32,10 @@ const QByteArray SavedLine = "\"Acme\",\"1 Road\",\"Town\",\"County\",\"AB1 2CD\
 void editAndFinish(const QStringList& values, bool save)
 {
     whenDialogShows([values, save](QDialog* dialog) {
-        for (int i = 0; i < values.size(); ++i) {
-            auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(i));
-            box->clear();
-            QTest::keyClicks(box, values[i]);
-        }
+        for (int i = 0; i < values.size(); ++i)
+            type(dialog, QStringLiteral("Text1(%1)").arg(i), values[i]);
         if (save)
-            QTest::mouseClick(dialog->findChild<QPushButton*>("SaveDetails"), Qt::LeftButton);
+            click(dialog, "SaveDetails");
         else
             dialog->close();
     });
@@ -94,14 +95,12 @@ void TestSettings::readsFirstFiveFields()
     QFETCH(bool, readable);
     QFETCH(QStringList, fields);
     QTemporaryDir dir;
-    QFile file(dir.filePath("Address.txt"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    const QString path = dir.filePath("Address.txt");
+    writeFile(path, bytes);
     if (readable)
-        QCOMPARE(addressfile::read(file.fileName()).fields(), fields);
+        QCOMPARE(addressfile::read(path).fields(), fields);
     else
-        QVERIFY_THROWS_EXCEPTION(JobFailure, addressfile::read(file.fileName()));
+        QVERIFY_THROWS_EXCEPTION(JobFailure, addressfile::read(path));
 }
 
 void TestSettings::writesOneLineAndKeepsOldFileOnFailure()
@@ -109,18 +108,14 @@ void TestSettings::writesOneLineAndKeepsOldFileOnFailure()
     QTemporaryDir dir;
     const QString path = dir.filePath("Address.txt");
     addressfile::write(path, CompanyDetails{"Acme", "1 Road", "Town", "County", "AB1 2CD"});
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), SavedLine);
-    file.close();
+    QCOMPARE(readFile(path), SavedLine);
 
     const CompanyDetails longer{QString(200, u'x'), "", "", "", ""};
     {
         FileSizeLimit limit(64);
         QVERIFY_THROWS_EXCEPTION(JobFailure, addressfile::write(path, longer));
     }
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), SavedLine);
+    QCOMPARE(readFile(path), SavedLine);
 }
 
 void TestSettings::fileHoldingTheDetailsIsNotWrittenAgain()
@@ -136,9 +131,7 @@ void TestSettings::fileHoldingTheDetailsIsNotWrittenAgain()
         QVERIFY_THROWS_EXCEPTION(JobFailure,
                                  addressfile::write(path, CompanyDetails{"Beta", "", "", "", ""}));
     }
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), SavedLine);
+    QCOMPARE(readFile(path), SavedLine);
 }
 
 void TestSettings::saveWarnsOverSeventyCharacters_data()
@@ -208,18 +201,15 @@ void TestSettings::saveThatCannotWriteTellsTheUser()
     QString shownAfterFailure;
     bool openAfterFailure = false;
     whenDialogShows([&](QDialog* dialog) {
-        auto* name = dialog->findChild<QLineEdit*>("Text1(0)");
-        auto* save = dialog->findChild<QPushButton*>("SaveDetails");
-        name->clear();
-        QTest::keyClicks(name, typed);
+        type(dialog, "Text1(0)", typed);
         {
             FileSizeLimit limit(32);
-            QTest::mouseClick(save, Qt::LeftButton);
+            click(dialog, "SaveDetails");
         }
         openAfterFailure = dialog->isVisible();
-        shownAfterFailure = name->text();
+        shownAfterFailure = child<QLineEdit>(dialog, "Text1(0)")->text();
         QCOMPARE(desk.read("Address.txt"), SavedLine);
-        QTest::mouseClick(save, Qt::LeftButton);
+        click(dialog, "SaveDetails");
     });
     desk.screens().execDialog("Form2");
     QVERIFY(openAfterFailure);
@@ -313,11 +303,6 @@ const QByteArray TimerLine = "\"16\",\"30\",\"Speedy, Ltd\",\"0113 1\",\"AC-9\",
 const TimerSettings TimerValues{"16",  "30",  "Speedy, Ltd", "0113 1", "AC-9",  true,
                                 "9am", "5pm", "3pm",         "Sam",    "0113 2"};
 
-template <class T> T* child(QDialog* dialog, const char* name)
-{
-    return dialog->findChild<T*>(QString::fromLatin1(name));
-}
-
 // The settings dialog as it shows: the two lists and the eight boxes, in file order.
 QStringList shownTimer(QDialog* d)
 {
@@ -363,9 +348,7 @@ void TestSettings::timerFileRoundTrip()
     QTemporaryDir dir;
     const QString path = dir.filePath("Timer.txt");
     timerfile::write(path, settings);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), line);
+    QCOMPARE(readFile(path), line);
     QCOMPARE(timerfile::read(path), readBack);
 }
 
@@ -412,20 +395,18 @@ void TestSettings::timerDialogSavesWhatWasTyped()
     whenDialogShows([&](QDialog* d) {
         auto* combo1 = child<QComboBox>(d, "Combo1");
         auto* combo2 = child<QComboBox>(d, "Combo2");
-        for (int i = 0; i < combo1->count(); ++i)
-            hours.append(combo1->itemText(i));
-        for (int i = 0; i < combo2->count(); ++i)
-            minutes.append(combo2->itemText(i));
+        hours = items(combo1);
+        minutes = items(combo2);
         QTest::keyClicks(combo1, "16");
         QTest::keyClicks(combo2, "30");
-        QTest::mouseClick(child<QCheckBox>(d, "Check1"), Qt::LeftButton);
+        click(d, "Check1");
         const QStringList texts{"Speedy, Ltd", "0113 1", "AC-9", "9am",
                                 "5pm",         "3pm",    "Sam",  "0113 2"};
         const char* boxes[] = {"Text3", "Text4", "Text5", "Text1",
                                "Text2", "Text6", "Text7", "Text8"};
         for (int i = 0; i < texts.size(); ++i)
             QTest::keyClicks(child<QLineEdit>(d, boxes[i]), texts[i]);
-        QTest::mouseClick(child<QPushButton>(d, "SaveButton"), Qt::LeftButton);
+        click(d, "SaveButton");
     });
     desk.screens().execDialog("TimerForm");
     QCOMPARE(hours.size(), 24);
@@ -448,8 +429,8 @@ void TestSettings::timerDialogCancelKeepsFile()
     whenDialogShows([](QDialog* d) {
         QTest::keyClicks(child<QLineEdit>(d, "Text3"), " changed");
         QTest::keyClicks(child<QComboBox>(d, "Combo2"), "45");
-        QTest::mouseClick(child<QCheckBox>(d, "Check1"), Qt::LeftButton);
-        QTest::mouseClick(child<QPushButton>(d, "CancelButton"), Qt::LeftButton);
+        click(d, "Check1");
+        click(d, "CancelButton");
     });
     desk.screens().execDialog("TimerForm");
     QCOMPARE(desk.read("Timer.txt"), line);
@@ -474,7 +455,7 @@ void TestSettings::timerSaveThatCannotWriteKeepsFile()
         QTest::keyClicks(child<QLineEdit>(d, "Text7"), QString(200, u'x'));
         {
             FileSizeLimit limit(64);
-            QTest::mouseClick(child<QPushButton>(d, "SaveButton"), Qt::LeftButton);
+            click(d, "SaveButton");
         }
         stillOpen = d->isVisible();
         d->close();

@@ -15,6 +15,7 @@
 #include "core/common/drawn_artwork.h"
 #include "core/common/twips.h"
 #include "core/shell/status_strip.h"
+#include "file_tools.h"
 #include "keyboard_access.h"
 #include "screens/common/artwork.h"
 #include "screens/common/deferred_icon_style.h"
@@ -387,8 +388,7 @@ void TestShell::secondProcessIsRefused()
         QVERIFY(p.waitForStarted());
     };
     auto log = [&](const QString& name) {
-        QFile f(home.filePath(name + "/messages.log"));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        return QString::fromUtf8(readFile(home.filePath(name + "/messages.log")));
     };
     const QString lock = QDir(runtime.path()).filePath("tavrolet.lock");
 

@@ -14,6 +14,7 @@
 
 #include "core/dispatch/record_line.h"
 #include "core/history/dispatch_statistics.h"
+#include "file_tools.h"
 #include "screens/history/form3.h"
 #include "screens/history/statistics.h"
 #include "keyboard_access.h"
@@ -36,14 +37,6 @@ QStringList consignment(const QString& name, const QString& items, const QString
 {
     return {"1", name, "1 High St", "",      "Leeds", "",    "LS1 1AA", "",   items,
             kgs, pack, "C1",        service, date,    "255", cod,       "INV"};
-}
-
-QByteArray lines(const Records& records)
-{
-    QByteArray bytes;
-    for (const QStringList& r : records)
-        bytes += recordline::encode(r);
-    return bytes;
 }
 
 const QStringList DeletedRow = {"---", "---", "---", "---", "---", "---",      "---", "---", "---",
@@ -89,14 +82,6 @@ QList<qint64> consignments(const std::vector<Named>& named)
     return out;
 }
 
-QStringList column(QTableView* table, int col)
-{
-    QStringList out;
-    for (int r = 0; r < table->model()->rowCount(); ++r)
-        out << table->model()->index(r, col).data().toString();
-    return out;
-}
-
 QString label(QWidget* screen, const QString& name)
 {
     return child<QLabel>(screen, name)->text();
@@ -105,7 +90,7 @@ QString label(QWidget* screen, const QString& name)
 struct StatisticsDesk : TestDesk {
     Statistics* open(const Records& history)
     {
-        write("history.txt", lines(history));
+        write("history.txt", recordLines(history));
         start();
         // Only what the statistics say is looked at.
         messages.clear();
@@ -218,7 +203,7 @@ void TestStatistics::readsNumbers()
 
 void TestStatistics::sumsTheFixture()
 {
-    const Result r = gatherFrom(lines(Fixture), QDate(2026, 1, 1), QDate(2026, 12, 14));
+    const Result r = gatherFrom(recordLines(Fixture), QDate(2026, 1, 1), QDate(2026, 12, 14));
     QVERIFY(!r.cancelled);
     QVERIFY(r.error.isEmpty());
     QCOMPARE(r.total, (Sums{6, 12, 21.0}));
@@ -252,7 +237,7 @@ void TestStatistics::sumsTheFixture()
     QCOMPARE(r.distinctCustomers, 4);
 
     // A period taking in the last day of 2025 as well.
-    const Result wider = gatherFrom(lines(Fixture), QDate(2025, 12, 1), QDate(2026, 12, 14));
+    const Result wider = gatherFrom(recordLines(Fixture), QDate(2025, 12, 1), QDate(2026, 12, 14));
     QCOMPARE(wider.total, (Sums{7, 17, 26.0}));
     QCOMPARE(wider.periods(Grouping::Month).size(), std::size_t(13));
     QCOMPARE(wider.topCustomers[0].sums, (Sums{4, 9, 11.5}));
@@ -298,7 +283,7 @@ void TestStatistics::periodsOfEachGrouping()
     Records history;
     for (const QString& date : dates)
         history << consignment("Acme", "1", "1", "Box", "Next Day", date);
-    const Result r = gatherFrom(lines(history), from, to);
+    const Result r = gatherFrom(recordLines(history), from, to);
     QStringList gotNames;
     QList<qint64> gotCounts;
     for (const Period& p : r.periods(Grouping(grouping))) {
@@ -319,7 +304,7 @@ void TestStatistics::cancelStopsTheReading()
     for (int i = 0; i < 40000; ++i)
         history << consignment(QStringLiteral("Customer %1").arg(i % 30), "1", "1", "Box",
                                "Next Day", "01/12/2026");
-    const QByteArray bytes = lines(history);
+    const QByteArray bytes = recordLines(history);
     int calls = 0;
     qint64 lastDone = 0;
     const Result all = gatherFrom(bytes, QDate(2026, 1, 1), QDate(2026, 12, 31), [&](qint64 done) {

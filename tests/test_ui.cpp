@@ -20,6 +20,7 @@
 #include "screens/common/screens.h"
 #include "screens/printing/save_pdf.h"
 #include "scripted_files.h"
+#include "file_tools.h"
 #include "scripted_messages.h"
 #include "small_disk.h"
 
@@ -344,9 +345,7 @@ void TestUi::wholeFilesKeepTheOldOneOnAFullDisk()
     const QString path = dir.filePath(name);
     const QByteArray old = "[Pdf]\nLastFolder=/old\n";
     {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(old), old.size());
+        writeFile(path, old);
     }
     disk.fill();
     const QString failure = writeWhole(name, path);
@@ -354,10 +353,7 @@ void TestUi::wholeFilesKeepTheOldOneOnAFullDisk()
         QVERIFY2(failure.contains(QDir::toNativeSeparators(path)), qPrintable(failure));
         QVERIFY2(failure.contains(QStringLiteral("No space left on device")), qPrintable(failure));
     }
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), old);
-    file.close();
+    QCOMPARE(readFile(path), old);
     // No save file left beside it either.
     QStringList left = QDir(dir.path()).entryList(QDir::Files);
     QStringList expected{name, "filler"};

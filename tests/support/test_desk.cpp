@@ -1,6 +1,6 @@
 #include "test_desk.h"
 
-#include <QFile>
+#include "file_tools.h"
 
 TestDesk::TestDesk() = default;
 
@@ -27,13 +27,10 @@ Application& TestDesk::start()
 
 void TestDesk::write(const QString& name, const QByteArray& bytes) const
 {
-    QFile f(file(name));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write a test file");
+    writeFile(file(name), bytes);
 }
 
 QByteArray TestDesk::read(const QString& name) const
 {
-    QFile f(file(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return readFile(file(name));
 }

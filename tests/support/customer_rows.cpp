@@ -1,0 +1,33 @@
+#include "customer_rows.h"
+
+QList<CustomerRecord> customerRecords(const QList<QStringList>& rows)
+{
+    QList<CustomerRecord> records;
+    for (const QStringList& row : rows) {
+        CustomerRecord r;
+        for (int c = 0; c < row.size(); ++c)
+            r.values[c] = row[c];
+        records << r;
+    }
+    return records;
+}
+
+QList<QStringList> customerRows(const QList<CustomerRecord>& records)
+{
+    QList<QStringList> rows;
+    for (const CustomerRecord& r : records)
+        rows << QStringList(r.values.begin(), r.values.end());
+    return rows;
+}
+
+QList<QStringList> storedCustomers(const QString& path)
+{
+    CustomerSource source;
+    source.setDatabaseName(path);
+    if (!source.Refresh())
+        return {{QStringLiteral("cannot open")}};
+    QList<CustomerRecord> records;
+    for (source.MoveFirst(); !source.Eof(); source.MoveNext())
+        records << source.current();
+    return customerRows(records);
+}

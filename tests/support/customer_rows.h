@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+#include "core/customers/customer_source.h"
+
+// Customers as rows of text, column by column in the order of CustomerRecord::Column, so that
+// a test writes and compares them as plain lists.
+
+QList<CustomerRecord> customerRecords(const QList<QStringList>& rows);
+QList<QStringList> customerRows(const QList<CustomerRecord>& records);
+// The customers stored in the database file, in their order; one row "cannot open" when the
+// file cannot be opened, so that a comparison says so.
+QList<QStringList> storedCustomers(const QString& path);
