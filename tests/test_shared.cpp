@@ -1,4 +1,6 @@
-#include <QElapsedTimer>
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -7,9 +9,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "core/customers/customer_source.h"
+#include "core/customers/shared_customer_source.h"
 #include "core/shared/shared_database.h"
 #include "core/shared/shared_settings.h"
 #include "postgres_cluster.h"
+#include "screen_tools.h"
+#include "screens/shell/mdi_form1.h"
+#include "test_desk.h"
 
 namespace
 {
@@ -51,6 +58,49 @@ private:
     int m_port = 0;
 };
 
+// The customer screen of a running desk.
+struct CustomerScreen {
+    TestDesk& desk;
+    QWidget* screen = nullptr;
+
+    explicit CustomerScreen(TestDesk& d) : desk(d)
+    {
+        if (!desk.app)
+            desk.start();
+        (void)QTest::qWaitForWindowActive(desk.app->mainWindow());
+        desk.messages.clear();
+        desk.screens().openMaximized(QStringLiteral("Customer"));
+        screen = desk.screens().ifOpen(QStringLiteral("Customer"));
+    }
+    template <class T> T* child(const char* name) const
+    {
+        T* w = screen->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QLineEdit* box(int column) const
+    {
+        return screen->findChild<QLineEdit*>(QStringLiteral("Text%1").arg(column + 1));
+    }
+    void click(const char* name) const
+    {
+        QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton);
+    }
+    void close() { desk.screens().closeIfOpen(QStringLiteral("Customer")); }
+};
+
+QStringList localNames(const QString& path)
+{
+    CustomerSource source;
+    source.setDatabaseName(path);
+    source.Refresh();
+    QStringList names;
+    for (const CustomerRecord& r : source.readAll())
+        names << r[CustomerRecord::Name];
+    return names;
+}
+
 } // namespace
 
 class TestShared : public QObject
@@ -67,6 +117,9 @@ private slots:
     void unreachableServerSaysSo_data();
     void unreachableServerSaysSo();
     void passwordComesFromThePasswordFile();
+
+    void customerScreenWorksOnTheSharedList();
+    void unreachableSharedListOffersLocalCustomersReadOnly();
 };
 
 void TestShared::settingsKeptBesideOtherSections()
@@ -245,6 +298,79 @@ void TestShared::passwordComesFromThePasswordFile()
     }
     qunsetenv("PGPASSFILE");
     QVERIFY(!readFile(desk.filePath(SharedSettings::fileName())).contains("s3cret"));
+}
+
+void TestShared::customerScreenWorksOnTheSharedList()
+{
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    const SharedSettings s = pg.newDatabase();
+    TestDesk one;
+    TestDesk two;
+    QString error;
+    QVERIFY(s.save(one.folder.path(), &error));
+    QVERIFY(s.save(two.folder.path(), &error));
+
+    CustomerScreen first(one);
+    QVERIFY(first.screen);
+    QVERIFY(one.messages.texts().isEmpty());
+    first.click("Command6");
+    screentools::keyClicks(first.box(CustomerRecord::Name), QStringLiteral("O'Neil & Søn 100%_"));
+    screentools::keyClicks(first.box(CustomerRecord::Town), QStringLiteral("Zürich"));
+    first.close();
+    QCOMPARE(one.messages.texts(), QStringList());
+    QString out;
+    QVERIFY(pg.psql(s.database, QStringLiteral("SELECT name, town FROM customers"), &out));
+    QCOMPARE(out, QStringLiteral("O'Neil & Søn 100%_|Zürich"));
+    QVERIFY(localNames(one.file(QStringLiteral("db1.mdb"))).isEmpty());
+
+    // The other desk sees it when its screen opens, and finds it whatever the case.
+    CustomerScreen second(two);
+    QVERIFY(second.screen);
+    QCOMPARE(second.box(CustomerRecord::Name)->text(), QStringLiteral("O'Neil & Søn 100%_"));
+    QCOMPARE(second.child<QLabel>("Label2")->text(), QStringLiteral("1 of 1"));
+}
+
+void TestShared::unreachableSharedListOffersLocalCustomersReadOnly()
+{
+    if (!SharedDatabase::driverAvailable())
+        QSKIP("no PostgreSQL driver for Qt");
+    TestDesk desk;
+    {
+        CustomerSource local;
+        local.setDatabaseName(desk.file(QStringLiteral("db1.mdb")));
+        QVERIFY(local.Refresh());
+        CustomerRecord r;
+        r[CustomerRecord::Name] = QStringLiteral("Local One");
+        QVERIFY(local.appendAll({r, r}));
+    }
+    SharedSettings s;
+    s.shared = true;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = SilentServer().port(); // nothing listens there any more
+    s.database = QStringLiteral("tavrolet");
+    QString error;
+    QVERIFY(s.save(desk.folder.path(), &error));
+
+    CustomerScreen screen(desk);
+    QVERIFY(screen.screen);
+    QCOMPARE(desk.messages.shown().size(), 1);
+    QVERIFY2(desk.messages.texts().first().startsWith(
+                 QStringLiteral("The shared database cannot be reached: ")),
+             qPrintable(desk.messages.texts().first()));
+    QVERIFY(desk.messages.texts().first().endsWith(
+        QStringLiteral("This desk's own customers are shown, read-only.")));
+    QCOMPARE(screen.box(CustomerRecord::Name)->text(), QStringLiteral("Local One"));
+    for (const char* name : {"Command6", "Command3", "ImportButton"})
+        QVERIFY2(!screen.child<QAbstractButton>(name)->isEnabled(), name);
+    QVERIFY(screen.child<QAbstractButton>("AddOneButton")->isEnabled());
+    screen.click("AddOneButton");
+    QCOMPARE(screen.child<QLabel>("Label2")->text(), QStringLiteral("2 of 2"));
+    // Enter on the focused Add button does nothing either.
+    QTest::keyClick(screen.child<QAbstractButton>("Command6"), Qt::Key_Return);
+    screen.close();
+    QCOMPARE(localNames(desk.file(QStringLiteral("db1.mdb"))),
+             QStringList({"Local One", "Local One"}));
 }
 
 QTEST_MAIN(TestShared)
