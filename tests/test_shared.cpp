@@ -1,6 +1,9 @@
 #include <QAbstractButton>
+#include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,8 +14,11 @@
 
 #include "core/customers/customer_source.h"
 #include "core/customers/shared_customer_source.h"
+#include "core/dispatch/record_line.h"
 #include "core/shared/shared_database.h"
 #include "core/shared/shared_settings.h"
+#include "dialog_hook.h"
+#include "keyboard_access.h"
 #include "postgres_cluster.h"
 #include "screen_tools.h"
 #include "screens/shell/mdi_form1.h"
@@ -90,6 +96,47 @@ struct CustomerScreen {
     void close() { desk.screens().closeIfOpen(QStringLiteral("Customer")); }
 };
 
+// Opens "Shared Database" from the menu bar as a user does, runs work on it, then closes it.
+void withDialog(TestDesk& desk, const std::function<void(QDialog*)>& work)
+{
+    if (!desk.app) {
+        desk.start();
+        desk.messages.clear(); // what start-up said about its own files
+    }
+    QAction* entry = nullptr;
+    for (QAction* a : desk.app->mainWindow()->menuBar()->actions())
+        if (a->objectName() == QStringLiteral("mnuShared"))
+            entry = a;
+    QVERIFY(entry);
+    QCOMPARE(entry->text(), QStringLiteral("&Shared Database..."));
+    bool ran = false;
+    whenDialogShows([&](QDialog* dialog) {
+        ran = true;
+        work(dialog);
+        dialog->reject();
+    });
+    entry->trigger();
+    QVERIFY(ran);
+}
+
+// Replaces a box's text by typing, as a user does.
+void retype(QDialog* dialog, const char* box, const QString& text)
+{
+    auto* edit = dialog->findChild<QLineEdit*>(QString::fromLatin1(box));
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    screentools::keyClicks(edit, text);
+}
+
+void press(QDialog* dialog, const char* button)
+{
+    auto* b = dialog->findChild<QAbstractButton*>(QString::fromLatin1(button));
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
 QStringList localNames(const QString& path)
 {
     CustomerSource source;
@@ -120,6 +167,10 @@ private slots:
 
     void customerScreenWorksOnTheSharedList();
     void unreachableSharedListOffersLocalCustomersReadOnly();
+
+    void dialogFromTheMenuInVisualOrder();
+    void dialogTestsSwitchesAndKeepsNoPassword();
+    void copyAddsOnlyWhatIsNotThere();
 };
 
 void TestShared::settingsKeptBesideOtherSections()
@@ -134,6 +185,7 @@ void TestShared::settingsKeptBesideOtherSections()
     s.port = 6543;
     s.database = QStringLiteral("desk's data");
     s.user = QStringLiteral("Renée");
+    s.desk = QStringLiteral("Packing bench 2");
     QString error;
     QVERIFY2(s.save(dir.path(), &error), qPrintable(error));
     QCOMPARE(SharedSettings::load(dir.path()), s);
@@ -371,6 +423,148 @@ void TestShared::unreachableSharedListOffersLocalCustomersReadOnly()
     screen.close();
     QCOMPARE(localNames(desk.file(QStringLiteral("db1.mdb"))),
              QStringList({"Local One", "Local One"}));
+}
+
+void TestShared::dialogFromTheMenuInVisualOrder()
+{
+    TestDesk desk;
+    withDialog(desk, [&](QDialog* dialog) {
+        QCOMPARE(dialog->objectName(), QStringLiteral("SharedDb"));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Shared Database"));
+        const QStringList order{"HostText",       "PortText",   "DatabaseText",
+                                "UserText",       "TestButton", "UseSharedButton",
+                                "UseLocalButton", "CopyButton", "CloseButton"};
+        QCOMPARE(keyboardaccess::tabChain(dialog), order);
+        QStringList names;
+        for (QWidget* w : dialog->findChildren<QWidget*>())
+            if (!w->objectName().isEmpty() && !w->objectName().startsWith(u"qt_"))
+                names << w->objectName();
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+        // Laid out from top to bottom in that order.
+        for (qsizetype i = 1; i < order.size(); ++i)
+            QVERIFY(dialog->findChild<QWidget*>(order[i - 1])->y() <
+                    dialog->findChild<QWidget*>(order[i])->y());
+        QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("PasswordNote"))
+                    ->text()
+                    .contains(QStringLiteral("password file")));
+    });
+}
+
+void TestShared::dialogTestsSwitchesAndKeepsNoPassword()
+{
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    const SharedSettings local = pg.newDatabase();
+    const QString password = QStringLiteral("Pa55-wörd'%_");
+    QVERIFY(pg.createUser(local.database, QStringLiteral("clerk"), password));
+    QTemporaryDir home;
+    const QString pgpass = home.filePath(QStringLiteral("pgpass"));
+    writeFile(pgpass, QStringLiteral("127.0.0.1:%1:%2:clerk:%3\n")
+                          .arg(pg.port())
+                          .arg(local.database, password)
+                          .toUtf8());
+    QFile::setPermissions(pgpass, QFile::ReadOwner | QFile::WriteOwner);
+    qputenv("PGPASSFILE", pgpass.toUtf8());
+
+    TestDesk desk;
+    withDialog(desk, [&](QDialog* dialog) {
+        retype(dialog, "HostText", QStringLiteral("127.0.0.1"));
+        retype(dialog, "PortText", QString::number(pg.port()));
+        retype(dialog, "DatabaseText", local.database);
+        retype(dialog, "UserText", QStringLiteral("clerk"));
+        press(dialog, "TestButton");
+        QCOMPARE(desk.messages.shown().size(), 1);
+        QVERIFY2(desk.messages.texts().last().startsWith(QStringLiteral("Connected to the ")),
+                 qPrintable(desk.messages.texts().last()));
+        press(dialog, "UseSharedButton");
+        QVERIFY(SharedSettings::load(desk.folder.path()).shared);
+        // A wrong user is told in the server's words.
+        retype(dialog, "UserText", QStringLiteral("nobody"));
+        press(dialog, "TestButton");
+        QCOMPARE(desk.messages.shown().last().icon, MessageService::Icon::Exclamation);
+        QVERIFY2(desk.messages.texts().last().contains(QStringLiteral("cannot be reached")),
+                 qPrintable(desk.messages.texts().last()));
+    });
+    qunsetenv("PGPASSFILE");
+    const SharedSettings kept = SharedSettings::load(desk.folder.path());
+    QCOMPARE(kept.user, QStringLiteral("clerk")); // only what a button saved
+    QCOMPARE(kept.port, pg.port());
+
+    withDialog(desk, [&](QDialog* dialog) { press(dialog, "UseLocalButton"); });
+    QVERIFY(!SharedSettings::load(desk.folder.path()).shared);
+    // No file the program wrote holds the password.
+    for (const QFileInfo& f : QDir(desk.folder.path()).entryInfoList(QDir::Files))
+        QVERIFY2(!readFile(f.filePath()).contains("Pa55"), qPrintable(f.fileName()));
+}
+
+void TestShared::copyAddsOnlyWhatIsNotThere()
+{
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    SharedSettings s = pg.newDatabase();
+    auto customer = [](const QString& name, const QString& town) {
+        CustomerRecord r;
+        r[CustomerRecord::Name] = name;
+        r[CustomerRecord::Town] = town;
+        return r;
+    };
+    auto consignment = [](const QString& no, const QString& to) {
+        QStringList f(DispatchRecord::FieldCount);
+        f[0] = no;
+        f[1] = to;
+        return DispatchRecord::fromFields(f);
+    };
+    auto prepare = [&](TestDesk& desk, const QString& name, const QList<CustomerRecord>& customers,
+                       const QList<DispatchRecord>& history) {
+        CustomerSource local;
+        local.setDatabaseName(desk.file(QStringLiteral("db1.mdb")));
+        QVERIFY(local.Refresh());
+        QVERIFY(local.appendAll(customers));
+        for (const DispatchRecord& r : history)
+            recordline::append(desk.file(QStringLiteral("history.txt")), r);
+        s.desk = name;
+        QString error;
+        QVERIFY(s.save(desk.folder.path(), &error));
+    };
+    TestDesk one;
+    TestDesk two;
+    prepare(one, QStringLiteral("Desk 1"),
+            {customer("Åsa's \"Shop\"", "Leeds"), customer("100% _Cotton", "York"),
+             customer("Åsa's \"Shop\"", "Leeds")},
+            {consignment("1", "Åsa"), consignment("2", "Bob"), consignment("2", "Bob")});
+    prepare(
+        two, QStringLiteral("Desk 2"),
+        {customer("100% _Cotton", "York"), customer("100% _cotton", "York"), customer("Zed", "")},
+        {consignment("1", "Åsa")});
+    const QByteArray db1 = readFile(one.file(QStringLiteral("db1.mdb")));
+    const QByteArray history1 = readFile(one.file(QStringLiteral("history.txt")));
+
+    const auto copy = [&](TestDesk& desk) {
+        desk.messages.clear();
+        withDialog(desk, [&](QDialog* dialog) { press(dialog, "CopyButton"); });
+        return desk.messages.texts().join(u'|');
+    };
+    QCOMPARE(copy(one), QStringLiteral("Customers: 2 of 3 added (the others were there already).\n"
+                                       "History: 3 of 3 consignments added (the others were there "
+                                       "already).\nThis desk's own files are unchanged."));
+    QCOMPARE(copy(one), QStringLiteral("Customers: 0 of 3 added (the others were there already).\n"
+                                       "History: 0 of 3 consignments added (the others were there "
+                                       "already).\nThis desk's own files are unchanged."));
+    QVERIFY(copy(two).startsWith(QStringLiteral("Customers: 2 of 3 added (the others were there "
+                                                "already).\nHistory: 1 of 1 consignments added")));
+    QCOMPARE(readFile(one.file(QStringLiteral("db1.mdb"))), db1);
+    QCOMPARE(readFile(one.file(QStringLiteral("history.txt"))), history1);
+    QString out;
+    QVERIFY(pg.psql(s.database,
+                    QStringLiteral("SELECT string_agg(name || '/' || town, ',' ORDER BY id) FROM "
+                                   "customers"),
+                    &out));
+    QCOMPARE(out, QStringLiteral("Åsa's \"Shop\"/Leeds,100% _Cotton/York,100% _cotton/York,Zed/"));
+    QVERIFY(pg.psql(s.database,
+                    QStringLiteral("SELECT string_agg(desk || ':' || no || deliverto, ',' ORDER BY "
+                                   "id) FROM history"),
+                    &out));
+    QCOMPARE(out, QStringLiteral("Desk 1:1Åsa,Desk 1:2Bob,Desk 1:2Bob,Desk 2:1Åsa"));
 }
 
 QTEST_MAIN(TestShared)

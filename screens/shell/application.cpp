@@ -8,7 +8,15 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include "core/common/clock.h"
+#include "core/common/font_substitutes.h"
+#include "core/common/heap_reuse.h"
+#include "core/common/maker.h"
+#include "core/common/message_service.h"
+#include "core/printing/printer_facility.h"
 #include "screens/colours/label_design.h"
+#include "screens/common/artwork.h"
+#include "screens/common/deferred_icon_style.h"
 #include "screens/courier/print_fax_list.h"
 #include "screens/courier/select_printer.h"
 #include "screens/customers/customer.h"
@@ -18,18 +26,11 @@
 #include "screens/history/statistics.h"
 #include "screens/printing/print_opt.h"
 #include "screens/printing/printer_adjust.h"
-#include "core/printing/printer_facility.h"
 #include "screens/printing/qt_printer_facility.h"
 #include "screens/settings/form2.h"
+#include "screens/settings/shared_db.h"
 #include "screens/settings/timer_form.h"
 #include "screens/shell/mdi_form1.h"
-#include "screens/common/artwork.h"
-#include "core/common/clock.h"
-#include "screens/common/deferred_icon_style.h"
-#include "core/common/font_substitutes.h"
-#include "core/common/heap_reuse.h"
-#include "core/common/maker.h"
-#include "core/common/message_service.h"
 #include "screens/warnings/opt_warn.h"
 #include "screens/warnings/warning_lab.h"
 
@@ -37,6 +38,8 @@ void defineScreens(Screens& screens)
 {
     screens.define(QStringLiteral("Form2"), Screens::Kind::Dialog,
                    [](Screens& s) { return new Form2(s); });
+    screens.define(QStringLiteral("SharedDb"), Screens::Kind::Dialog,
+                   [](Screens& s) { return new SharedDb(s); });
     screens.define(QStringLiteral("Flex"), Screens::Kind::Child,
                    [](Screens& s) { return new Flex(s); });
     screens.define(QStringLiteral("Quick"), Screens::Kind::Child,
