@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -171,6 +172,8 @@ private slots:
     void dialogFromTheMenuInVisualOrder();
     void dialogTestsSwitchesAndKeepsNoPassword();
     void copyAddsOnlyWhatIsNotThere();
+    void serverStoppedKeepsTheTypedCustomer();
+    void twoDesksAddCustomersAtOnce();
 };
 
 void TestShared::settingsKeptBesideOtherSections()
@@ -565,6 +568,67 @@ void TestShared::copyAddsOnlyWhatIsNotThere()
                                    "id) FROM history"),
                     &out));
     QCOMPARE(out, QStringLiteral("Desk 1:1Åsa,Desk 1:2Bob,Desk 1:2Bob,Desk 2:1Åsa"));
+}
+
+void TestShared::serverStoppedKeepsTheTypedCustomer()
+{
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    const SharedSettings s = pg.newDatabase();
+    SharedCustomerSource source(s);
+    QVERIFY(source.Refresh());
+    source.AddNew();
+    source.setNewField(CustomerRecord::Name, QStringLiteral("Typed while down"));
+    QVERIFY(pg.stop());
+    QVERIFY(!source.storeNew());
+    QVERIFY(source.isAdding());
+    QVERIFY2(!source.errorString().isEmpty(), "no reason given");
+    QCOMPARE(source.current()[CustomerRecord::Name], QStringLiteral("Typed while down"));
+    QVERIFY(pg.start());
+    // Stored once the server is back, once.
+    QVERIFY2(source.storeNew(), qPrintable(source.errorString()));
+    QVERIFY(source.storeNew());
+    QString out;
+    QVERIFY(pg.psql(s.database, QStringLiteral("SELECT count(*), max(name) FROM customers"), &out));
+    QCOMPARE(out, QStringLiteral("1|Typed while down"));
+}
+
+void TestShared::twoDesksAddCustomersAtOnce()
+{
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    const SharedSettings s = pg.newDatabase();
+    {
+        SharedDatabase db(s); // made before the desks start, as the first desk would
+        QVERIFY(db.open());
+    }
+    QProcess desks[2];
+    for (int i = 0; i < 2; ++i) {
+        desks[i].setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        desks[i].start(QStringLiteral(TAVROLET_SHARED_WORKER),
+                       {s.host, QString::number(s.port), s.database, s.user,
+                        QStringLiteral("Desk%1 'Ltd' %_ ").arg(i + 1), QStringLiteral("200")});
+    }
+    for (QProcess& desk : desks) {
+        QVERIFY(desk.waitForFinished(240000));
+        QCOMPARE(desk.exitCode(), 0);
+    }
+    QString out;
+    QVERIFY(pg.psql(s.database,
+                    QStringLiteral("SELECT count(*), count(DISTINCT name), count(DISTINCT id) FROM "
+                                   "customers"),
+                    &out));
+    QCOMPARE(out, QStringLiteral("400|400|400"));
+    // Each desk's customers in the order it added them.
+    SharedCustomerSource source(s);
+    QVERIFY(source.Refresh());
+    QStringList desk1;
+    for (const CustomerRecord& r : source.readAll())
+        if (r[CustomerRecord::Name].startsWith(QStringLiteral("Desk1")))
+            desk1 << r[CustomerRecord::Name];
+    QCOMPARE(desk1.size(), 200);
+    QCOMPARE(desk1.first(), QStringLiteral("Desk1 'Ltd' %_ 1"));
+    QCOMPARE(desk1.last(), QStringLiteral("Desk1 'Ltd' %_ 200"));
 }
 
 QTEST_MAIN(TestShared)

@@ -73,9 +73,7 @@ bool SharedCustomerSource::isOpen() const
 
 bool SharedCustomerSource::connect()
 {
-    if (m_db->isOpen())
-        return true;
-    if (m_db->open())
+    if (m_db->ensureOpen())
         return true;
     m_error = m_db->errorString();
     return false;
