@@ -47,11 +47,11 @@ SharedDb::SharedDb(Screens& screens)
         grid->addWidget(box, row, 1);
         return box;
     };
-    m_host = field("Host", QStringLiteral("&Host:"), m_settings.host);
-    m_port = field("Port", QStringLiteral("&Port:"), QString::number(m_settings.port));
+    m_host = field("Host", QStringLiteral("Host:"), m_settings.host);
+    m_port = field("Port", QStringLiteral("Port:"), QString::number(m_settings.port));
     m_port->setValidator(new QIntValidator(1, 65535, m_port));
-    m_database = field("Database", QStringLiteral("&Database:"), m_settings.database);
-    m_user = field("User", QStringLiteral("&User:"), m_settings.user);
+    m_database = field("Database", QStringLiteral("Database:"), m_settings.database);
+    m_user = field("User", QStringLiteral("User:"), m_settings.user);
     layout->addLayout(grid);
 
     auto* note = new QLabel(
