@@ -264,7 +264,8 @@ void TestScreens::nothingClippedAt1024x768()
     QVERIFY(screens.ifOpen("Flex")->findChild<QTableView*>()->verticalScrollBar()->isVisible());
     problems += clippingOfScreen(screens, QStringLiteral("Flex"));
 
-    for (const char* name : {"Form2", "PrintOpt", "TimerForm", "PrintFaxList", "selectprinter"}) {
+    for (const char* name :
+         {"Form2", "PrintOpt", "TimerForm", "PrintFaxList", "selectprinter", "SharedDb"}) {
         whenDialogShows([&problems](QDialog* dialog) {
             problems += clippingOfDialog(dialog);
             dialog->reject();

@@ -10,16 +10,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "screens/shell/form1.h"
-#include "screens/shell/picture_button.h"
-#include "core/shell/status_strip.h"
-#include "screens/common/artwork.h"
 #include "core/common/clock.h"
 #include "core/common/maker.h"
 #include "core/common/message_service.h"
+#include "core/common/twips.h"
+#include "core/shell/status_strip.h"
+#include "screens/common/artwork.h"
 #include "screens/common/screen_layout.h"
 #include "screens/common/screens.h"
-#include "core/common/twips.h"
+#include "screens/shell/form1.h"
+#include "screens/shell/picture_button.h"
 
 namespace
 {
@@ -151,6 +151,8 @@ void MDIForm1::buildMenus()
     action(menuBar(), "TimerClick", QStringLiteral("&Timer"), [this] { openTimerDialog(false); });
     action(menuBar(), "mnuAbout", QStringLiteral("&Company Details"),
            [this] { m_screens.execDialog(QStringLiteral("Form2")); });
+    action(menuBar(), "mnuShared", QStringLiteral("&Shared Database..."),
+           [this] { m_screens.execDialog(QStringLiteral("SharedDb")); });
     action(menuBar(), "mnuHelp", QStringLiteral("&Help"), [this] {
         m_screens.messages().show(
             QStringLiteral("Help files and telephone support can be found at ") + makerWebAddress(),
