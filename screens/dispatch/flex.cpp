@@ -11,16 +11,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "core/dispatch/flex_columns.h"
-#include "core/dispatch/label_job.h"
-#include "screens/printing/print_opt.h"
-#include "screens/common/enter_key.h"
 #include "core/common/job_failure.h"
 #include "core/common/message_service.h"
+#include "core/common/twips.h"
+#include "core/dispatch/flex_columns.h"
+#include "core/dispatch/label_job.h"
+#include "core/history/desk_history.h"
+#include "screens/common/enter_key.h"
 #include "screens/common/msflexgrid.h"
 #include "screens/common/screen_layout.h"
 #include "screens/common/screens.h"
-#include "core/common/twips.h"
+#include "screens/printing/print_opt.h"
 
 namespace
 {
@@ -335,7 +336,7 @@ void Flex::printLabels()
     try {
         labeljob::runListJob(*m_grid->gridModel(),
                              m_screens.seams().dataFile(QStringLiteral("printlabels.txt")),
-                             m_screens.seams().dataFile(QStringLiteral("history.txt")));
+                             *deskHistory(m_screens.seams()));
     } catch (const LabelJobFailure& failure) {
         tellLabelJobStopped(m_screens.messages(), failure.stop());
         return;
@@ -350,7 +351,7 @@ void Flex::printThisLabel()
     try {
         labeljob::runSingleLabelJob(detailsRecord(), m_screens.seams().locale,
                                     m_screens.seams().dataFile(QStringLiteral("printlabels.txt")),
-                                    m_screens.seams().dataFile(QStringLiteral("history.txt")));
+                                    *deskHistory(m_screens.seams()));
     } catch (const LabelJobFailure& failure) {
         tellLabelJobStopped(m_screens.messages(), failure.stop());
         return;

@@ -9,20 +9,21 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
-#include "core/dispatch/label_job.h"
-#include "core/history/history_columns.h"
-#include "screens/history/history_export_action.h"
-#include "core/history/history_reprint.h"
-#include "core/history/history_search.h"
-#include "screens/history/pick_combo.h"
-#include "screens/printing/print_opt.h"
-#include "screens/common/enter_key.h"
 #include "core/common/job_failure.h"
 #include "core/common/message_service.h"
+#include "core/common/twips.h"
+#include "core/dispatch/label_job.h"
+#include "core/history/desk_history.h"
+#include "core/history/history_columns.h"
+#include "core/history/history_reprint.h"
+#include "core/history/history_search.h"
+#include "screens/common/enter_key.h"
 #include "screens/common/msflexgrid.h"
 #include "screens/common/screen_layout.h"
 #include "screens/common/screens.h"
-#include "core/common/twips.h"
+#include "screens/history/history_export_action.h"
+#include "screens/history/pick_combo.h"
+#include "screens/printing/print_opt.h"
 
 namespace
 {
@@ -199,12 +200,13 @@ Form3::Form3(Screens& screens) : m_screens(screens)
     connect(exportButton, &QPushButton::clicked, this,
             [this] { historyexport::exportResults(this, m_screens, *m_grid->gridModel()); });
     enterPressesButtons(this);
-    auto lists =
-        historysearch::readPickLists(m_screens.seams().dataFile(QStringLiteral("history.txt")));
+    const auto history = deskHistory(m_screens.seams());
+    auto lists = history->pickLists();
     m_combo1->setValues(std::move(lists.deliverTo));
     m_combo2->setValues(std::move(lists.postCode));
     m_combo4->setValues(std::move(lists.consigNo));
     showDamaged(lists.damaged);
+    showUnreachable(history->error());
     m_text1->clear();
     m_text2->clear();
 }
@@ -228,6 +230,7 @@ void Form3::search()
 {
     emptyDetails();
     qsizetype found = 0;
+    QString error;
     {
         const BusyPointer busy;
         m_grid->clear();
@@ -235,16 +238,17 @@ void Form3::search()
         SetTheGrid();
         // Hidden while it fills, so that it is drawn once, at the end.
         m_grid->hide();
-        m_found =
-            historysearch::search(m_screens.seams().dataFile(QStringLiteral("history.txt")),
-                                  {m_combo1->currentText(), m_combo2->currentText(),
+        const auto history = deskHistory(m_screens.seams());
+        m_found = history->search({m_combo1->currentText(), m_combo2->currentText(),
                                    m_text1->text(), m_combo4->currentText(), m_text2->text()});
+        error = history->error();
         historycolumns::fill(*m_grid->gridModel(), m_found);
         found = m_found.size();
         m_grid->show();
     }
     m_searchBx->setText(QString::number(found) + QStringLiteral(" results have been found."));
     showDamaged(m_found.damaged());
+    showUnreachable(error);
     emptyDetails();
 }
 
@@ -299,6 +303,15 @@ void Form3::showDamaged(qsizetype damaged)
     m_damagedBx->setText(damaged == 0 ? QString()
                                       : QString::number(damaged) +
                                             QStringLiteral(" damaged records were skipped."));
+}
+
+// Beside the result line, so that an empty list is not taken for an empty history.
+void Form3::showUnreachable(const QString& error)
+{
+    m_damagedBx->setToolTip(error);
+    if (error.isEmpty())
+        return;
+    m_damagedBx->setText(QStringLiteral("The shared history cannot be reached."));
 }
 
 void Form3::emptyDetails()

@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -40,9 +39,10 @@
 #include "core/common/clock.h"
 #include "core/common/code_page.h"
 #include "core/common/csv_text.h"
+#include "core/common/message_service.h"
+#include "core/history/desk_history.h"
 #include "screens/common/enter_key.h"
 #include "screens/common/file_chooser.h"
-#include "core/common/message_service.h"
 #include "screens/common/screen_layout.h"
 #include "screens/common/screens.h"
 
@@ -378,8 +378,8 @@ void Statistics::readHistory()
         warn(m_screens, QStringLiteral("The period can be at most 100 years long."));
         return;
     }
-    const QString path = m_screens.seams().dataFile(QStringLiteral("history.txt"));
-    const qint64 size = QFileInfo(path).size();
+    const auto history = deskHistory(m_screens.seams());
+    const qint64 size = history->statisticsSize();
     QPointer<Statistics> self(this);
     QWidget* owner = m_screens.mdiArea() ? m_screens.mdiArea()->window() : window();
 
@@ -392,7 +392,7 @@ void Statistics::readHistory()
         std::unique_ptr<QProgressDialog> progress;
         // The progress bar only for a reading that takes more than a second. It runs the event
         // loop: this screen may be closed inside it, which ends the reading.
-        result = gather(path, from, to, m_screens.seams().locale, [&](qint64 done) {
+        result = history->statistics(from, to, m_screens.seams().locale, [&](qint64 done) {
             if (!progress) {
                 if (clock.elapsed() < 1000)
                     return true;
