@@ -1,0 +1,269 @@
+#include "core/shared/shared_database.h"
+
+#include <atomic>
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace
+{
+
+const QString Driver = QStringLiteral("QPSQL");
+
+// Every desk that opens a database not yet set up takes this lock first, so two desks
+// starting together create the schema once.
+constexpr qint64 SchemaLock = 0x54617672; // "Tavr"
+
+QString newConnectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("tavrolet-shared-%1").arg(++counter);
+}
+
+// The server's text without the driver's "QPSQL: Unable to connect" prefix, on one line.
+QString serverText(const QSqlError& error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return text.simplified();
+}
+
+// The statements that take a database from one version to the next; entry i makes version
+// i + 1. A later version appends its own entry and never changes one before it.
+const QList<QStringList>& schemaSteps()
+{
+    static const QList<QStringList> steps = [] {
+        QStringList first;
+        QStringList customers;
+        for (const QString& c : SharedDatabase::customerColumns())
+            customers << QStringLiteral("%1 text NOT NULL DEFAULT ''").arg(c);
+        first << QStringLiteral("CREATE TABLE customers (id bigint GENERATED ALWAYS AS IDENTITY "
+                                "PRIMARY KEY, %1)")
+                     .arg(customers.join(QStringLiteral(", ")));
+        QStringList history;
+        for (const QString& c : SharedDatabase::historyColumns())
+            history << QStringLiteral("\"%1\" text NOT NULL DEFAULT ''").arg(c);
+        first << QStringLiteral("CREATE TABLE history (id bigint GENERATED ALWAYS AS IDENTITY "
+                                "PRIMARY KEY, %1, desk text NOT NULL DEFAULT '', written "
+                                "timestamptz NOT NULL DEFAULT now())")
+                     .arg(history.join(QStringLiteral(", ")));
+        // The history screen searches these fields and lists the first three.
+        for (const char* c : {"deliverto", "postcode", "consigno", "items", "date"})
+            first << QStringLiteral("CREATE INDEX history_%1 ON history (\"%1\")")
+                         .arg(QLatin1String(c));
+        return QList<QStringList>{first};
+    }();
+    return steps;
+}
+
+} // namespace
+
+static_assert(SharedDatabase::SchemaVersion >= 1);
+
+SharedDatabase::SharedDatabase(const SharedSettings& settings)
+    : m_settings(settings), m_connectionName(newConnectionName())
+{
+}
+
+SharedDatabase::~SharedDatabase()
+{
+    close();
+}
+
+const QStringList& SharedDatabase::customerColumns()
+{
+    static const QStringList names = {QStringLiteral("name"),     QStringLiteral("address1"),
+                                      QStringLiteral("address2"), QStringLiteral("town"),
+                                      QStringLiteral("county"),   QStringLiteral("postcode"),
+                                      QStringLiteral("country"),  QStringLiteral("notes")};
+    return names;
+}
+
+const QStringList& SharedDatabase::historyColumns()
+{
+    static const QStringList names = {
+        QStringLiteral("no"),       QStringLiteral("deliverto"), QStringLiteral("address1"),
+        QStringLiteral("address2"), QStringLiteral("town"),      QStringLiteral("county"),
+        QStringLiteral("postcode"), QStringLiteral("att"),       QStringLiteral("items"),
+        QStringLiteral("kgs"),      QStringLiteral("pack"),      QStringLiteral("consigno"),
+        QStringLiteral("serv"),     QStringLiteral("date"),      QStringLiteral("colour"),
+        QStringLiteral("cod"),      QStringLiteral("invno")};
+    return names;
+}
+
+bool SharedDatabase::driverAvailable()
+{
+    return QSqlDatabase::isDriverAvailable(Driver);
+}
+
+QString SharedDatabase::describe() const
+{
+    const QString host =
+        m_settings.host.isEmpty() ? QStringLiteral("this computer") : m_settings.host;
+    QString text = QStringLiteral("database \"%1\" on %2, port %3")
+                       .arg(m_settings.database, host)
+                       .arg(m_settings.port);
+    if (!m_settings.user.isEmpty())
+        text += QStringLiteral(", as user \"%1\"").arg(m_settings.user);
+    return text;
+}
+
+bool SharedDatabase::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName) &&
+           QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+QSqlDatabase SharedDatabase::database() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void SharedDatabase::close()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+bool SharedDatabase::fail(const QString& doing, const QSqlError& error)
+{
+    m_failure = Failed;
+    m_error = QStringLiteral("%1 failed in the shared database: %2").arg(doing, serverText(error));
+    // A connection that broke under a statement is gone: say so as an unreachable server.
+    if (!database().isOpen() || error.type() == QSqlError::ConnectionError)
+        m_failure = Unreachable;
+    return false;
+}
+
+bool SharedDatabase::open()
+{
+    close();
+    m_error.clear();
+    m_failure = None;
+    m_storedVersion = 0;
+    if (!driverAvailable()) {
+        m_failure = NoDriver;
+        m_error = QStringLiteral("The PostgreSQL driver for Qt (libqt6sql6-psql) is not "
+                                 "installed, so the shared database cannot be used.");
+        return false;
+    }
+    if (m_settings.database.isEmpty()) {
+        m_failure = Unreachable;
+        m_error = QStringLiteral("No shared database is named.");
+        return false;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(Driver, m_connectionName);
+        db.setHostName(m_settings.host);
+        db.setPort(m_settings.port);
+        db.setDatabaseName(m_settings.database);
+        db.setUserName(m_settings.user);
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=Tavrolet")
+                                 .arg(ConnectTimeoutSeconds));
+        if (!db.open()) {
+            m_failure = Unreachable;
+            m_error = QStringLiteral("The shared database (%1) cannot be reached: %2")
+                          .arg(describe(), serverText(db.lastError()));
+            db = QSqlDatabase();
+            close();
+            return false;
+        }
+    }
+    if (!createSchema()) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool SharedDatabase::createSchema()
+{
+    QSqlDatabase db = database();
+    const auto readVersion = [&](bool& ok) {
+        ok = false;
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT to_regclass('tavrolet_schema') IS NOT NULL")) ||
+            !q.next())
+            return fail(QStringLiteral("Reading the schema version"), q.lastError()), 0;
+        if (!q.value(0).toBool())
+            return ok = true, 0;
+        if (!q.exec(QStringLiteral("SELECT coalesce(max(version), 0) FROM tavrolet_schema")) ||
+            !q.next())
+            return fail(QStringLiteral("Reading the schema version"), q.lastError()), 0;
+        ok = true;
+        return q.value(0).toInt();
+    };
+    const auto newer = [&](int version) {
+        m_failure = NewerSchema;
+        m_error = QStringLiteral("The shared database (%1) was set up by a newer version of "
+                                 "Tavrolet (schema version %2; this program knows version %3). "
+                                 "It is not used: update Tavrolet on this desk.")
+                      .arg(describe())
+                      .arg(version)
+                      .arg(SchemaVersion);
+        return false;
+    };
+
+    bool ok = false;
+    m_storedVersion = readVersion(ok);
+    if (!ok)
+        return false;
+    if (m_storedVersion > SchemaVersion)
+        return newer(m_storedVersion);
+    if (m_storedVersion == SchemaVersion)
+        return true;
+
+    if (!db.transaction())
+        return fail(QStringLiteral("Setting up the tables"), db.lastError());
+    QSqlQuery q(db);
+    const auto run = [&](const QString& sql) {
+        if (q.exec(sql))
+            return true;
+        fail(QStringLiteral("Setting up the tables"), q.lastError());
+        db.rollback();
+        return false;
+    };
+    if (!run(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(SchemaLock)) ||
+        !run(QStringLiteral("CREATE TABLE IF NOT EXISTS tavrolet_schema (version integer NOT "
+                            "NULL)")))
+        return false;
+    // Another desk may have set it up while this one waited for the lock.
+    m_storedVersion = readVersion(ok);
+    if (!ok) {
+        db.rollback();
+        return false;
+    }
+    if (m_storedVersion > SchemaVersion) {
+        db.rollback();
+        return newer(m_storedVersion);
+    }
+    for (int v = m_storedVersion; v < SchemaVersion; ++v)
+        for (const QString& sql : schemaSteps()[v])
+            if (!run(sql))
+                return false;
+    if (!run(QStringLiteral("DELETE FROM tavrolet_schema")))
+        return false;
+    q.prepare(QStringLiteral("INSERT INTO tavrolet_schema (version) VALUES (?)"));
+    q.addBindValue(SchemaVersion);
+    if (!q.exec()) {
+        fail(QStringLiteral("Setting up the tables"), q.lastError());
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        fail(QStringLiteral("Setting up the tables"), db.lastError());
+        db.rollback();
+        return false;
+    }
+    m_storedVersion = SchemaVersion;
+    return true;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include "core/shared/shared_settings.h"
+
+// One connection to the shared PostgreSQL database, through Qt Sql's QPSQL driver.
+//
+// Use:
+//     SharedDatabase db(SharedSettings::load(dataFolder));
+//     if (!db.open()) { show db.errorString(); if (db.failure() == Unreachable) fall back; }
+//     QSqlQuery q(db.database()); q.prepare("... WHERE name = ?"); q.addBindValue(v); ...
+//
+// open() gives up after 3 seconds when the server does not answer (connect_timeout), and on
+// first use creates the schema (tables customers and history, with a schema version). A
+// database whose schema is newer than this program knows is refused: nothing is read from or
+// written to it. No password is ever passed: libpq takes it from the standard password file
+// (~/.pgpass) or service file. All SQL built on this connection binds its values.
+// Each object has its own named connection, removed when the object goes; not copyable.
+class SharedDatabase
+{
+public:
+    // The schema this program creates and understands.
+    static constexpr int SchemaVersion = 1;
+    static constexpr int ConnectTimeoutSeconds = 3;
+
+    enum Failure {
+        None,
+        NoDriver,    // Qt's PostgreSQL driver is not installed
+        Unreachable, // the server could not be reached or refused the login
+        NewerSchema, // set up by a newer program: refused
+        Failed,      // a statement failed (rights, a broken table, a lost connection)
+    };
+
+    explicit SharedDatabase(const SharedSettings& settings);
+    ~SharedDatabase();
+    SharedDatabase(const SharedDatabase&) = delete;
+    SharedDatabase& operator=(const SharedDatabase&) = delete;
+
+    // Connects and makes sure the schema is there; true when the database can be used.
+    bool open();
+    bool isOpen() const;
+    void close();
+
+    // The open connection (invalid before open() succeeded).
+    QSqlDatabase database() const;
+    const SharedSettings& settings() const { return m_settings; }
+
+    // Why the last open() or statement failed, in plain words, with the server's own text.
+    QString errorString() const { return m_error; }
+    Failure failure() const { return m_failure; }
+    // For a statement that failed on this connection: records its error, in the same words.
+    bool fail(const QString& doing, const class QSqlError& error);
+
+    // The schema version the database carries; 0 when it has none (not yet set up).
+    int storedSchemaVersion() const { return m_storedVersion; }
+
+    // "database on host:port as user", for messages.
+    QString describe() const;
+
+    static bool driverAvailable();
+
+    // Column names, in record order: customers' eight (CustomerRecord's order) and history's
+    // seventeen (DispatchRecord's order; history also has "desk" and "written").
+    static const QStringList& customerColumns();
+    static const QStringList& historyColumns();
+
+private:
+    bool createSchema();
+
+    SharedSettings m_settings;
+    QString m_connectionName;
+    QString m_error;
+    Failure m_failure = None;
+    int m_storedVersion = 0;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// Where this desk keeps its customers and history: its own files (the default) or one
+// PostgreSQL database that several desks share.
+//
+// Use: SharedSettings s = SharedSettings::load(dataFolder); if (s.shared) open a
+// SharedDatabase(s). The dialog changes the fields and calls save(dataFolder, &error).
+// Kept in the data folder's Settings.ini, section [SharedDatabase]; other sections of that
+// file are left as they were. No password is ever kept here: the server's password comes from
+// the standard PostgreSQL password file (~/.pgpass) or service file, read by the client library.
+struct SharedSettings {
+    bool shared = false; // false: this desk's own files
+    QString host;        // a name, an address, or a socket folder starting with "/"
+    int port = DefaultPort;
+    QString database;
+    QString user;
+
+    static constexpr int DefaultPort = 5432;
+    static const QString& fileName(); // "Settings.ini"
+
+    // A missing or damaged file reads as this desk's own files.
+    static SharedSettings load(const QString& dataFolder);
+    // Rewrites Settings.ini whole through a checked save; false with *error in plain words
+    // when it could not be written (the old file is then as it was).
+    bool save(const QString& dataFolder, QString* error) const;
+
+    bool operator==(const SharedSettings&) const = default;
+};
