@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -114,6 +116,12 @@ struct SourceDesk : TestDesk {
         });
     }
 
+    Form3* openHistory(Source from, const Records& history)
+    {
+        begin(from, history);
+        return openHistory();
+    }
+
     Form3* openHistory()
     {
         app->mainWindow()->findChild<QAction*>("dispHist")->trigger();
@@ -183,9 +191,11 @@ private slots:
     void pickListsAgree_data();
     void pickListsAgree();
     void statisticsAgree();
+    void reprintFromTheSharedHistory();
     void printingWritesTheSharedTable();
     void refusedJobWaitsWhole();
     void serverStoppedMidJob();
+    void stalledServerDoesNotHoldTheJob();
     void waitingSentAtStartUp();
     void twoDesksAtOnce();
 };
@@ -237,8 +247,7 @@ void TestSharedHistory::searchFinds()
     QFETCH(QStringList, found);
     REQUIRE_SOURCE(sourceNamed(source));
     SourceDesk desk;
-    desk.begin(sourceNamed(source), Awkward);
-    Form3* form = desk.openHistory();
+    Form3* form = desk.openHistory(sourceNamed(source), Awkward);
     QVERIFY(form);
     const char* names[] = {"Combo1", "Combo2", "Text1", "Combo4", "Text2"};
     for (int i = 0; i < 5; ++i)
@@ -262,8 +271,7 @@ void TestSharedHistory::pickListsAgree()
     QFETCH(QString, source);
     REQUIRE_SOURCE(sourceNamed(source));
     SourceDesk desk;
-    desk.begin(sourceNamed(source), Awkward);
-    Form3* form = desk.openHistory();
+    Form3* form = desk.openHistory(sourceNamed(source), Awkward);
     QVERIFY(form);
     QCOMPARE(entries(child<QComboBox>(form, "Combo1")),
              (QStringList{"50% Off", "A_C", "ABC", "Acme Ltd", "acme ltd", "O'Brien & Sons",
@@ -299,6 +307,31 @@ void TestSharedHistory::statisticsAgree()
     QCOMPARE(fromTable.services.size(), fromFile.services.size());
     for (std::size_t i = 0; i < fromFile.services.size(); ++i)
         QCOMPARE(fromTable.services[i].name, fromFile.services[i].name);
+}
+
+// The rows found in the shared table print again, as found, without a new history row.
+void TestSharedHistory::reprintFromTheSharedHistory()
+{
+    REQUIRE_POSTGRES(PostgresCluster::instance());
+    SourceDesk desk;
+    Form3* form = desk.openHistory(Source::Postgres, Awkward);
+    QVERIFY(form);
+    type(form, "Combo1", "Acme Ltd");
+    click(form, "Command1");
+    MSFlexGrid* grid = form->grid();
+    for (const int row : {1, 2}) {
+        const QModelIndex at = grid->model()->index(row - 1, 1);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton,
+                          row == 1 ? Qt::NoModifier : Qt::ControlModifier,
+                          grid->visualRect(at).center());
+    }
+    const int before = desk.printerChoices;
+    click(form, "Reprint");
+    QCOMPARE(desk.printerChoices, before + 1);
+    QCOMPARE(desk.read("printlabels.txt"), recordline::encode(Awkward[0]) +
+                                               recordline::encode(Awkward[0]) +
+                                               recordline::encode(Awkward[8]));
+    QCOMPARE(sharedRows(desk.shared).size(), Awkward.size());
 }
 
 // A job in shared mode writes the table, this desk's name beside each consignment, and no
@@ -371,6 +404,28 @@ void TestSharedHistory::serverStoppedMidJob()
     QCOMPARE(desk.waitingShown(), QString());
     QVERIFY(desk.printList({Awkward[4]}));
     QCOMPARE(sharedRows(desk.shared), (QStringList{"A1", "A2", "A3", "A4", "A5"}));
+}
+
+// A server that answers but cannot take the rows (another session holds the table) lets the
+// job go on after a few seconds, its consignments waiting; without a limit it would wait for
+// ever.
+void TestSharedHistory::stalledServerDoesNotHoldTheJob()
+{
+    REQUIRE_POSTGRES(PostgresCluster::instance());
+    SourceDesk desk;
+    desk.begin(Source::Postgres, {});
+    SharedDatabase holder(desk.shared);
+    QVERIFY(holder.open());
+    QSqlDatabase held = holder.database();
+    QVERIFY(held.transaction());
+    QSqlQuery lock(held);
+    QVERIFY(lock.exec("LOCK TABLE history IN ACCESS EXCLUSIVE MODE"));
+
+    QVERIFY(desk.printList({Awkward[0]}));
+    QCOMPARE(desk.waitingShown(), QStringLiteral("Shared history: 1 consignments waiting"));
+    QVERIFY(held.rollback());
+    QVERIFY(desk.printList({Awkward[1]}));
+    QCOMPARE(sharedRows(desk.shared), (QStringList{"A1", "A2"}));
 }
 
 void TestSharedHistory::waitingSentAtStartUp()

@@ -59,13 +59,9 @@ void Matches::append(const HistoryScanner::Fields& fields)
     }
 }
 
-Matches search(QIODevice& device, const Query& query)
+std::vector<Test> tests(const Query& query)
 {
-    struct Test {
-        int field;
-        QByteArray wanted;
-    };
-    std::vector<Test> tests;
+    std::vector<Test> out;
     const std::pair<int, const QString&> inputs[] = {{DeliverTo, query.deliverTo},
                                                      {PostCode, query.postCode},
                                                      {Items, query.items},
@@ -75,9 +71,14 @@ Matches search(QIODevice& device, const Query& query)
         // An empty input matches nothing, and neither does a character no file can hold.
         const auto wanted = codepage::toWindows1252Exactly(text);
         if (!text.isEmpty() && wanted)
-            tests.push_back({field, *wanted});
+            out.push_back({field, *wanted});
     }
+    return out;
+}
 
+Matches search(QIODevice& device, const Query& query)
+{
+    const std::vector<Test> tests = historysearch::tests(query);
     Matches matches;
     if (tests.empty())
         return matches;

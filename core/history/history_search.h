@@ -40,6 +40,14 @@ struct Query {
     QString date;
 };
 
+// An input a search tests: the field it is compared with and its text as the file's bytes.
+// An empty input, or one holding a character no file can hold, tests nothing.
+struct Test {
+    int field;
+    QByteArray wanted;
+};
+std::vector<Test> tests(const Query& query);
+
 // The records a search found, in file order, each field as the screen shows it (empty ones
 // as EmptyField). Kept as the file's bytes in one block, so memory grows with the matches.
 class Matches

@@ -35,8 +35,7 @@ QString column(int field)
     return QLatin1Char('"') + SharedDatabase::historyColumns()[field] + QLatin1Char('"');
 }
 
-// A field as history.txt would give it back. The server's text cannot hold
-// U+0000 at all.
+// A field as history.txt would give it back. The server's text cannot hold U+0000 at all.
 QString asFileHolds(const QString& text)
 {
     QString out = codepage::fromWindows1252(codepage::toWindows1252(recordline::storable(text)));
@@ -44,8 +43,8 @@ QString asFileHolds(const QString& text)
     return out;
 }
 
-// The record lines of a query's rows, made as they are read, so that the
-// history is never held whole in memory.
+// The record lines of a query's rows, made as they are read, so that the history is never held
+// whole in memory.
 class QueryLines : public QIODevice
 {
 public:
@@ -147,25 +146,16 @@ historysearch::PickLists SharedHistory::pickLists()
 
 historysearch::Matches SharedHistory::search(const historysearch::Query& query)
 {
-    // The file's rules: an empty input finds nothing, nor does one no file could
-    // hold; the marker finds the empty fields, and the fields that hold the
-    // marker itself.
+    // The marker finds the empty fields, and the fields that hold the marker itself.
     QStringList tests;
     QVariantList values;
-    const std::pair<int, const QString&> inputs[] = {{DeliverTo, query.deliverTo},
-                                                     {PostCode, query.postCode},
-                                                     {Items, query.items},
-                                                     {ConsigNo, query.consigNo},
-                                                     {Date, query.date}};
-    for (const auto& [field, text] : inputs) {
-        if (text.isEmpty() || !codepage::toWindows1252Exactly(text) || text.contains(QChar(0)))
+    for (const historysearch::Test& test : historysearch::tests(query)) {
+        // The server's text holds no U+0000, and a bound value would end at it.
+        if (test.wanted.contains('\0'))
             continue;
-        if (text == QLatin1String(historysearch::EmptyField)) {
-            tests << QStringLiteral("%1 IN ('', ?)").arg(column(field));
-        } else {
-            tests << QStringLiteral("%1 = ?").arg(column(field));
-        }
-        values << text;
+        const bool marker = test.wanted == QByteArrayView(historysearch::EmptyField);
+        tests << QString::fromLatin1(marker ? "%1 IN ('', ?)" : "%1 = ?").arg(column(test.field));
+        values << codepage::fromWindows1252(test.wanted);
     }
     historysearch::Matches matches;
     if (tests.isEmpty())
@@ -240,8 +230,7 @@ bool SharedHistory::send(const std::vector<DispatchRecord>& records)
         m_error = db.errorString();
         return false;
     }
-    // What waits goes first, so that the table keeps the order the labels were
-    // printed in.
+    // What waits goes first, so that the table keeps the order the labels were printed in.
     std::vector<DispatchRecord> all;
     {
         QFile file(m_outbox.path());
@@ -277,6 +266,10 @@ bool SharedHistory::send(const std::vector<DispatchRecord>& records)
     if (!connection.transaction())
         return failed(connection.lastError());
     QSqlQuery q(connection);
+    // A server that answers but stalls (a lock held elsewhere) must not hold the job either.
+    if (!q.exec(QStringLiteral("SET LOCAL statement_timeout = %1")
+                    .arg(SharedDatabase::ConnectTimeoutSeconds * 1000)))
+        return failed(q.lastError());
     QString marks = QStringLiteral("?");
     for (int i = 1; i <= DispatchRecord::FieldCount; ++i)
         marks += QStringLiteral(",?");

@@ -8,23 +8,19 @@
 
 class SharedDatabase;
 
-// The history in the shared database's `history` table, which every desk
-// appends to.
+// The history in the shared database's `history` table, which every desk appends to.
 //
-// Use: SharedHistory h(SharedSettings::load(folder), outboxPath(folder),
-// deskName(folder)); then as any HistorySource. Each call connects afresh
-// (within 3 s) and closes again.
+// Use: SharedHistory h(SharedSettings::load(folder), outboxPath(folder), deskName(folder)); then as
+// any HistorySource. Each call connects afresh (within 3 s) and closes again.
 //
-// Printing never waits on the network for longer than that: a job whose
-// consignments cannot be written to the server (not reachable, or refusing
-// them) puts them in the outbox, a record-line file in the data folder appended
-// as history.txt is. The next job, or start-up, that reaches the server sends
-// the outbox first, in order, in the same transaction as its own consignments;
-// the outbox is emptied only after the commit.
+// Printing never waits on the network for longer than that: a job whose consignments cannot be
+// written to the server (not reachable, or refusing them) puts them in the outbox, a record-line
+// file in the data folder appended as history.txt is. The next job, or start-up, that reaches the
+// server sends the outbox first, in order, in the same transaction as its own consignments; the
+// outbox is emptied only after the commit.
 //
-// Fields are kept as history.txt would hold them (a double quote as a single
-// one, a letter Windows-1252 lacks as "?"), so the file's matching rules hold
-// unchanged.
+// Fields are kept as history.txt would hold them (a double quote as a single one, a letter
+// Windows-1252 lacks as "?"), so the file's matching rules hold unchanged.
 class SharedHistory : public HistorySource
 {
 public:
@@ -48,14 +44,12 @@ public:
     // Sends what waits in the outbox; true when nothing waits any more.
     bool sendOutbox();
 
-    // Why the last call could not use the server, in plain words; empty when it
-    // could.
+    // Why the last call could not use the server, in plain words; empty when it could.
     QString error() const override { return m_error; }
 
 private:
-    // Writes the outbox's records, then these, in one transaction; empties the
-    // outbox after the commit. False (and nothing written) when the server did
-    // not take them.
+    // Writes the outbox's records, then these, in one transaction; empties the outbox after the
+    // commit. False (and nothing written) when the server did not take them.
     bool send(const std::vector<DispatchRecord>& records);
 
     SharedSettings m_settings;
