@@ -1,4 +1,10 @@
-#include <QElapsedTimer>
+#include <QAbstractButton>
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -7,9 +13,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "core/customers/customer_source.h"
+#include "core/customers/shared_customer_source.h"
+#include "core/dispatch/record_line.h"
 #include "core/shared/shared_database.h"
 #include "core/shared/shared_settings.h"
+#include "dialog_hook.h"
+#include "keyboard_access.h"
 #include "postgres_cluster.h"
+#include "screen_tools.h"
+#include "screens/shell/mdi_form1.h"
+#include "test_desk.h"
 
 namespace
 {
@@ -51,6 +65,90 @@ private:
     int m_port = 0;
 };
 
+// The customer screen of a running desk.
+struct CustomerScreen {
+    TestDesk& desk;
+    QWidget* screen = nullptr;
+
+    explicit CustomerScreen(TestDesk& d) : desk(d)
+    {
+        if (!desk.app)
+            desk.start();
+        (void)QTest::qWaitForWindowActive(desk.app->mainWindow());
+        desk.messages.clear();
+        desk.screens().openMaximized(QStringLiteral("Customer"));
+        screen = desk.screens().ifOpen(QStringLiteral("Customer"));
+    }
+    template <class T> T* child(const char* name) const
+    {
+        T* w = screen->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QLineEdit* box(int column) const
+    {
+        return screen->findChild<QLineEdit*>(QStringLiteral("Text%1").arg(column + 1));
+    }
+    void click(const char* name) const
+    {
+        QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton);
+    }
+    void close() { desk.screens().closeIfOpen(QStringLiteral("Customer")); }
+};
+
+// Opens "Shared Database" from the menu bar as a user does, runs work on it, then closes it.
+void withDialog(TestDesk& desk, const std::function<void(QDialog*)>& work)
+{
+    if (!desk.app) {
+        desk.start();
+        desk.messages.clear(); // what start-up said about its own files
+    }
+    QAction* entry = nullptr;
+    for (QAction* a : desk.app->mainWindow()->menuBar()->actions())
+        if (a->objectName() == QStringLiteral("mnuShared"))
+            entry = a;
+    QVERIFY(entry);
+    QCOMPARE(entry->text(), QStringLiteral("&Shared Database..."));
+    bool ran = false;
+    whenDialogShows([&](QDialog* dialog) {
+        ran = true;
+        work(dialog);
+        dialog->reject();
+    });
+    entry->trigger();
+    QVERIFY(ran);
+}
+
+// Replaces a box's text by typing, as a user does.
+void retype(QDialog* dialog, const char* box, const QString& text)
+{
+    auto* edit = dialog->findChild<QLineEdit*>(QString::fromLatin1(box));
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    screentools::keyClicks(edit, text);
+}
+
+void press(QDialog* dialog, const char* button)
+{
+    auto* b = dialog->findChild<QAbstractButton*>(QString::fromLatin1(button));
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+QStringList localNames(const QString& path)
+{
+    CustomerSource source;
+    source.setDatabaseName(path);
+    source.Refresh();
+    QStringList names;
+    for (const CustomerRecord& r : source.readAll())
+        names << r[CustomerRecord::Name];
+    return names;
+}
+
 } // namespace
 
 class TestShared : public QObject
@@ -67,6 +165,15 @@ private slots:
     void unreachableServerSaysSo_data();
     void unreachableServerSaysSo();
     void passwordComesFromThePasswordFile();
+
+    void customerScreenWorksOnTheSharedList();
+    void unreachableSharedListOffersLocalCustomersReadOnly();
+
+    void dialogFromTheMenuInVisualOrder();
+    void dialogTestsSwitchesAndKeepsNoPassword();
+    void copyAddsOnlyWhatIsNotThere();
+    void serverStoppedKeepsTheTypedCustomer();
+    void twoDesksAddCustomersAtOnce();
 };
 
 void TestShared::settingsKeptBesideOtherSections()
@@ -81,6 +188,7 @@ void TestShared::settingsKeptBesideOtherSections()
     s.port = 6543;
     s.database = QStringLiteral("desk's data");
     s.user = QStringLiteral("Renée");
+    s.desk = QStringLiteral("Packing bench 2");
     QString error;
     QVERIFY2(s.save(dir.path(), &error), qPrintable(error));
     QCOMPARE(SharedSettings::load(dir.path()), s);
@@ -245,6 +353,282 @@ void TestShared::passwordComesFromThePasswordFile()
     }
     qunsetenv("PGPASSFILE");
     QVERIFY(!readFile(desk.filePath(SharedSettings::fileName())).contains("s3cret"));
+}
+
+void TestShared::customerScreenWorksOnTheSharedList()
+{
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    const SharedSettings s = pg.newDatabase();
+    TestDesk one;
+    TestDesk two;
+    QString error;
+    QVERIFY(s.save(one.folder.path(), &error));
+    QVERIFY(s.save(two.folder.path(), &error));
+
+    CustomerScreen first(one);
+    QVERIFY(first.screen);
+    QVERIFY(one.messages.texts().isEmpty());
+    first.click("Command6");
+    screentools::keyClicks(first.box(CustomerRecord::Name), QStringLiteral("O'Neil & Søn 100%_"));
+    screentools::keyClicks(first.box(CustomerRecord::Town), QStringLiteral("Zürich"));
+    first.close();
+    QCOMPARE(one.messages.texts(), QStringList());
+    QString out;
+    QVERIFY(pg.psql(s.database, QStringLiteral("SELECT name, town FROM customers"), &out));
+    QCOMPARE(out, QStringLiteral("O'Neil & Søn 100%_|Zürich"));
+    QVERIFY(localNames(one.file(QStringLiteral("db1.mdb"))).isEmpty());
+
+    // The other desk sees it when its screen opens, and finds it whatever the case.
+    CustomerScreen second(two);
+    QVERIFY(second.screen);
+    QCOMPARE(second.box(CustomerRecord::Name)->text(), QStringLiteral("O'Neil & Søn 100%_"));
+    QCOMPARE(second.child<QLabel>("Label2")->text(), QStringLiteral("1 of 1"));
+}
+
+void TestShared::unreachableSharedListOffersLocalCustomersReadOnly()
+{
+    if (!SharedDatabase::driverAvailable())
+        QSKIP("no PostgreSQL driver for Qt");
+    TestDesk desk;
+    {
+        CustomerSource local;
+        local.setDatabaseName(desk.file(QStringLiteral("db1.mdb")));
+        QVERIFY(local.Refresh());
+        CustomerRecord r;
+        r[CustomerRecord::Name] = QStringLiteral("Local One");
+        QVERIFY(local.appendAll({r, r}));
+    }
+    SharedSettings s;
+    s.shared = true;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = SilentServer().port(); // nothing listens there any more
+    s.database = QStringLiteral("tavrolet");
+    QString error;
+    QVERIFY(s.save(desk.folder.path(), &error));
+
+    CustomerScreen screen(desk);
+    QVERIFY(screen.screen);
+    QCOMPARE(desk.messages.shown().size(), 1);
+    QVERIFY2(desk.messages.texts().first().startsWith(
+                 QStringLiteral("The shared database cannot be reached: ")),
+             qPrintable(desk.messages.texts().first()));
+    QVERIFY(desk.messages.texts().first().endsWith(
+        QStringLiteral("This desk's own customers are shown, read-only.")));
+    QCOMPARE(screen.box(CustomerRecord::Name)->text(), QStringLiteral("Local One"));
+    for (const char* name : {"Command6", "Command3", "ImportButton"})
+        QVERIFY2(!screen.child<QAbstractButton>(name)->isEnabled(), name);
+    QVERIFY(screen.child<QAbstractButton>("AddOneButton")->isEnabled());
+    screen.click("AddOneButton");
+    QCOMPARE(screen.child<QLabel>("Label2")->text(), QStringLiteral("2 of 2"));
+    // Enter on the focused Add button does nothing either.
+    QTest::keyClick(screen.child<QAbstractButton>("Command6"), Qt::Key_Return);
+    screen.close();
+    QCOMPARE(localNames(desk.file(QStringLiteral("db1.mdb"))),
+             QStringList({"Local One", "Local One"}));
+}
+
+void TestShared::dialogFromTheMenuInVisualOrder()
+{
+    TestDesk desk;
+    withDialog(desk, [&](QDialog* dialog) {
+        QCOMPARE(dialog->objectName(), QStringLiteral("SharedDb"));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Shared Database"));
+        const QStringList order{"HostText",       "PortText",   "DatabaseText",
+                                "UserText",       "TestButton", "UseSharedButton",
+                                "UseLocalButton", "CopyButton", "CloseButton"};
+        QCOMPARE(keyboardaccess::tabChain(dialog), order);
+        QStringList names;
+        for (QWidget* w : dialog->findChildren<QWidget*>())
+            if (!w->objectName().isEmpty() && !w->objectName().startsWith(u"qt_"))
+                names << w->objectName();
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+        // Laid out from top to bottom in that order.
+        for (qsizetype i = 1; i < order.size(); ++i)
+            QVERIFY(dialog->findChild<QWidget*>(order[i - 1])->y() <
+                    dialog->findChild<QWidget*>(order[i])->y());
+        QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("PasswordNote"))
+                    ->text()
+                    .contains(QStringLiteral("password file")));
+    });
+}
+
+void TestShared::dialogTestsSwitchesAndKeepsNoPassword()
+{
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    const SharedSettings local = pg.newDatabase();
+    const QString password = QStringLiteral("Pa55-wörd'%_");
+    QVERIFY(pg.createUser(local.database, QStringLiteral("clerk"), password));
+    QTemporaryDir home;
+    const QString pgpass = home.filePath(QStringLiteral("pgpass"));
+    writeFile(pgpass, QStringLiteral("127.0.0.1:%1:%2:clerk:%3\n")
+                          .arg(pg.port())
+                          .arg(local.database, password)
+                          .toUtf8());
+    QFile::setPermissions(pgpass, QFile::ReadOwner | QFile::WriteOwner);
+    qputenv("PGPASSFILE", pgpass.toUtf8());
+
+    TestDesk desk;
+    withDialog(desk, [&](QDialog* dialog) {
+        retype(dialog, "HostText", QStringLiteral("127.0.0.1"));
+        retype(dialog, "PortText", QString::number(pg.port()));
+        retype(dialog, "DatabaseText", local.database);
+        retype(dialog, "UserText", QStringLiteral("clerk"));
+        press(dialog, "TestButton");
+        QCOMPARE(desk.messages.shown().size(), 1);
+        QVERIFY2(desk.messages.texts().last().startsWith(QStringLiteral("Connected to the ")),
+                 qPrintable(desk.messages.texts().last()));
+        press(dialog, "UseSharedButton");
+        QVERIFY(SharedSettings::load(desk.folder.path()).shared);
+        // A wrong user is told in the server's words.
+        retype(dialog, "UserText", QStringLiteral("nobody"));
+        press(dialog, "TestButton");
+        QCOMPARE(desk.messages.shown().last().icon, MessageService::Icon::Exclamation);
+        QVERIFY2(desk.messages.texts().last().contains(QStringLiteral("cannot be reached")),
+                 qPrintable(desk.messages.texts().last()));
+    });
+    qunsetenv("PGPASSFILE");
+    const SharedSettings kept = SharedSettings::load(desk.folder.path());
+    QCOMPARE(kept.user, QStringLiteral("clerk")); // only what a button saved
+    QCOMPARE(kept.port, pg.port());
+
+    withDialog(desk, [&](QDialog* dialog) { press(dialog, "UseLocalButton"); });
+    QVERIFY(!SharedSettings::load(desk.folder.path()).shared);
+    // No file the program wrote holds the password.
+    for (const QFileInfo& f : QDir(desk.folder.path()).entryInfoList(QDir::Files))
+        QVERIFY2(!readFile(f.filePath()).contains("Pa55"), qPrintable(f.fileName()));
+}
+
+void TestShared::copyAddsOnlyWhatIsNotThere()
+{
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    SharedSettings s = pg.newDatabase();
+    auto customer = [](const QString& name, const QString& town) {
+        CustomerRecord r;
+        r[CustomerRecord::Name] = name;
+        r[CustomerRecord::Town] = town;
+        return r;
+    };
+    auto consignment = [](const QString& no, const QString& to) {
+        QStringList f(DispatchRecord::FieldCount);
+        f[0] = no;
+        f[1] = to;
+        return DispatchRecord::fromFields(f);
+    };
+    auto prepare = [&](TestDesk& desk, const QString& name, const QList<CustomerRecord>& customers,
+                       const QList<DispatchRecord>& history) {
+        CustomerSource local;
+        local.setDatabaseName(desk.file(QStringLiteral("db1.mdb")));
+        QVERIFY(local.Refresh());
+        QVERIFY(local.appendAll(customers));
+        for (const DispatchRecord& r : history)
+            recordline::append(desk.file(QStringLiteral("history.txt")), r);
+        s.desk = name;
+        QString error;
+        QVERIFY(s.save(desk.folder.path(), &error));
+    };
+    TestDesk one;
+    TestDesk two;
+    prepare(one, QStringLiteral("Desk 1"),
+            {customer("Åsa's \"Shop\"", "Leeds"), customer("100% _Cotton", "York"),
+             customer("Åsa's \"Shop\"", "Leeds")},
+            {consignment("1", "Åsa"), consignment("2", "Bob"), consignment("2", "Bob")});
+    prepare(
+        two, QStringLiteral("Desk 2"),
+        {customer("100% _Cotton", "York"), customer("100% _cotton", "York"), customer("Zed", "")},
+        {consignment("1", "Åsa")});
+    const QByteArray db1 = readFile(one.file(QStringLiteral("db1.mdb")));
+    const QByteArray history1 = readFile(one.file(QStringLiteral("history.txt")));
+
+    const auto copy = [&](TestDesk& desk) {
+        desk.messages.clear();
+        withDialog(desk, [&](QDialog* dialog) { press(dialog, "CopyButton"); });
+        return desk.messages.texts().join(u'|');
+    };
+    QCOMPARE(copy(one), QStringLiteral("Customers: 2 of 3 added (the others were there already).\n"
+                                       "History: 3 of 3 consignments added (the others were there "
+                                       "already).\nThis desk's own files are unchanged."));
+    QCOMPARE(copy(one), QStringLiteral("Customers: 0 of 3 added (the others were there already).\n"
+                                       "History: 0 of 3 consignments added (the others were there "
+                                       "already).\nThis desk's own files are unchanged."));
+    QVERIFY(copy(two).startsWith(QStringLiteral("Customers: 2 of 3 added (the others were there "
+                                                "already).\nHistory: 1 of 1 consignments added")));
+    QCOMPARE(readFile(one.file(QStringLiteral("db1.mdb"))), db1);
+    QCOMPARE(readFile(one.file(QStringLiteral("history.txt"))), history1);
+    QString out;
+    QVERIFY(pg.psql(s.database,
+                    QStringLiteral("SELECT string_agg(name || '/' || town, ',' ORDER BY id) FROM "
+                                   "customers"),
+                    &out));
+    QCOMPARE(out, QStringLiteral("Åsa's \"Shop\"/Leeds,100% _Cotton/York,100% _cotton/York,Zed/"));
+    QVERIFY(pg.psql(s.database,
+                    QStringLiteral("SELECT string_agg(desk || ':' || no || deliverto, ',' ORDER BY "
+                                   "id) FROM history"),
+                    &out));
+    QCOMPARE(out, QStringLiteral("Desk 1:1Åsa,Desk 1:2Bob,Desk 1:2Bob,Desk 2:1Åsa"));
+}
+
+void TestShared::serverStoppedKeepsTheTypedCustomer()
+{
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    const SharedSettings s = pg.newDatabase();
+    SharedCustomerSource source(s);
+    QVERIFY(source.Refresh());
+    source.AddNew();
+    source.setNewField(CustomerRecord::Name, QStringLiteral("Typed while down"));
+    QVERIFY(pg.stop());
+    QVERIFY(!source.storeNew());
+    QVERIFY(source.isAdding());
+    QVERIFY2(!source.errorString().isEmpty(), "no reason given");
+    QCOMPARE(source.current()[CustomerRecord::Name], QStringLiteral("Typed while down"));
+    QVERIFY(pg.start());
+    // Stored once the server is back, once.
+    QVERIFY2(source.storeNew(), qPrintable(source.errorString()));
+    QVERIFY(source.storeNew());
+    QString out;
+    QVERIFY(pg.psql(s.database, QStringLiteral("SELECT count(*), max(name) FROM customers"), &out));
+    QCOMPARE(out, QStringLiteral("1|Typed while down"));
+}
+
+void TestShared::twoDesksAddCustomersAtOnce()
+{
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    const SharedSettings s = pg.newDatabase();
+    {
+        SharedDatabase db(s); // made before the desks start, as the first desk would
+        QVERIFY(db.open());
+    }
+    QProcess desks[2];
+    for (int i = 0; i < 2; ++i) {
+        desks[i].setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        desks[i].start(QStringLiteral(TAVROLET_SHARED_WORKER),
+                       {s.host, QString::number(s.port), s.database, s.user,
+                        QStringLiteral("Desk%1 'Ltd' %_ ").arg(i + 1), QStringLiteral("200")});
+    }
+    for (QProcess& desk : desks) {
+        QVERIFY(desk.waitForFinished(240000));
+        QCOMPARE(desk.exitCode(), 0);
+    }
+    QString out;
+    QVERIFY(pg.psql(s.database,
+                    QStringLiteral("SELECT count(*), count(DISTINCT name), count(DISTINCT id) FROM "
+                                   "customers"),
+                    &out));
+    QCOMPARE(out, QStringLiteral("400|400|400"));
+    // Each desk's customers in the order it added them.
+    SharedCustomerSource source(s);
+    QVERIFY(source.Refresh());
+    QStringList desk1;
+    for (const CustomerRecord& r : source.readAll())
+        if (r[CustomerRecord::Name].startsWith(QStringLiteral("Desk1")))
+            desk1 << r[CustomerRecord::Name];
+    QCOMPARE(desk1.size(), 200);
+    QCOMPARE(desk1.first(), QStringLiteral("Desk1 'Ltd' %_ 1"));
+    QCOMPARE(desk1.last(), QStringLiteral("Desk1 'Ltd' %_ 200"));
 }
 
 QTEST_MAIN(TestShared)

@@ -134,6 +134,16 @@ void SharedDatabase::close()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
+bool SharedDatabase::ensureOpen()
+{
+    if (isOpen()) {
+        QSqlQuery probe(database());
+        if (probe.exec(QStringLiteral("SELECT 1")))
+            return true;
+    }
+    return open();
+}
+
 bool SharedDatabase::fail(const QString& doing, const QSqlError& error)
 {
     m_failure = Failed;

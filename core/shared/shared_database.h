@@ -43,6 +43,9 @@ public:
     bool open();
     bool isOpen() const;
     void close();
+    // Open and still answering, or opened afresh: a server that went away and came back is
+    // reached again (the driver does not notice a lost connection by itself).
+    bool ensureOpen();
 
     // The open connection (invalid before open() succeeded).
     QSqlDatabase database() const;

@@ -1,6 +1,7 @@
 #include "core/shared/shared_settings.h"
 
 #include <QDir>
+#include <QSysInfo>
 
 #include "core/common/checked_save.h"
 #include "core/printing/ini_text.h"
@@ -14,6 +15,7 @@ const QString Host = QStringLiteral("Host");
 const QString Port = QStringLiteral("Port");
 const QString Database = QStringLiteral("Database");
 const QString User = QStringLiteral("User");
+const QString Desk = QStringLiteral("Desk");
 const QString SharedMode = QStringLiteral("shared");
 const QString LocalMode = QStringLiteral("local");
 
@@ -32,6 +34,9 @@ SharedSettings SharedSettings::load(const QString& dataFolder)
     s.host = doc.value(Section, Host);
     s.database = doc.value(Section, Database);
     s.user = doc.value(Section, User);
+    s.desk = doc.value(Section, Desk);
+    if (s.desk.isEmpty())
+        s.desk = QSysInfo::machineHostName();
     bool ok = false;
     const int port = doc.value(Section, Port).trimmed().toInt(&ok);
     if (ok && port > 0 && port <= 65535)
@@ -53,5 +58,7 @@ bool SharedSettings::save(const QString& dataFolder, QString* error) const
     entries.append({Section, Port, QString::number(port)});
     entries.append({Section, Database, database});
     entries.append({Section, User, user});
+    if (!desk.isEmpty())
+        entries.append({Section, Desk, desk});
     return CheckedSave::save(path, initext::format(entries), error);
 }

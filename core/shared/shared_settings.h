@@ -16,6 +16,8 @@ struct SharedSettings {
     int port = DefaultPort;
     QString database;
     QString user;
+    // This desk's name in the shared history; the computer's name unless the file gives one.
+    QString desk;
 
     static constexpr int DefaultPort = 5432;
     static const QString& fileName(); // "Settings.ini"

@@ -18,16 +18,18 @@
 #include <QRadioButton>
 #include <QStringListModel>
 
+#include "core/common/message_service.h"
+#include "core/common/twips.h"
 #include "core/customers/access_import.h"
 #include "core/customers/customer_csv.h"
-#include "screens/customers/customer_transfer.h"
-#include "screens/dispatch/quick.h"
+#include "core/customers/shared_customer_source.h"
+#include "core/shared/shared_settings.h"
 #include "screens/common/enter_key.h"
-#include "core/common/message_service.h"
 #include "screens/common/screen_layout.h"
 #include "screens/common/screens.h"
-#include "core/common/twips.h"
 #include "screens/common/typed_combo.h"
+#include "screens/customers/customer_transfer.h"
+#include "screens/dispatch/quick.h"
 
 namespace
 {
@@ -167,12 +169,27 @@ bool offerAccessImport(const QString& path, MessageService& messages)
 
 } // namespace
 
-Customer::Customer(Screens& screens) : m_screens(screens)
+Customer::Customer(Screens& screens) : m_screens(screens), m_source(pickSource())
 {
     setWindowTitle(QStringLiteral("Customer List"));
     setAutoFillBackground(true);
     layOut();
     open();
+}
+
+// Decided once, when the screen is created: another desk's additions appear when it is next
+// opened. A shared database that cannot be reached leaves this desk's own customers to look
+// at, not to change: what is added here would be missing from the shared list.
+CustomerRecordSource& Customer::pickSource()
+{
+    const SharedSettings settings = SharedSettings::load(m_screens.seams().dataFolder);
+    if (!settings.shared)
+        return m_local;
+    m_shared = std::make_unique<SharedCustomerSource>(settings);
+    if (m_shared->Refresh() || !m_shared->unreachable())
+        return *m_shared;
+    m_readOnly = true;
+    return m_local;
 }
 
 Customer::~Customer()
@@ -236,7 +253,8 @@ void Customer::layOut()
     auto* exportButton =
         button(frame2, "ExportButton", "Export...", twips::rect(120, 2520, 1455, 480));
     connect(importButton, &QPushButton::clicked, this, [this] {
-        if (storeTyped() && customertransfer::importCustomers(this, m_screens, m_source))
+        if (!m_readOnly && storeTyped() &&
+            customertransfer::importCustomers(this, m_screens, m_source))
             open();
     });
     connect(exportButton, &QPushButton::clicked, this,
@@ -366,14 +384,26 @@ void Customer::orderTabs()
 void Customer::open()
 {
     const QString path = m_screens.seams().dataFile(QStringLiteral("db1.mdb"));
-    const bool toldAboutAccess = offerAccessImport(path, m_screens.messages());
-    m_source.setDatabaseName(path);
+    if (m_readOnly) {
+        m_screens.messages().show(
+            QStringLiteral("The shared database cannot be reached: %1. This desk's own "
+                           "customers are shown, read-only.")
+                .arg(m_shared->errorString()),
+            Warning, MessageService::Icon::Exclamation);
+        for (const char* name : {"Command6", "Command3", "ImportButton"})
+            findChild<QWidget*>(QString::fromLatin1(name))->setEnabled(false);
+    }
+    const bool toldAboutAccess =
+        &m_source == &m_local && offerAccessImport(path, m_screens.messages());
+    m_local.setDatabaseName(path);
     // The source knows its count at once: no trip to the last record is needed first.
     QStringList names;
     QStringList postCodes;
+    const QString listName =
+        &m_source == &m_local ? QFileInfo(path).fileName() : QStringLiteral("(shared)");
     if (!(m_source.Refresh() && m_source.readSearchLists(names, postCodes)) && !toldAboutAccess)
         m_screens.messages().show(QStringLiteral("The customer list %1 cannot be opened: %2.")
-                                      .arg(QFileInfo(path).fileName(), m_source.errorString()),
+                                      .arg(listName, m_source.errorString()),
                                   Warning, MessageService::Icon::Exclamation);
     fillList(m_combo2, std::move(names), QStringLiteral("Name"));
     fillList(m_combo3, std::move(postCodes), QStringLiteral("Post Code / ZIP"));
@@ -414,7 +444,7 @@ void Customer::ShowPosition()
 {
     // The bound boxes follow the current record.
     showCurrent();
-    m_delete->setEnabled(true);
+    m_delete->setEnabled(!m_readOnly);
     const int count = m_source.RecordCount();
     if (count == 1) {
         for (QPushButton* b : {m_first, m_lessOne, m_addOne, m_last, m_delete})
@@ -533,7 +563,7 @@ void Customer::numberChosen(int index)
 
 void Customer::addClicked()
 {
-    if (!storeTyped())
+    if (m_readOnly || !storeTyped())
         return;
     m_source.AddNew();
     for (QLineEdit* box : m_text) {
@@ -552,7 +582,7 @@ void Customer::addClicked()
 void Customer::deleteClicked()
 {
     // Nothing shown, nothing to delete.
-    if (!m_source.isAdding() && m_source.AbsolutePosition() < 0)
+    if (m_readOnly || (!m_source.isAdding() && m_source.AbsolutePosition() < 0))
         return;
     const auto answer =
         m_screens.messages().show(QStringLiteral("Do you want to DELETE this record?"), Warning,

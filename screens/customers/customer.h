@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include <QWidget>
 
@@ -13,6 +14,7 @@ class QPushButton;
 class QRadioButton;
 class QStringListModel;
 class Screens;
+class SharedCustomerSource;
 
 // The customer database screen: one customer at a time from db1.mdb, moved through, jumped
 // to by number, added, deleted, searched, and handed over to the dispatch entry screen.
@@ -51,8 +53,15 @@ private:
     void handOver();
     void closeScreen();
 
+    CustomerRecordSource& pickSource();
+
     Screens& m_screens;
-    CustomerSource m_source;
+    // The shared database when this desk uses one and it can be reached; otherwise db1.mdb,
+    // read-only when the shared database was chosen but cannot be reached.
+    CustomerSource m_local;
+    std::unique_ptr<SharedCustomerSource> m_shared;
+    bool m_readOnly = false;
+    CustomerRecordSource& m_source;
 
     std::array<QLineEdit*, CustomerRecord::ColumnCount> m_text = {};
     std::array<QRadioButton*, 7> m_option = {};

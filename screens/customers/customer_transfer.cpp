@@ -2,12 +2,12 @@
 
 #include <QDir>
 
+#include "core/common/message_service.h"
 #include "core/customers/customer_csv.h"
-#include "screens/customers/customer_import_preview.h"
 #include "core/customers/customer_source.h"
 #include "screens/common/file_chooser.h"
-#include "core/common/message_service.h"
 #include "screens/common/screens.h"
+#include "screens/customers/customer_import_preview.h"
 
 namespace customertransfer
 {
@@ -23,7 +23,7 @@ void warn(Screens& screens, const QString& text)
 
 } // namespace
 
-bool importCustomers(QWidget* parent, Screens& screens, CustomerSource& source)
+bool importCustomers(QWidget* parent, Screens& screens, CustomerRecordSource& source)
 {
     const QString path =
         FileChooser::of(screens.seams().files)
@@ -48,7 +48,7 @@ bool importCustomers(QWidget* parent, Screens& screens, CustomerSource& source)
     return true;
 }
 
-void exportCustomers(QWidget* parent, Screens& screens, const CustomerSource& source)
+void exportCustomers(QWidget* parent, Screens& screens, const CustomerRecordSource& source)
 {
     const QString path =
         FileChooser::of(screens.seams().files)

@@ -1,6 +1,6 @@
 #pragma once
 
-class CustomerSource;
+class CustomerRecordSource;
 class QWidget;
 class Screens;
 
@@ -10,8 +10,8 @@ namespace customertransfer
 
 // Reads a CSV file the user chooses, shows what it holds and, once the user agrees, appends
 // every customer in one transaction. True when customers were added.
-bool importCustomers(QWidget* parent, Screens& screens, CustomerSource& source);
+bool importCustomers(QWidget* parent, Screens& screens, CustomerRecordSource& source);
 // Writes every customer, in record order, to a CSV file the user chooses.
-void exportCustomers(QWidget* parent, Screens& screens, const CustomerSource& source);
+void exportCustomers(QWidget* parent, Screens& screens, const CustomerRecordSource& source);
 
 } // namespace customertransfer

@@ -29,6 +29,7 @@
 #include "screens/printing/printer_adjust.h"
 #include "screens/printing/qt_printer_facility.h"
 #include "screens/settings/form2.h"
+#include "screens/settings/shared_db.h"
 #include "screens/settings/timer_form.h"
 #include "screens/shell/mdi_form1.h"
 #include "screens/warnings/opt_warn.h"
@@ -38,6 +39,8 @@ void defineScreens(Screens& screens)
 {
     screens.define(QStringLiteral("Form2"), Screens::Kind::Dialog,
                    [](Screens& s) { return new Form2(s); });
+    screens.define(QStringLiteral("SharedDb"), Screens::Kind::Dialog,
+                   [](Screens& s) { return new SharedDb(s); });
     screens.define(QStringLiteral("Flex"), Screens::Kind::Child,
                    [](Screens& s) { return new Flex(s); });
     screens.define(QStringLiteral("Quick"), Screens::Kind::Child,

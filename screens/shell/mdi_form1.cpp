@@ -152,6 +152,8 @@ void MDIForm1::buildMenus()
     action(menuBar(), "TimerClick", QStringLiteral("&Timer"), [this] { openTimerDialog(false); });
     action(menuBar(), "mnuAbout", QStringLiteral("&Company Details"),
            [this] { m_screens.execDialog(QStringLiteral("Form2")); });
+    action(menuBar(), "mnuShared", QStringLiteral("&Shared Database..."),
+           [this] { m_screens.execDialog(QStringLiteral("SharedDb")); });
     action(menuBar(), "mnuHelp", QStringLiteral("&Help"), [this] {
         m_screens.messages().show(
             QStringLiteral("Help files and telephone support can be found at ") + makerWebAddress(),
