@@ -13,6 +13,7 @@
 
 #include "core/common/flex_grid_model.h"
 #include "core/common/seams.h"
+#include "core/customers/shared_customer_source.h"
 #include "core/dispatch/label_job.h"
 #include "core/dispatch/record_line.h"
 #include "core/history/desk_history.h"
@@ -96,13 +97,14 @@ struct SourceDesk : TestDesk {
         source = from;
         if (source == Source::Postgres) {
             shared = PostgresCluster::instance().newDatabase();
+            shared.desk = QStringLiteral("Bench O'Neil");
             QString error;
             if (!shared.save(folder.path(), &error))
                 qFatal("cannot keep the settings: %s", qPrintable(error));
             SharedDatabase db(shared);
             if (!db.open())
                 qFatal("cannot set the database up: %s", qPrintable(db.errorString()));
-            SharedHistory(shared, SharedHistory::outboxPath(folder.path()), "test desk")
+            SharedHistory(shared, SharedHistory::outboxPath(folder.path()))
                 .append(dispatchRecords(history));
         } else {
             FileHistory(file("history.txt")).append(dispatchRecords(history));
@@ -343,9 +345,8 @@ void TestSharedHistory::printingWritesTheSharedTable()
     desk.begin(Source::Postgres, {});
     QVERIFY(desk.printList({Awkward[1], Awkward[5]}));
     QCOMPARE(sharedRows(desk.shared, "consigno, deliverto, desk"),
-             (QStringList{"A2|O'Brien & Sons|" + SharedHistory::deskName(desk.folder.path()),
-                          QStringLiteral("A6|Zo\u00eb \u00c6r\u00f8 \u20ac|") +
-                              SharedHistory::deskName(desk.folder.path())}));
+             (QStringList{"A2|O'Brien & Sons|Bench O'Neil",
+                          QStringLiteral("A6|Zo\u00eb \u00c6r\u00f8 \u20ac|Bench O'Neil")}));
     QVERIFY(!QFile::exists(desk.file("history.txt")));
     QCOMPARE(desk.read("printlabels.txt").count("\r\n"), 5);
     QCOMPARE(desk.waitingShown(), QString());
@@ -446,16 +447,18 @@ void TestSharedHistory::waitingSentAtStartUp()
     QCOMPARE(desk.waitingShown(), QString());
 }
 
-// Two program processes, each with its own data folder, print 500 consignments at the same
-// time, one job each: every consignment is in the table once.
+// Two program processes, each with its own data folder, print 500 consignments and add 200
+// customers at the same time, one job and one customer at a time: every consignment and every
+// customer is in the shared database once.
 void TestSharedHistory::twoDesksAtOnce()
 {
     PostgresCluster& pg = PostgresCluster::instance();
     REQUIRE_POSTGRES(pg);
-    const SharedSettings shared = pg.newDatabase();
+    SharedSettings shared = pg.newDatabase();
     QTemporaryDir folders[2];
     QProcess desks[2];
     for (int d = 0; d < 2; ++d) {
+        shared.desk = QStringLiteral("Desk %1").arg(QChar('P' + d));
         QString error;
         QVERIFY2(shared.save(folders[d].path(), &error), qPrintable(error));
         desks[d].setProcessChannelMode(QProcess::ForwardedChannels);
@@ -468,33 +471,50 @@ void TestSharedHistory::twoDesksAtOnce()
     }
     QCOMPARE(rowsOf(shared, "SELECT count(*), count(DISTINCT consigno) FROM history"),
              QStringList{"1000|1000"});
+    QCOMPARE(rowsOf(shared, "SELECT count(*), count(DISTINCT name) FROM customers"),
+             QStringList{"400|400"});
     // Each desk's consignments in the order it printed them.
     for (int d = 0; d < 2; ++d) {
-        const QStringList rows =
-            rowsOf(shared, "SELECT consigno FROM history WHERE desk = '" +
-                               SharedHistory::deskName(folders[d].path()) + "' ORDER BY id");
+        const QStringList rows = rowsOf(shared, QStringLiteral("SELECT consigno FROM history WHERE "
+                                                               "desk = 'Desk %1' ORDER BY id")
+                                                    .arg(QChar('P' + d)));
         QCOMPARE(rows.size(), 500);
         for (int i = 0; i < 500; ++i)
             QCOMPARE(rows[i], QStringLiteral("%1%2").arg(QChar('P' + d)).arg(i, 4, 10, QChar('0')));
+        QCOMPARE(SharedHistory::waiting(SharedHistory::outboxPath(folders[d].path())),
+                 qsizetype(0));
     }
-    QCOMPARE(SharedHistory::waiting(SharedHistory::outboxPath(folders[0].path())), qsizetype(0));
 }
 
-// One desk of twoDesksAtOnce: 500 one-consignment jobs, as "Print this label." runs them.
+// One desk of twoDesksAtOnce: 500 one-consignment jobs, as "Print this label." runs them, and
+// between them 200 customers added as the customer screen adds them.
 static int printDesk(const QString& folder, const QString& prefix)
 {
     Seams seams;
     seams.dataFolder = folder;
     seams.locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
+    SharedCustomerSource customers(SharedSettings::load(folder));
+    if (!customers.Refresh()) {
+        qWarning("no customers: %s", qPrintable(customers.errorString()));
+        return 1;
+    }
     for (int i = 0; i < 500; ++i) {
+        const QString number = QStringLiteral("%1%2").arg(prefix).arg(i, 4, 10, QChar('0'));
         const auto consignment = DispatchRecord::fromFields(
-            record("Desk " + prefix, "HU1 1AA", "1",
-                   QStringLiteral("%1%2").arg(prefix).arg(i, 4, 10, QChar('0')), "14/12/2026"));
+            record("Desk " + prefix, "HU1 1AA", "1", number, "14/12/2026"));
         try {
             labeljob::runSingleLabelJob(consignment, seams.locale,
                                         seams.dataFile("printlabels.txt"), *deskHistory(seams));
         } catch (const JobFailure& failure) {
             qWarning("job %d failed: %s", i, qPrintable(failure.message()));
+            return 1;
+        }
+        if (i % 5 >= 2)
+            continue;
+        customers.AddNew();
+        customers.setNewField(CustomerRecord::Name, "Customer " + number);
+        if (!customers.storeNew()) {
+            qWarning("customer %d not stored: %s", i, qPrintable(customers.errorString()));
             return 1;
         }
     }

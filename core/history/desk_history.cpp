@@ -10,8 +10,7 @@ std::unique_ptr<HistorySource> deskHistory(const Seams& seams)
     SharedSettings settings = SharedSettings::load(seams.dataFolder);
     if (settings.shared)
         return std::make_unique<SharedHistory>(std::move(settings),
-                                               SharedHistory::outboxPath(seams.dataFolder),
-                                               SharedHistory::deskName(seams.dataFolder));
+                                               SharedHistory::outboxPath(seams.dataFolder));
     return std::make_unique<FileHistory>(seams.dataFile(QStringLiteral("history.txt")));
 }
 
@@ -23,6 +22,5 @@ bool sendWaitingHistory(const Seams& seams)
     SharedSettings settings = SharedSettings::load(seams.dataFolder);
     if (!settings.shared)
         return false;
-    return SharedHistory(std::move(settings), outbox, SharedHistory::deskName(seams.dataFolder))
-        .sendOutbox();
+    return SharedHistory(std::move(settings), outbox).sendOutbox();
 }

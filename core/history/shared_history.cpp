@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSysInfo>
 #include <QVariant>
 
 #include "core/common/code_page.h"
@@ -89,8 +88,8 @@ private:
 
 } // namespace
 
-SharedHistory::SharedHistory(SharedSettings settings, QString outboxPath, QString desk)
-    : m_settings(std::move(settings)), m_outbox(std::move(outboxPath)), m_desk(std::move(desk))
+SharedHistory::SharedHistory(SharedSettings settings, QString outboxPath)
+    : m_settings(std::move(settings)), m_outbox(std::move(outboxPath))
 {
 }
 
@@ -99,11 +98,6 @@ SharedHistory::~SharedHistory() = default;
 QString SharedHistory::outboxPath(const QString& dataFolder)
 {
     return QDir(dataFolder).filePath(QStringLiteral("historyoutbox.txt"));
-}
-
-QString SharedHistory::deskName(const QString& dataFolder)
-{
-    return QSysInfo::machineHostName() + QLatin1Char(':') + QDir(dataFolder).absolutePath();
 }
 
 qsizetype SharedHistory::waiting(const QString& outboxPath)
@@ -279,7 +273,7 @@ bool SharedHistory::send(const std::vector<DispatchRecord>& records)
     for (const DispatchRecord& r : all) {
         for (int i = 0; i < DispatchRecord::FieldCount; ++i)
             q.bindValue(i, asFileHolds(r.field(i)));
-        q.bindValue(DispatchRecord::FieldCount, m_desk);
+        q.bindValue(DispatchRecord::FieldCount, m_settings.desk);
         if (!q.exec())
             return failed(q.lastError());
     }

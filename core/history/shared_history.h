@@ -10,8 +10,8 @@ class SharedDatabase;
 
 // The history in the shared database's `history` table, which every desk appends to.
 //
-// Use: SharedHistory h(SharedSettings::load(folder), outboxPath(folder), deskName(folder)); then as
-// any HistorySource. Each call connects afresh (within 3 s) and closes again.
+// Use: SharedHistory h(SharedSettings::load(folder), outboxPath(folder)); then as any
+// HistorySource. Each call connects afresh (within 3 s) and closes again.
 //
 // Printing never waits on the network for longer than that: a job whose consignments cannot be
 // written to the server (not reachable, or refusing them) puts them in the outbox, a record-line
@@ -24,12 +24,11 @@ class SharedDatabase;
 class SharedHistory : public HistorySource
 {
 public:
-    SharedHistory(SharedSettings settings, QString outboxPath, QString desk);
+    // Each row carries the settings' desk name.
+    SharedHistory(SharedSettings settings, QString outboxPath);
     ~SharedHistory() override;
 
     static QString outboxPath(const QString& dataFolder);
-    // Tells the desks apart in the table: the computer and the data folder.
-    static QString deskName(const QString& dataFolder);
     // The consignments waiting in the outbox.
     static qsizetype waiting(const QString& outboxPath);
 
@@ -54,6 +53,5 @@ private:
 
     SharedSettings m_settings;
     FileHistory m_outbox;
-    QString m_desk;
     QString m_error;
 };
