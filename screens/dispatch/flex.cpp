@@ -1,6 +1,7 @@
 #include "screens/dispatch/flex.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QApplication>
 #include <QGroupBox>
@@ -25,6 +26,21 @@
 
 namespace
 {
+
+// Runs a label job and then the printer choice; a job that stopped part-way says where, one
+// that had nothing to print ends quietly.
+void runLabelJob(Screens& screens, const std::function<void()>& job)
+{
+    try {
+        job();
+    } catch (const LabelJobFailure& failure) {
+        tellLabelJobStopped(screens.messages(), failure.stop());
+        return;
+    } catch (const JobFailure&) {
+        return;
+    }
+    screens.execDialog(QStringLiteral("PrintOpt"));
+}
 
 constexpr int GridTop = 840;
 constexpr int GridHeight = 2500;
@@ -333,30 +349,18 @@ void Flex::clearList()
 void Flex::printLabels()
 {
     m_screens.closeIfOpen(QStringLiteral("Form3"));
-    try {
+    runLabelJob(m_screens, [this] {
         labeljob::runListJob(*m_grid->gridModel(),
                              m_screens.seams().dataFile(QStringLiteral("printlabels.txt")),
                              *deskHistory(m_screens.seams()));
-    } catch (const LabelJobFailure& failure) {
-        tellLabelJobStopped(m_screens.messages(), failure.stop());
-        return;
-    } catch (const JobFailure&) {
-        return;
-    }
-    m_screens.execDialog(QStringLiteral("PrintOpt"));
+    });
 }
 
 void Flex::printThisLabel()
 {
-    try {
+    runLabelJob(m_screens, [this] {
         labeljob::runSingleLabelJob(detailsRecord(), m_screens.seams().locale,
                                     m_screens.seams().dataFile(QStringLiteral("printlabels.txt")),
                                     *deskHistory(m_screens.seams()));
-    } catch (const LabelJobFailure& failure) {
-        tellLabelJobStopped(m_screens.messages(), failure.stop());
-        return;
-    } catch (const JobFailure&) {
-        return;
-    }
-    m_screens.execDialog(QStringLiteral("PrintOpt"));
+    });
 }
