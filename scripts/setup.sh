@@ -7,20 +7,22 @@ set -euo pipefail
 # the display plugins, the fonts standing in for the labels' fonts, CUPS's lp that takes the
 # print jobs, SQLite and mdbtools' Access reader, Zint's barcode encoder and Qt's charts.
 packages=(libqt6widgets6 libqt6printsupport6 libqt6svg6 libqt6sql6-sqlite libqt6sql6-psql
-          qt6-qpa-plugins fonts-liberation2 fontconfig cups-client libsqlite3-0 libmdb3 libzint2.11 libqt6charts6)
+          qt6-qpa-plugins fonts-liberation2 fontconfig cups-client libsqlite3-0 libmdb3
+          libzint2.11 libqt6charts6)
 # Building (Qt Charts' CMake files ask for the OpenGL development files).
 packages+=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libsqlite3-dev mdbtools-dev
            libzint-dev qt6-charts-dev libqt6opengl6-dev)
-# Benchmarks: Google Benchmark, and the sqlite3 tool the customer figures are compared with.
-bench_packages=(libbenchmark-dev sqlite3)
+# Benchmarks: Google Benchmark, the sqlite3 tool the customer figures are compared with, and the
+# PostgreSQL server (with psql) that the shared-database tests and benchmark start a throw-away
+# cluster of.
+bench_packages=(libbenchmark-dev sqlite3 postgresql)
 case "${1:-}" in
 test)
     # A CUPS scheduler with the cups-pdf queue for the end-to-end printing tests, poppler to
     # read the PDF files back, zbar to scan the labels' barcodes, an X server, the desktop
-    # entry's validators, ccache, and the PostgreSQL server the shared-database tests start a
-    # throw-away cluster of.
+    # entry's validators, ccache.
     packages+=(cups cups-bsd printer-driver-cups-pdf poppler-utils zbar-tools xvfb xauth
-               desktop-file-utils appstream ccache postgresql)
+               desktop-file-utils appstream ccache)
     # The sanitizer build and the fuzz targets: clang, its ASan/UBSan/LSan and libFuzzer
     # runtimes (not pulled in without recommends) and llvm-symbolizer, which puts names on the
     # reports' stacks.

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "core/customers/customer_source.h"
+#include "customer_moves.h"
 #include "file_size_limit.h"
 
 namespace
@@ -164,27 +165,6 @@ private:
     const bool root = geteuid() == 0;
     QByteArray file, folder;
 };
-
-// Runs a space-separated script of moves: first, last, next, prev, jump:N, find:VALUE (by name).
-void run(CustomerSource& source, const QString& script)
-{
-    for (const QString& step : script.split(u' ', Qt::SkipEmptyParts)) {
-        if (step == "first")
-            source.MoveFirst();
-        else if (step == "last")
-            source.MoveLast();
-        else if (step == "next")
-            source.MoveNext();
-        else if (step == "prev")
-            source.MovePrevious();
-        else if (step.startsWith("jump:"))
-            source.setAbsolutePosition(step.mid(5).toInt());
-        else if (step.startsWith("find:"))
-            source.FindNext(CustomerRecord::Name, step.mid(5));
-        else
-            QFAIL(qPrintable("unknown step " + step));
-    }
-}
 
 } // namespace
 

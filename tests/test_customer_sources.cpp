@@ -8,6 +8,7 @@
 #include "core/customers/customer_source.h"
 #include "core/customers/shared_customer_source.h"
 #include "core/shared/shared_database.h"
+#include "customer_moves.h"
 #include "postgres_cluster.h"
 
 // The customer behaviour on each store: db1.mdb on this desk and the shared database. Every
@@ -41,27 +42,6 @@ Rows numbered(int n)
         rows << QStringList{QStringLiteral("c%1").arg(i), "", "", "", "",
                             QStringLiteral("P%1").arg(i)};
     return rows;
-}
-
-// Runs a space-separated script of moves: first, last, next, prev, jump:N, find:VALUE (by name).
-void run(CustomerRecordSource& source, const QString& script)
-{
-    for (const QString& step : script.split(u' ', Qt::SkipEmptyParts)) {
-        if (step == "first")
-            source.MoveFirst();
-        else if (step == "last")
-            source.MoveLast();
-        else if (step == "next")
-            source.MoveNext();
-        else if (step == "prev")
-            source.MovePrevious();
-        else if (step.startsWith("jump:"))
-            source.setAbsolutePosition(step.mid(5).toInt());
-        else if (step.startsWith("find:"))
-            source.FindNext(CustomerRecord::Name, step.mid(5));
-        else
-            QFAIL(qPrintable("unknown step " + step));
-    }
 }
 
 } // namespace

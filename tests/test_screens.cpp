@@ -17,11 +17,11 @@
 #include <QTest>
 
 #include "dialog_hook.h"
+#include "screens/common/screen_scroll_area.h"
 #include "screens/shell/form1.h"
 #include "screens/shell/mdi_form1.h"
 #include "screens/shell/picture_button.h"
 #include "test_desk.h"
-#include "screens/common/screen_scroll_area.h"
 
 namespace
 {
@@ -264,7 +264,8 @@ void TestScreens::nothingClippedAt1024x768()
     QVERIFY(screens.ifOpen("Flex")->findChild<QTableView*>()->verticalScrollBar()->isVisible());
     problems += clippingOfScreen(screens, QStringLiteral("Flex"));
 
-    for (const char* name : {"Form2", "PrintOpt", "TimerForm", "PrintFaxList", "selectprinter"}) {
+    for (const char* name :
+         {"Form2", "PrintOpt", "TimerForm", "PrintFaxList", "selectprinter", "SharedDb"}) {
         whenDialogShows([&problems](QDialog* dialog) {
             problems += clippingOfDialog(dialog);
             dialog->reject();

@@ -65,6 +65,16 @@ private:
     int m_port = 0;
 };
 
+// Opens the database once, so that its tables are made; true when they are there as this
+// program makes them.
+bool setUp(const SharedSettings& s)
+{
+    SharedDatabase db(s);
+    if (!db.open())
+        qWarning("%s", qPrintable(db.errorString()));
+    return db.isOpen() && db.storedSchemaVersion() == SharedDatabase::SchemaVersion;
+}
+
 // The customer screen of a running desk.
 struct CustomerScreen {
     TestDesk& desk;
@@ -236,13 +246,8 @@ void TestShared::schemaCreatedOnceWithItsVersion()
     PostgresCluster& pg = PostgresCluster::instance();
     REQUIRE_POSTGRES(pg);
     const SharedSettings s = pg.newDatabase();
-    {
-        SharedDatabase db(s);
-        QVERIFY2(db.open(), qPrintable(db.errorString()));
-        QCOMPARE(db.storedSchemaVersion(), SharedDatabase::SchemaVersion);
-        QSqlQuery q(db.database());
-        QVERIFY(q.exec(QStringLiteral("INSERT INTO customers (name) VALUES ('kept')")));
-    }
+    QVERIFY(setUp(s));
+    QVERIFY(pg.psql(s.database, QStringLiteral("INSERT INTO customers (name) VALUES ('kept')")));
     // A second desk opening it finds the schema and the row; nothing is made again.
     SharedDatabase again(s);
     QVERIFY2(again.open(), qPrintable(again.errorString()));
@@ -260,10 +265,7 @@ void TestShared::newerSchemaRefused()
     PostgresCluster& pg = PostgresCluster::instance();
     REQUIRE_POSTGRES(pg);
     const SharedSettings s = pg.newDatabase();
-    {
-        SharedDatabase db(s);
-        QVERIFY2(db.open(), qPrintable(db.errorString()));
-    }
+    QVERIFY(setUp(s));
     const int newer = SharedDatabase::SchemaVersion + 1;
     QVERIFY(
         pg.psql(s.database, QStringLiteral("UPDATE tavrolet_schema SET version = %1").arg(newer)));
@@ -598,10 +600,7 @@ void TestShared::twoDesksAddCustomersAtOnce()
     PostgresCluster& pg = PostgresCluster::instance();
     REQUIRE_POSTGRES(pg);
     const SharedSettings s = pg.newDatabase();
-    {
-        SharedDatabase db(s); // made before the desks start, as the first desk would
-        QVERIFY(db.open());
-    }
+    QVERIFY(setUp(s)); // made before the desks start, as the first desk would
     QProcess desks[2];
     for (int i = 0; i < 2; ++i) {
         desks[i].setProcessChannelMode(QProcess::ForwardedErrorChannel);

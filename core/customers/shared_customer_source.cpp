@@ -258,7 +258,7 @@ bool SharedCustomerSource::storeNew()
     if (!db.transaction())
         return m_db->fail(QStringLiteral("Adding a customer"), db.lastError()), fail({});
     if (!insert({m_pending}, &ids) || ids.size() != 1 || !db.commit()) {
-        if (m_db->errorString().isEmpty() || ids.size() == 1)
+        if (m_db->failure() == SharedDatabase::None)
             m_db->fail(QStringLiteral("Adding a customer"), db.lastError());
         db.rollback();
         return fail({});

@@ -136,6 +136,9 @@ void SharedDatabase::close()
 
 bool SharedDatabase::ensureOpen()
 {
+    // A new piece of work: what failed before it is no longer the news.
+    m_error.clear();
+    m_failure = None;
     if (isOpen()) {
         QSqlQuery probe(database());
         if (probe.exec(QStringLiteral("SELECT 1")))

@@ -44,7 +44,8 @@ public:
     bool isOpen() const;
     void close();
     // Open and still answering, or opened afresh: a server that went away and came back is
-    // reached again (the driver does not notice a lost connection by itself).
+    // reached again (the driver does not notice a lost connection by itself). Clears the last
+    // failure, so that failure() tells of the work that follows.
     bool ensureOpen();
 
     // The open connection (invalid before open() succeeded).

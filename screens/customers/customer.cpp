@@ -388,7 +388,7 @@ void Customer::open()
         m_screens.messages().show(
             QStringLiteral("The shared database cannot be reached: %1. This desk's own "
                            "customers are shown, read-only.")
-                .arg(m_shared->errorString()),
+                .arg(m_shared->errorString().chopped(m_shared->errorString().endsWith(u'.'))),
             Warning, MessageService::Icon::Exclamation);
         for (const char* name : {"Command6", "Command3", "ImportButton"})
             findChild<QWidget*>(QString::fromLatin1(name))->setEnabled(false);

@@ -47,11 +47,11 @@ SharedDb::SharedDb(Screens& screens)
         grid->addWidget(box, row, 1);
         return box;
     };
-    m_host = field("Host", QStringLiteral("&Host:"), m_settings.host);
-    m_port = field("Port", QStringLiteral("&Port:"), QString::number(m_settings.port));
+    m_host = field("Host", QStringLiteral("Host:"), m_settings.host);
+    m_port = field("Port", QStringLiteral("Port:"), QString::number(m_settings.port));
     m_port->setValidator(new QIntValidator(1, 65535, m_port));
-    m_database = field("Database", QStringLiteral("&Database:"), m_settings.database);
-    m_user = field("User", QStringLiteral("&User:"), m_settings.user);
+    m_database = field("Database", QStringLiteral("Database:"), m_settings.database);
+    m_user = field("User", QStringLiteral("User:"), m_settings.user);
     layout->addLayout(grid);
 
     auto* note = new QLabel(
@@ -176,25 +176,24 @@ void SharedDb::copyClicked()
     SharedSettings s = typed();
     s.shared = true;
     const QString folder = m_screens.seams().dataFolder;
-    DeskCopy::Counts customers;
-    DeskCopy::Counts history;
-    QString customerError;
-    QString historyError;
-    const bool customersDone = DeskCopy::customers(folder, s, customers, &customerError);
-    const bool historyDone = DeskCopy::history(folder, s, history, &historyError);
-    const QString customerLine =
-        customersDone ? QStringLiteral("Customers: %1 of %2 added (the others were there "
-                                       "already).")
-                            .arg(customers.added)
-                            .arg(customers.read)
-                      : QStringLiteral("Customers: none copied. %1").arg(customerError);
-    const QString historyLine =
-        historyDone ? QStringLiteral("History: %1 of %2 consignments added (the others were "
-                                     "there already).")
-                          .arg(history.added)
-                          .arg(history.read)
-                    : QStringLiteral("History: none copied. %1").arg(historyError);
-    say(QStringLiteral("%1\n%2\nThis desk's own files are unchanged.")
-            .arg(customerLine, historyLine),
-        !(customersDone && historyDone));
+    // Each part in its own transaction: one that fails leaves the other done.
+    using Copy = bool (*)(const QString&, const SharedSettings&, DeskCopy::Counts&, QString*);
+    const std::pair<Copy, QString> parts[] = {
+        {&DeskCopy::customers, QStringLiteral("Customers: %1 of %2 added")},
+        {&DeskCopy::history, QStringLiteral("History: %1 of %2 consignments added")}};
+    QStringList lines;
+    bool allDone = true;
+    for (const auto& [copy, done] : parts) {
+        DeskCopy::Counts counts;
+        QString error;
+        if (copy(folder, s, counts, &error)) {
+            lines << done.arg(counts.added).arg(counts.read) +
+                         QStringLiteral(" (the others were there already).");
+        } else {
+            allDone = false;
+            lines << done.section(u':', 0, 0) + QStringLiteral(": none copied. ") + error;
+        }
+    }
+    lines << QStringLiteral("This desk's own files are unchanged.");
+    say(lines.join(u'\n'), !allDone);
 }

@@ -40,8 +40,8 @@ check() { # what, wanted (yes/no), list, packages...
 }
 
 test_only=(cups cups-bsd printer-driver-cups-pdf poppler-utils zbar-tools xvfb xauth desktop-file-utils
-           appstream ccache clang libclang-rt-14-dev llvm-14 postgresql)
-bench_only=(libbenchmark-dev sqlite3)
+           appstream ccache clang libclang-rt-14-dev llvm-14)
+bench_only=(libbenchmark-dev sqlite3 postgresql)
 running=(cups-client libqt6sql6-sqlite libqt6sql6-psql libsqlite3-0 libmdb3 libqt6svg6 qt6-qpa-plugins
          fonts-liberation2 libzint2.11 libqt6charts6)
 building=(qt6-base-dev libsqlite3-dev mdbtools-dev libzint-dev qt6-charts-dev)
@@ -51,6 +51,8 @@ check "the run command" yes "$run" "${running[@]}" "${building[@]}"
 check "the run command" no "$run" "${test_only[@]}" "${bench_only[@]}"
 tests=$(asked test)
 check "the test set-up" yes "$tests" "${running[@]}" "${building[@]}" "${test_only[@]}"
+# The shared-database tests start a PostgreSQL server of their own.
+check "the test set-up" yes "$tests" postgresql
 bench=$(asked bench)
 check "the benchmark set-up" yes "$bench" "${running[@]}" "${bench_only[@]}"
 check "the benchmark set-up" no "$bench" "${test_only[@]}"
