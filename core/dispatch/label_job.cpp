@@ -1,13 +1,13 @@
 #include "core/dispatch/label_job.h"
 
 #include <QFile>
-#include <QFileInfo>
 
-#include "core/dispatch/record_line.h"
 #include "core/common/flex_grid_model.h"
 #include "core/common/maker.h"
 #include "core/common/message_service.h"
 #include "core/common/number_rules.h"
+#include "core/dispatch/record_line.h"
+#include "core/history/file_history.h"
 
 QString LabelJobStop::message() const
 {
@@ -49,7 +49,7 @@ int labelsOf(const std::vector<Consignment>& job)
 // history, all of them or, when that fails, none. Unbuffered, so a short write (a full
 // disk) is seen at once.
 void run(const std::vector<Consignment>& consignments, const QString& jobPath,
-         const QString& historyPath)
+         HistorySource* history)
 {
     const int total = labelsOf(consignments);
     QFile job(jobPath);
@@ -69,20 +69,16 @@ void run(const std::vector<Consignment>& consignments, const QString& jobPath,
     }
     job.close();
 
-    if (historyPath.isEmpty())
+    if (!history)
         return;
-    const QFileInfo before(historyPath);
-    const bool existed = before.exists();
-    const qint64 oldSize = before.size();
+    std::vector<DispatchRecord> records;
+    records.reserve(consignments.size());
+    for (const Consignment& c : consignments)
+        records.push_back(c.record);
     try {
-        for (const Consignment& c : consignments)
-            recordline::append(historyPath, c.record);
+        history->append(records);
     } catch (const JobFailure& failure) {
         // None of this job's consignments was printed; a retry appends them again.
-        if (existed)
-            QFile::resize(historyPath, oldSize);
-        else
-            QFile::remove(historyPath);
         throw LabelJobFailure({1, total, failure.message()});
     }
 }
@@ -128,6 +124,12 @@ int countLabels(const QString& jobPath)
 
 void runListJob(const FlexGridModel& grid, const QString& jobPath, const QString& historyPath)
 {
+    FileHistory history(historyPath);
+    runListJob(grid, jobPath, history);
+}
+
+void runListJob(const FlexGridModel& grid, const QString& jobPath, HistorySource& history)
+{
     std::vector<Consignment> job;
     for (int r = 1; r <= MaxRows; ++r) {
         qint16 n = 0;
@@ -144,11 +146,18 @@ void runListJob(const FlexGridModel& grid, const QString& jobPath, const QString
         if (grid.text(r + 1, 0).isEmpty())
             break;
     }
-    run(job, jobPath, historyPath);
+    run(job, jobPath, &history);
 }
 
 void runSingleLabelJob(const DispatchRecord& record, const QLocale& locale, const QString& jobPath,
                        const QString& historyPath)
+{
+    FileHistory history(historyPath);
+    runSingleLabelJob(record, locale, jobPath, history);
+}
+
+void runSingleLabelJob(const DispatchRecord& record, const QLocale& locale, const QString& jobPath,
+                       HistorySource& history)
 {
     const auto items = numbers::localeNumber(record.Items, locale);
     if (!items)
@@ -159,7 +168,7 @@ void runSingleLabelJob(const DispatchRecord& record, const QLocale& locale, cons
     } catch (const JobFailure& failure) {
         throw LabelJobFailure({1, 0, failure.message()});
     }
-    run({{record, std::max<int>(n, 0)}}, jobPath, historyPath);
+    run({{record, std::max<int>(n, 0)}}, jobPath, &history);
 }
 
 void runReprintJob(const std::vector<DispatchRecord>& records, const QString& jobPath)
@@ -167,7 +176,7 @@ void runReprintJob(const std::vector<DispatchRecord>& records, const QString& jo
     std::vector<Consignment> job;
     for (const DispatchRecord& record : records)
         job.push_back({record, std::max<int>(packageCount(record.Items), 0)});
-    run(job, jobPath, QString());
+    run(job, jobPath, nullptr);
 }
 
 } // namespace labeljob

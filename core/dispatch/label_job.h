@@ -5,10 +5,11 @@
 #include <QLocale>
 #include <QString>
 
-#include "core/dispatch/dispatch_record.h"
 #include "core/common/job_failure.h"
+#include "core/dispatch/dispatch_record.h"
 
 class FlexGridModel;
+class HistorySource;
 class MessageService;
 
 // Where a label job stopped part-way, and why: at label `label` (1 the first) of the `total`
@@ -40,7 +41,8 @@ private:
 };
 
 // The label jobs: the dispatch list (or one consignment) becomes printlabels.txt, one line
-// per package, and each consignment is then appended to history.txt. The job file is written
+// per package, and each consignment is then appended to the history (history.txt, or the
+// shared history). The job file is written
 // whole first: a job that cannot write it, or cannot append the history, throws
 // LabelJobFailure and leaves the history as it was, so that no consignment counts as sent
 // whose labels were never printed. The job file is closed on every way out so the next job
@@ -63,12 +65,15 @@ int countLabels(const QString& jobPath);
 
 // Every row from 1 on, stopping after the row whose next row has an empty column 0.
 void runListJob(const FlexGridModel& grid, const QString& jobPath, const QString& historyPath);
+void runListJob(const FlexGridModel& grid, const QString& jobPath, HistorySource& history);
 
 // One consignment, whose Items is read by the locale's number rules. Items that is not a
 // number (no consignment shown) ends the job with a plain JobFailure, as there is nothing
 // to print.
 void runSingleLabelJob(const DispatchRecord& record, const QLocale& locale, const QString& jobPath,
                        const QString& historyPath);
+void runSingleLabelJob(const DispatchRecord& record, const QLocale& locale, const QString& jobPath,
+                       HistorySource& history);
 
 // Consignments printed before, again: one line per package, counted as in the list job.
 // Nothing goes to the history, as no new consignment is sent.

@@ -47,14 +47,11 @@ namespace
 // or a long run of them in a row, comes from one reading.
 constexpr qsizetype ReadBack = 256 * 1024;
 
-Matches searchInto(Matches matches, QIODevice& device, const Query& query,
-                   const ScanProgress& progress)
+} // namespace
+
+std::vector<Test> tests(const Query& query)
 {
-    struct Test {
-        int field;
-        QByteArray wanted;
-    };
-    std::vector<Test> tests;
+    std::vector<Test> out;
     const std::pair<int, const QString&> inputs[] = {{DeliverTo, query.deliverTo},
                                                      {PostCode, query.postCode},
                                                      {Items, query.items},
@@ -64,9 +61,18 @@ Matches searchInto(Matches matches, QIODevice& device, const Query& query,
         // An empty input matches nothing, and neither does a character no file can hold.
         const auto wanted = codepage::toWindows1252Exactly(text);
         if (!text.isEmpty() && wanted)
-            tests.push_back({field, *wanted});
+            out.push_back({field, *wanted});
     }
+    return out;
+}
 
+namespace
+{
+
+Matches searchInto(Matches matches, QIODevice& device, const Query& query,
+                   const ScanProgress& progress)
+{
+    const std::vector<Test> tests = historysearch::tests(query);
     if (tests.empty())
         return matches;
     HistoryScanner scanner(device);
@@ -91,6 +97,17 @@ Matches searchInto(Matches matches, QIODevice& device, const Query& query,
 }
 
 } // namespace
+
+void Matches::append(const HistoryScanner::Fields& fields)
+{
+    const qsizetype start = m_held.size();
+    m_starts.push_back(start);
+    for (const QByteArrayView field : fields) {
+        const QByteArrayView text = shown(field);
+        m_held.append(text.data(), text.size());
+        m_lengths.push_back(quint32(m_held.size() - start));
+    }
+}
 
 void Matches::append(const HistoryScanner& scanner)
 {
@@ -121,6 +138,8 @@ bool Matches::load(qsizetype match) const
 {
     if (match < 0 || match >= size())
         return false;
+    if (holdsFields())
+        return true;
     if (match == m_loaded)
         return m_loadedWhole;
     const qint64 start = m_starts[match];
@@ -142,6 +161,14 @@ bool Matches::load(qsizetype match) const
 
 QString Matches::field(qsizetype match, int index) const
 {
+    if (holdsFields()) {
+        if (match < 0 || match >= size() || index < 0 || index >= DispatchRecord::FieldCount)
+            return {};
+        const std::size_t at = std::size_t(match) * DispatchRecord::FieldCount + index;
+        const qsizetype begin = index == 0 ? 0 : m_lengths[at - 1];
+        return codepage::fromWindows1252(
+            QByteArrayView(m_held.constData() + m_starts[match] + begin, m_lengths[at] - begin));
+    }
     if (index < 0 || index >= DispatchRecord::FieldCount || !load(match))
         return {};
     return codepage::fromWindows1252(shown(m_fields[index]));

@@ -40,9 +40,18 @@ struct Query {
     QString date;
 };
 
-// The records a search found, in file order. Each is kept as where it lies in the file, a
-// dozen bytes however long the record and however many the matches; its fields are read
-// again from the file when asked for, a block of records at a time.
+// An input a search tests: the field it is compared with and its text as the file's bytes.
+// An empty input, or one holding a character no file can hold, tests nothing.
+struct Test {
+    int field;
+    QByteArray wanted;
+};
+std::vector<Test> tests(const Query& query);
+
+// The records a search found, in the order they were written. A file's matches are each kept
+// as where the record lies in the file, a dozen bytes however long the record and however
+// many the matches; their fields are read again from the file when asked for, a block of
+// records at a time. Matches of a source that is no file hold their fields' bytes instead.
 class Matches
 {
 public:
@@ -66,6 +75,8 @@ public:
     }
     // The record that the scanner has just found.
     void append(const HistoryScanner& scanner);
+    // A record of a source that is no file, its fields kept as given.
+    void append(const HistoryScanner::Fields& fields);
 
     // Records skipped as damaged on the way.
     qsizetype damaged() const { return m_damaged; }
@@ -75,13 +86,18 @@ public:
     void setCancelled(bool cancelled) { m_cancelled = cancelled; }
 
 private:
+    bool holdsFields() const { return m_path.isEmpty() && !m_device; }
     bool load(qsizetype match) const;
     bool readBlock(qint64 start, qsizetype length) const;
 
     QString m_path;
     QIODevice* m_device = nullptr;
+    // Of each match: where it starts in the file, or in m_held.
     std::vector<qint64> m_starts;
+    // Of each match in the file, its length; of each held match, where each of its fields
+    // ends, counted from the match's start (FieldCount per match).
     std::vector<quint32> m_lengths;
+    QByteArray m_held;
     qsizetype m_damaged = 0;
     bool m_cancelled = false;
 

@@ -44,4 +44,11 @@ QString caption(const QDateTime& now, const QLocale& locale)
            time.left(5);
 }
 
+QString sharedWaiting(qsizetype waiting)
+{
+    if (waiting <= 0)
+        return {};
+    return QStringLiteral("Shared history: %1 consignments waiting").arg(waiting);
+}
+
 } // namespace strip

@@ -1,6 +1,7 @@
 #include "screens/dispatch/flex.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QApplication>
 #include <QGroupBox>
@@ -18,6 +19,7 @@
 #include "core/dispatch/label_job.h"
 #include "core/printing/label_stock.h"
 #include "screens/common/details_panel.h"
+#include "core/history/desk_history.h"
 #include "screens/common/enter_key.h"
 #include "screens/common/msflexgrid.h"
 #include "screens/common/screen_layout.h"
@@ -26,6 +28,21 @@
 
 namespace
 {
+
+// Runs a label job and then the printer choice; a job that stopped part-way says where, one
+// that had nothing to print ends quietly.
+void runLabelJob(Screens& screens, const std::function<void()>& job)
+{
+    try {
+        job();
+    } catch (const LabelJobFailure& failure) {
+        tellLabelJobStopped(screens.messages(), failure.stop());
+        return;
+    } catch (const JobFailure&) {
+        return;
+    }
+    screens.execDialog(QStringLiteral("PrintOpt"));
+}
 
 constexpr int GridTop = 840;
 constexpr int GridHeight = 2500;
@@ -294,30 +311,18 @@ void Flex::clearList()
 void Flex::printLabels()
 {
     m_screens.closeIfOpen(QStringLiteral("Form3"));
-    writeJobThenChoosePrinter([this](const QString& jobPath, const QString& historyPath) {
-        labeljob::runListJob(*m_grid->gridModel(), jobPath, historyPath);
+    runLabelJob(m_screens, [this] {
+        labeljob::runListJob(*m_grid->gridModel(),
+                             m_screens.seams().dataFile(QStringLiteral("printlabels.txt")),
+                             *deskHistory(m_screens.seams()));
     });
 }
 
 void Flex::printThisLabel()
 {
-    writeJobThenChoosePrinter([this](const QString& jobPath, const QString& historyPath) {
-        labeljob::runSingleLabelJob(detailsRecord(), m_screens.seams().locale, jobPath,
-                                    historyPath);
+    runLabelJob(m_screens, [this] {
+        labeljob::runSingleLabelJob(detailsRecord(), m_screens.seams().locale,
+                                    m_screens.seams().dataFile(QStringLiteral("printlabels.txt")),
+                                    *deskHistory(m_screens.seams()));
     });
-}
-
-void Flex::writeJobThenChoosePrinter(
-    const std::function<void(const QString& jobPath, const QString& historyPath)>& writeJob)
-{
-    try {
-        writeJob(m_screens.seams().dataFile(QStringLiteral("printlabels.txt")),
-                 m_screens.seams().dataFile(QStringLiteral("history.txt")));
-    } catch (const LabelJobFailure& failure) {
-        tellLabelJobStopped(m_screens.messages(), failure.stop());
-        return;
-    } catch (const JobFailure&) {
-        return;
-    }
-    m_screens.execDialog(QStringLiteral("PrintOpt"));
 }

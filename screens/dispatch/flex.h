@@ -43,11 +43,6 @@ private:
     void clearList();
     void printLabels();
     void printThisLabel();
-    // Writes the label job (and its history lines), then opens the printer choice; a job that
-    // could not be written is told and opens nothing.
-    void writeJobThenChoosePrinter(
-        const std::function<void(const QString& jobPath, const QString& historyPath)>& writeJob);
-
     Screens& m_screens;
     QLabel* m_title = nullptr;
     MSFlexGrid* m_grid = nullptr;

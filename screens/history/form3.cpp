@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -15,6 +14,7 @@
 #include "core/common/message_service.h"
 #include "core/common/twips.h"
 #include "core/dispatch/label_job.h"
+#include "core/history/desk_history.h"
 #include "core/history/history_columns.h"
 #include "core/history/history_reprint.h"
 #include "core/history/history_search.h"
@@ -180,12 +180,13 @@ Form3::Form3(Screens& screens) : m_screens(screens)
     connect(exportButton, &QPushButton::clicked, this,
             [this] { historyexport::exportResults(this, m_screens, *m_grid->gridModel()); });
     enterPressesButtons(this);
-    auto lists =
-        historysearch::readPickLists(m_screens.seams().dataFile(QStringLiteral("history.txt")));
+    const auto history = deskHistory(m_screens.seams());
+    auto lists = history->pickLists();
     m_combo1->setValues(std::move(lists.deliverTo));
     m_combo2->setValues(std::move(lists.postCode));
     m_combo4->setValues(std::move(lists.consigNo));
     showDamaged(lists.damaged);
+    showUnreachable(history->error());
     m_text1->clear();
     m_text2->clear();
 }
@@ -209,10 +210,11 @@ void Form3::search()
 {
     emptyDetails();
     const QPointer<Form3> self(this);
-    const QString path = m_screens.seams().dataFile(QStringLiteral("history.txt"));
+    const auto history = deskHistory(m_screens.seams());
     const historysearch::Query query{m_combo1->currentText(), m_combo2->currentText(),
                                      m_text1->text(), m_combo4->currentText(), m_text2->text()};
     std::shared_ptr<historysearch::Matches> found;
+    QString error;
     {
         const BusyPointer busy;
         m_grid->clear();
@@ -224,9 +226,10 @@ void Form3::search()
         // A long search shows its progress and can be cancelled. The dialog runs the event
         // loop: this screen may be closed inside it, which ends the search.
         ScanDialog progress(m_screens, this, QStringLiteral("Searching the dispatch history..."),
-                            QStringLiteral("SearchProgress"), QFileInfo(path).size());
+                            QStringLiteral("SearchProgress"), history->progressTotal());
         found = std::make_shared<historysearch::Matches>(
-            historysearch::search(path, query, std::ref(progress)));
+            history->search(query, std::ref(progress)));
+        error = history->error();
     }
     if (!self)
         return;
@@ -238,6 +241,7 @@ void Form3::search()
                             ? QStringLiteral("Cancelled: %1 results found so far.").arg(count)
                             : count + QStringLiteral(" results have been found."));
     showDamaged(found->damaged());
+    showUnreachable(error);
     emptyDetails();
 }
 
@@ -303,6 +307,15 @@ void Form3::showDamaged(qsizetype damaged)
     m_damagedBx->setText(damaged == 0 ? QString()
                                       : QString::number(damaged) +
                                             QStringLiteral(" damaged records were skipped."));
+}
+
+// Beside the result line, so that an empty list is not taken for an empty history.
+void Form3::showUnreachable(const QString& error)
+{
+    m_damagedBx->setToolTip(error);
+    if (error.isEmpty())
+        return;
+    m_damagedBx->setText(QStringLiteral("The shared history cannot be reached."));
 }
 
 void Form3::emptyDetails()

@@ -33,6 +33,7 @@ private:
     void showDetails();
     void emptyDetails();
     void showDamaged(qsizetype damaged);
+    void showUnreachable(const QString& error);
 
     Screens& m_screens;
     QLabel* m_title = nullptr;

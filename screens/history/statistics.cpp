@@ -10,7 +10,6 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -38,6 +37,7 @@
 #include "core/common/code_page.h"
 #include "core/common/csv_text.h"
 #include "core/common/message_service.h"
+#include "core/history/desk_history.h"
 #include "screens/common/enter_key.h"
 #include "screens/common/file_chooser.h"
 #include "screens/common/screen_layout.h"
@@ -376,8 +376,8 @@ void Statistics::readHistory()
         warn(m_screens, QStringLiteral("The period can be at most 100 years long."));
         return;
     }
-    const QString path = m_screens.seams().dataFile(QStringLiteral("history.txt"));
-    const qint64 size = QFileInfo(path).size();
+    const auto history = deskHistory(m_screens.seams());
+    const qint64 size = history->progressTotal();
     QPointer<Statistics> self(this);
 
     Result result;
@@ -388,7 +388,7 @@ void Statistics::readHistory()
         // loop: this screen may be closed inside it, which ends the reading.
         ScanDialog progress(m_screens, this, QStringLiteral("Reading the dispatch history..."),
                             QStringLiteral("StatisticsProgress"), size);
-        result = gather(path, from, to, m_screens.seams().locale, std::ref(progress));
+        result = history->statistics(from, to, m_screens.seams().locale, std::ref(progress));
     }
     if (!self)
         return;

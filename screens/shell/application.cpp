@@ -13,6 +13,7 @@
 #include "core/common/heap_reuse.h"
 #include "core/common/maker.h"
 #include "core/common/message_service.h"
+#include "core/history/desk_history.h"
 #include "core/printing/printer_facility.h"
 #include "screens/colours/label_design.h"
 #include "screens/common/artwork.h"
@@ -132,6 +133,8 @@ std::unique_ptr<Application> Application::start(const Seams& seams)
             CheckCollectionAlarm(desk, alarm);
         });
     app->m_main->startClock();
+    // Consignments a job could not send to the shared history go once the window is up.
+    QTimer::singleShot(0, app->m_main, [&screens] { sendWaitingHistory(screens.seams()); });
     return app;
 }
 

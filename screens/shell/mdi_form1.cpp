@@ -14,6 +14,7 @@
 #include "core/common/maker.h"
 #include "core/common/message_service.h"
 #include "core/common/twips.h"
+#include "core/history/shared_history.h"
 #include "core/shell/status_strip.h"
 #include "screens/common/artwork.h"
 #include "screens/common/screen_layout.h"
@@ -240,6 +241,10 @@ void MDIForm1::buildStatusStrip()
     m_image3->setPixmap(artwork(QStringLiteral(":/time8am.svg"), time, Qt::white));
     m_image4 = placedLabel(QStringLiteral("Image4"), m_picture2, QRect(QPoint(), time));
     m_image4->setPixmap(artwork(QStringLiteral(":/time6pm.svg"), time, Qt::white));
+    // Between the 8.00am picture and the noon one, under the lorry's road.
+    m_sharedWaiting =
+        placedLabel(QStringLiteral("SharedWaiting"), m_picture2, twips::rect(900, 225, 4500, 240));
+    m_sharedWaiting->lower();
 }
 
 void MDIForm1::describeButton(int index)
@@ -324,6 +329,8 @@ void MDIForm1::ClockTick()
         paintColours(m_picture2, 16777215);
         const QDateTime now = m_screens.seams().clock->now();
         layOutStrip(now);
+        m_sharedWaiting->setText(strip::sharedWaiting(
+            SharedHistory::waiting(SharedHistory::outboxPath(m_screens.seams().dataFolder))));
         if (m_alarmCheck)
             m_alarmCheck();
         // Read again: the alarm dialog may have held this tick while later ones ran.

@@ -60,6 +60,7 @@ private:
     QLabel* m_image2 = nullptr;
     QLabel* m_image3 = nullptr;
     QLabel* m_image4 = nullptr;
+    QLabel* m_sharedWaiting = nullptr; // the shared history's consignments not yet sent
     QTimer* m_timer = nullptr;
     Form1* m_banner = nullptr;
     std::function<void()> m_alarmCheck;

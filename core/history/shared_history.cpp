@@ -1,0 +1,312 @@
+#include "core/history/shared_history.h"
+
+#include <algorithm>
+#include <array>
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "core/common/code_page.h"
+#include "core/common/job_failure.h"
+#include "core/dispatch/record_field.h"
+#include "core/dispatch/record_line.h"
+#include "core/history/history_scanner.h"
+#include "core/shared/shared_database.h"
+
+namespace
+{
+
+using namespace recordfield;
+
+QString columnList()
+{
+    QStringList quoted;
+    for (const QString& c : SharedDatabase::historyColumns())
+        quoted << QLatin1Char('"') + c + QLatin1Char('"');
+    return quoted.join(QLatin1Char(','));
+}
+
+QString column(int field)
+{
+    return QLatin1Char('"') + SharedDatabase::historyColumns()[field] + QLatin1Char('"');
+}
+
+// A field as history.txt would give it back. The server's text cannot hold U+0000 at all.
+QString asFileHolds(const QString& text)
+{
+    QString out = codepage::fromWindows1252(codepage::toWindows1252(recordline::storable(text)));
+    out.replace(QChar(0), QLatin1Char('?'));
+    return out;
+}
+
+// The record lines of a query's rows, made as they are read, so that the history is never held
+// whole in memory.
+class QueryLines : public QIODevice
+{
+public:
+    explicit QueryLines(QSqlQuery& query) : m_query(query) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        m_lines.remove(0, m_at);
+        m_at = 0;
+        while (m_lines.size() < maxSize && !m_ended) {
+            if (!m_query.next()) {
+                m_ended = true;
+                if (m_query.lastError().isValid()) {
+                    m_failed = true;
+                    setErrorString(m_query.lastError().text());
+                }
+                break;
+            }
+            QStringList fields;
+            for (int i = 0; i < DispatchRecord::FieldCount; ++i)
+                fields << m_query.value(i).toString();
+            m_lines += recordline::encode(fields);
+        }
+        const qint64 n = std::min<qint64>(maxSize, m_lines.size() - m_at);
+        if (n == 0 && m_failed)
+            return -1;
+        std::copy_n(m_lines.constData() + m_at, n, data);
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QSqlQuery& m_query;
+    QByteArray m_lines;
+    qsizetype m_at = 0;
+    bool m_ended = false;
+    bool m_failed = false;
+};
+
+} // namespace
+
+SharedHistory::SharedHistory(SharedSettings settings, QString outboxPath)
+    : m_settings(std::move(settings)), m_outbox(std::move(outboxPath))
+{
+}
+
+SharedHistory::~SharedHistory() = default;
+
+QString SharedHistory::outboxPath(const QString& dataFolder)
+{
+    return QDir(dataFolder).filePath(QStringLiteral("historyoutbox.txt"));
+}
+
+qsizetype SharedHistory::waiting(const QString& outboxPath)
+{
+    QFile file(outboxPath);
+    if (!HistoryScanner::open(file))
+        return 0;
+    HistoryScanner scanner(file);
+    qsizetype count = 0;
+    while (scanner.next())
+        ++count;
+    return count;
+}
+
+historysearch::PickLists SharedHistory::pickLists()
+{
+    SharedDatabase db(m_settings);
+    if (!db.open()) {
+        m_error = db.errorString();
+        return {};
+    }
+    m_error.clear();
+    PickValues::Builder builders[3];
+    const int fields[3] = {DeliverTo, PostCode, ConsigNo};
+    for (int i = 0; i < 3; ++i) {
+        QSqlQuery q(db.database());
+        q.setForwardOnly(true);
+        // Distinct as the file's lists are: exact text, letter case counting.
+        if (!q.exec(QStringLiteral("SELECT %1 FROM history GROUP BY %1").arg(column(fields[i])))) {
+            db.fail(QStringLiteral("Reading the pick lists"), q.lastError());
+            m_error = db.errorString();
+            return {};
+        }
+        while (q.next())
+            builders[i].add(codepage::toWindows1252(q.value(0).toString()));
+    }
+    return {std::move(builders[0]).sorted(), std::move(builders[1]).sorted(),
+            std::move(builders[2]).sorted(), 0};
+}
+
+historysearch::Matches SharedHistory::search(const historysearch::Query& query,
+                                             const ScanProgress& progress)
+{
+    // The marker finds the empty fields, and the fields that hold the marker itself.
+    QStringList tests;
+    QVariantList values;
+    for (const historysearch::Test& test : historysearch::tests(query)) {
+        // The server's text holds no U+0000, and a bound value would end at it.
+        if (test.wanted.contains('\0'))
+            continue;
+        const bool marker = test.wanted == QByteArrayView(historysearch::EmptyField);
+        tests << QString::fromLatin1(marker ? "%1 IN ('', ?)" : "%1 = ?").arg(column(test.field));
+        values << codepage::fromWindows1252(test.wanted);
+    }
+    historysearch::Matches matches;
+    if (tests.isEmpty())
+        return matches;
+
+    SharedDatabase db(m_settings);
+    if (!db.open()) {
+        m_error = db.errorString();
+        return matches;
+    }
+    m_error.clear();
+    QSqlQuery q(db.database());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT %1 FROM history WHERE %2 ORDER BY id")
+                  .arg(columnList(), tests.join(QStringLiteral(" OR "))));
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        db.fail(QStringLiteral("Searching the history"), q.lastError());
+        m_error = db.errorString();
+        return matches;
+    }
+    std::array<QByteArray, DispatchRecord::FieldCount> bytes;
+    HistoryScanner::Fields fields;
+    // Told after every so many rows; the rows come as they are found, so there is no total.
+    constexpr qint64 Every = 0x3FFF;
+    for (qint64 n = 1; q.next(); ++n) {
+        if (progress && (n & Every) == 0 && !progress(0)) {
+            matches.setCancelled(true);
+            break;
+        }
+        for (int i = 0; i < DispatchRecord::FieldCount; ++i) {
+            bytes[i] = codepage::toWindows1252(q.value(i).toString());
+            fields[i] = bytes[i];
+        }
+        matches.append(fields);
+    }
+    if (q.lastError().isValid()) {
+        db.fail(QStringLiteral("Searching the history"), q.lastError());
+        m_error = db.errorString();
+    }
+    return matches;
+}
+
+dispatchstatistics::Result SharedHistory::statistics(QDate from, QDate to, const QLocale& locale,
+                                                     const dispatchstatistics::Progress& progress)
+{
+    const auto failed = [&](const QString& error) {
+        m_error = error;
+        dispatchstatistics::Result result;
+        result.from = from;
+        result.to = to;
+        result.error = error;
+        return result;
+    };
+    SharedDatabase db(m_settings);
+    if (!db.open())
+        return failed(db.errorString());
+    m_error.clear();
+    QSqlQuery q(db.database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT %1 FROM history ORDER BY id").arg(columnList()))) {
+        db.fail(QStringLiteral("Reading the history"), q.lastError());
+        return failed(db.errorString());
+    }
+    QueryLines lines(q);
+    dispatchstatistics::Result result =
+        dispatchstatistics::gather(lines, from, to, locale, progress);
+    if (!result.error.isEmpty())
+        m_error = result.error;
+    return result;
+}
+
+bool SharedHistory::send(const std::vector<DispatchRecord>& records)
+{
+    SharedDatabase db(m_settings);
+    if (!db.open()) {
+        m_error = db.errorString();
+        return false;
+    }
+    // What waits goes first, so that the table keeps the order the labels were printed in.
+    std::vector<DispatchRecord> all;
+    {
+        QFile file(m_outbox.path());
+        if (HistoryScanner::open(file)) {
+            HistoryScanner scanner(file);
+            while (scanner.next()) {
+                DispatchRecord r;
+                for (int i = 0; i < DispatchRecord::FieldCount; ++i)
+                    r.field(i) = codepage::fromWindows1252(scanner.fields()[i]);
+                all.push_back(std::move(r));
+            }
+            if (scanner.failed()) {
+                m_error = QStringLiteral("The waiting consignments (%1) cannot be read: %2")
+                              .arg(m_outbox.path(), file.errorString());
+                return false;
+            }
+        }
+    }
+    const bool outboxHeld = !all.empty();
+    all.insert(all.end(), records.begin(), records.end());
+    if (all.empty()) {
+        m_error.clear();
+        return true;
+    }
+
+    QSqlDatabase connection = db.database();
+    const auto failed = [&](const QSqlError& error) {
+        db.fail(QStringLiteral("Writing the history"), error);
+        connection.rollback();
+        m_error = db.errorString();
+        return false;
+    };
+    if (!connection.transaction())
+        return failed(connection.lastError());
+    QSqlQuery q(connection);
+    // A server that answers but stalls (a lock held elsewhere) must not hold the job either.
+    if (!q.exec(QStringLiteral("SET LOCAL statement_timeout = %1")
+                    .arg(SharedDatabase::ConnectTimeoutSeconds * 1000)))
+        return failed(q.lastError());
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i <= DispatchRecord::FieldCount; ++i)
+        marks += QStringLiteral(",?");
+    if (!q.prepare(
+            QStringLiteral("INSERT INTO history (%1,desk) VALUES (%2)").arg(columnList(), marks)))
+        return failed(q.lastError());
+    for (const DispatchRecord& r : all) {
+        for (int i = 0; i < DispatchRecord::FieldCount; ++i)
+            q.bindValue(i, asFileHolds(r.field(i)));
+        q.bindValue(DispatchRecord::FieldCount, m_settings.desk);
+        if (!q.exec())
+            return failed(q.lastError());
+    }
+    if (!connection.commit())
+        return failed(connection.lastError());
+    m_error.clear();
+    // Only now: had the commit failed, the outbox would still hold them.
+    if (outboxHeld && !m_outbox.clear())
+        m_error = QStringLiteral("The waiting consignments were sent, but %1 could not be "
+                                 "emptied: remove it by hand, or they are sent again.")
+                      .arg(m_outbox.path());
+    return true;
+}
+
+void SharedHistory::append(const std::vector<DispatchRecord>& records)
+{
+    if (send(records))
+        return;
+    const QString why = m_error;
+    m_outbox.append(records);
+    m_error = why;
+}
+
+bool SharedHistory::sendOutbox()
+{
+    if (waiting(m_outbox.path()) == 0)
+        return true;
+    return send({});
+}

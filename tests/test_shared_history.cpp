@@ -1,0 +1,535 @@
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "core/common/flex_grid_model.h"
+#include "core/common/seams.h"
+#include "core/customers/shared_customer_source.h"
+#include "core/dispatch/label_job.h"
+#include "core/dispatch/record_line.h"
+#include "core/history/desk_history.h"
+#include "core/history/file_history.h"
+#include "core/history/shared_history.h"
+#include "core/shared/shared_database.h"
+#include "postgres_cluster.h"
+#include "screen_tools.h"
+#include "screens/common/msflexgrid.h"
+#include "screens/dispatch/flex.h"
+#include "screens/history/form3.h"
+#include "screens/shell/mdi_form1.h"
+#include "test_desk.h"
+
+using namespace screentools;
+
+namespace
+{
+
+using Records = QList<QStringList>;
+
+enum class Source { File, Postgres };
+
+QStringList record(const QString& name, const QString& postCode, const QString& items,
+                   const QString& consigNo, const QString& date, const QString& serv = "Next Day")
+{
+    return {"1",   name,  "1 Mill Lane", "",   "Hull", "E Yorks", postCode, "",   items,
+            "1.5", "Box", consigNo,      serv, date,   "255",     "",       "INV"};
+}
+
+// Names a query could take for a pattern or a quote, and letters of the code page.
+const Records Awkward = {
+    record("Acme Ltd", "HU1 1AA", "2", "A1", "14/12/2026"),
+    record("O'Brien & Sons", "HU2 2BB", "1", "A2", "14/12/2026", "Timed"),
+    record("50% Off", "HU3 3CC", "3", "A3", "15/12/2026"),
+    record("A_C", "HU1 1AA", "1", "A4", "", "Timed"),
+    record("ABC", "HU4 4DD", "1", "A5", "16/12/2026"),
+    record(QStringLiteral("Zo\u00eb \u00c6r\u00f8 \u20ac"), "HU5 5EE", "4", "A6", "16/12/2026"),
+    record("Say \"Hi\"", "HU6 6FF", "1", "A7", "17/12/2026"),
+    record("acme ltd", "", "2", "A8", "17/12/2026"),
+    record("Acme Ltd", "HU7 7GG", "1", "A9", "18/12/2026"),
+};
+
+std::vector<DispatchRecord> dispatchRecords(const Records& records)
+{
+    std::vector<DispatchRecord> out;
+    for (const QStringList& r : records)
+        out.push_back(DispatchRecord::fromFields(r));
+    return out;
+}
+
+Source sourceNamed(const QString& name)
+{
+    return name == QLatin1String("postgres") ? Source::Postgres : Source::File;
+}
+
+// What a query of the shared database gives, one row a line, "|" between fields.
+QStringList rowsOf(const SharedSettings& settings, const QString& sql)
+{
+    QString out;
+    if (!PostgresCluster::instance().psql(settings.database, sql, &out))
+        qFatal("psql failed: %s", qPrintable(out));
+    return out.split('\n', Qt::SkipEmptyParts);
+}
+
+// Columns of the shared table's rows, oldest first.
+QStringList sharedRows(const SharedSettings& settings, const QString& columns = "consigno")
+{
+    return rowsOf(settings, "SELECT " + columns + " FROM history ORDER BY id");
+}
+
+// A running program whose history is history.txt or a fresh shared database.
+struct SourceDesk : TestDesk {
+    Source source = Source::File;
+    SharedSettings shared;
+    int printerChoices = 0; // times a job reached the printer choice
+
+    // Puts the history in place, then starts the program.
+    void begin(Source from, const Records& history)
+    {
+        source = from;
+        if (source == Source::Postgres) {
+            shared = PostgresCluster::instance().newDatabase();
+            shared.desk = QStringLiteral("Bench O'Neil");
+            QString error;
+            if (!shared.save(folder.path(), &error))
+                qFatal("cannot keep the settings: %s", qPrintable(error));
+            SharedDatabase db(shared);
+            if (!db.open())
+                qFatal("cannot set the database up: %s", qPrintable(db.errorString()));
+            SharedHistory(shared, SharedHistory::outboxPath(folder.path()))
+                .append(dispatchRecords(history));
+        } else {
+            FileHistory(file("history.txt")).append(dispatchRecords(history));
+        }
+        start();
+        screens().define("PrintOpt", Screens::Kind::Dialog, [this](Screens&) {
+            ++printerChoices;
+            auto* d = new QDialog;
+            QTimer::singleShot(0, d, &QDialog::reject);
+            return d;
+        });
+    }
+
+    Form3* openHistory(Source from, const Records& history)
+    {
+        begin(from, history);
+        return openHistory();
+    }
+
+    Form3* openHistory()
+    {
+        app->mainWindow()->findChild<QAction*>("dispHist")->trigger();
+        return screens().ifOpen<Form3>();
+    }
+
+    // The list screen holding the rows, its print button pressed; true when the job reached
+    // the printer choice (which is closed at once).
+    bool printList(const Records& rows)
+    {
+        const int before = printerChoices;
+        screens().openMaximized("Flex");
+        auto* flex = screens().ifOpen<Flex>();
+        FlexGridModel& grid = *flex->grid()->gridModel();
+        grid.clear();
+        grid.setRows(rows.size() + 2);
+        for (int r = 0; r < rows.size(); ++r) {
+            // The list grid holds the colour in column 14 and Att last.
+            const QStringList& f = rows[r];
+            for (int c = 0; c < 14; ++c)
+                grid.setText(r + 1, c, f[c]);
+            grid.setBackColour(r + 1, 14, f[14].toInt());
+            grid.setText(r + 1, 15, f[15]);
+            grid.setText(r + 1, 16, f[16]);
+        }
+        click(flex, "PrintLabels");
+        return printerChoices == before + 1;
+    }
+
+    QString waitingShown()
+    {
+        app->mainWindow()->ClockTick();
+        return app->mainWindow()->findChild<QLabel*>("SharedWaiting")->text();
+    }
+};
+
+#define REQUIRE_SOURCE(source)                                                                     \
+    do {                                                                                           \
+        if ((source) == Source::Postgres)                                                          \
+            REQUIRE_POSTGRES(PostgresCluster::instance());                                         \
+    } while (false)
+
+QStringList shownNames(const MSFlexGrid* grid)
+{
+    QStringList out;
+    for (int r = 1; r < grid->rows() && !grid->textMatrix(r, 0).isEmpty(); ++r)
+        out.append(grid->textMatrix(r, 1) + " " + grid->textMatrix(r, 10));
+    return out;
+}
+
+QStringList entries(const QComboBox* combo)
+{
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i)
+        out.append(combo->itemText(i));
+    return out;
+}
+
+} // namespace
+
+class TestSharedHistory : public QObject
+{
+    Q_OBJECT
+private slots:
+    void searchFinds_data();
+    void searchFinds();
+    void pickListsAgree_data();
+    void pickListsAgree();
+    void statisticsAgree();
+    void reprintFromTheSharedHistory();
+    void printingWritesTheSharedTable();
+    void refusedJobWaitsWhole();
+    void serverStoppedMidJob();
+    void stalledServerDoesNotHoldTheJob();
+    void waitingSentAtStartUp();
+    void twoDesksAtOnce();
+};
+
+void TestSharedHistory::searchFinds_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("inputs"); // Combo1, Combo2, Text1, Combo4, Text2
+    QTest::addColumn<QStringList>("found");  // name and consignment number, in order
+    struct Case {
+        const char* name;
+        QStringList inputs;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {"name or post code, in the order written",
+         {"Acme Ltd", "HU1 1AA", "", "", ""},
+         {"Acme Ltd A1", "A_C A4", "Acme Ltd A9"}},
+        {"letter case counts", {"ACME LTD", "", "", "", ""}, {}},
+        {"whole text only", {"Acme", "", "", "", ""}, {}},
+        {"a per cent sign is a letter", {"50%", "", "", "", ""}, {}},
+        {"a per cent sign found whole", {"50% Off", "", "", "", ""}, {"50% Off A3"}},
+        {"an underscore is a letter", {"A_C", "", "", "", ""}, {"A_C A4"}},
+        {"an apostrophe", {"O'Brien & Sons", "", "", "", ""}, {"O'Brien & Sons A2"}},
+        {"a double quote is kept as an apostrophe", {"Say 'Hi'", "", "", "", ""}, {"Say 'Hi' A7"}},
+        {"a double quote typed finds nothing", {"Say \"Hi\"", "", "", "", ""}, {}},
+        {"Windows-1252 letters",
+         {QStringLiteral("Zo\u00eb \u00c6r\u00f8 \u20ac"), "", "", "", ""},
+         {QStringLiteral("Zo\u00eb \u00c6r\u00f8 \u20ac A6")}},
+        {"a letter no file can hold", {QStringLiteral("Zo\u0101"), "", "", "", ""}, {}},
+        {"the marker finds empty fields",
+         {"", "------", "", "", "------"},
+         {"A_C A4", "acme ltd A8"}},
+        {"items and consignment number",
+         {"", "", "4", "A2", ""},
+         {"O'Brien & Sons A2", QStringLiteral("Zo\u00eb \u00c6r\u00f8 \u20ac A6")}},
+        {"nothing typed finds nothing", {"", "", "", "", ""}, {}},
+    };
+    for (const char* source : {"file", "postgres"}) {
+        for (const Case& c : cases)
+            QTest::addRow("%s: %s", source, c.name) << source << c.inputs << c.found;
+    }
+}
+
+void TestSharedHistory::searchFinds()
+{
+    QFETCH(QString, source);
+    QFETCH(QStringList, inputs);
+    QFETCH(QStringList, found);
+    REQUIRE_SOURCE(sourceNamed(source));
+    SourceDesk desk;
+    Form3* form = desk.openHistory(sourceNamed(source), Awkward);
+    QVERIFY(form);
+    const char* names[] = {"Combo1", "Combo2", "Text1", "Combo4", "Text2"};
+    for (int i = 0; i < 5; ++i)
+        type(form, names[i], inputs[i]);
+    click(form, "Command1");
+    QCOMPARE(shownNames(form->grid()), found);
+    QCOMPARE(child<QLabel>(form, "SearchBx")->text(),
+             QString::number(found.size()) + " results have been found.");
+    QCOMPARE(child<QLabel>(form, "DamagedBx")->text(), QString());
+}
+
+void TestSharedHistory::pickListsAgree_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("file") << "file";
+    QTest::newRow("postgres") << "postgres";
+}
+
+void TestSharedHistory::pickListsAgree()
+{
+    QFETCH(QString, source);
+    REQUIRE_SOURCE(sourceNamed(source));
+    SourceDesk desk;
+    Form3* form = desk.openHistory(sourceNamed(source), Awkward);
+    QVERIFY(form);
+    QCOMPARE(entries(child<QComboBox>(form, "Combo1")),
+             (QStringList{"50% Off", "A_C", "ABC", "Acme Ltd", "acme ltd", "O'Brien & Sons",
+                          "Say 'Hi'", QStringLiteral("Zo\u00eb \u00c6r\u00f8 \u20ac")}));
+    QCOMPARE(entries(child<QComboBox>(form, "Combo2")),
+             (QStringList{"", "HU1 1AA", "HU2 2BB", "HU3 3CC", "HU4 4DD", "HU5 5EE", "HU6 6FF",
+                          "HU7 7GG"}));
+    QCOMPARE(child<QComboBox>(form, "Combo4")->count(), 9);
+}
+
+// The statistics read the shared table as they read the file.
+void TestSharedHistory::statisticsAgree()
+{
+    REQUIRE_POSTGRES(PostgresCluster::instance());
+    Records history = Awkward;
+    history.append(record("---", "---", "---", "---", "---"));
+    history.last()[0] = "---";
+    history.append(record("Acme Ltd", "HU1", "x", "B1", "31/02/2026"));
+    const QDate from(2026, 12, 1), to(2026, 12, 31);
+    const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
+    SourceDesk file, shared;
+    file.begin(Source::File, history);
+    shared.begin(Source::Postgres, history);
+    const auto fromFile = deskHistory(file.seams())->statistics(from, to, locale, {});
+    const auto fromTable = deskHistory(shared.seams())->statistics(from, to, locale, {});
+    QCOMPARE(fromTable.error, QString());
+    QCOMPARE(fromFile.total.consignments, qint64(8));
+    QCOMPARE(fromTable.total, fromFile.total);
+    QCOMPARE(fromTable.deletedRows, qint64(1));
+    QCOMPARE(fromTable.dateNotReadable, fromFile.dateNotReadable);
+    QCOMPARE(fromTable.distinctCustomers, fromFile.distinctCustomers);
+    QCOMPARE(fromTable.days, fromFile.days);
+    QCOMPARE(fromTable.services.size(), fromFile.services.size());
+    for (std::size_t i = 0; i < fromFile.services.size(); ++i)
+        QCOMPARE(fromTable.services[i].name, fromFile.services[i].name);
+}
+
+// The rows found in the shared table print again, as found, without a new history row.
+void TestSharedHistory::reprintFromTheSharedHistory()
+{
+    REQUIRE_POSTGRES(PostgresCluster::instance());
+    SourceDesk desk;
+    Form3* form = desk.openHistory(Source::Postgres, Awkward);
+    QVERIFY(form);
+    type(form, "Combo1", "Acme Ltd");
+    click(form, "Command1");
+    MSFlexGrid* grid = form->grid();
+    for (const int row : {1, 2}) {
+        const QModelIndex at = grid->model()->index(row - 1, 1);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton,
+                          row == 1 ? Qt::NoModifier : Qt::ControlModifier,
+                          grid->visualRect(at).center());
+    }
+    const int before = desk.printerChoices;
+    click(form, "Reprint");
+    QCOMPARE(desk.printerChoices, before + 1);
+    QCOMPARE(desk.read("printlabels.txt"), recordline::encode(Awkward[0]) +
+                                               recordline::encode(Awkward[0]) +
+                                               recordline::encode(Awkward[8]));
+    QCOMPARE(sharedRows(desk.shared).size(), Awkward.size());
+}
+
+// A job in shared mode writes the table, this desk's name beside each consignment, and no
+// history.txt.
+void TestSharedHistory::printingWritesTheSharedTable()
+{
+    REQUIRE_POSTGRES(PostgresCluster::instance());
+    SourceDesk desk;
+    desk.begin(Source::Postgres, {});
+    QVERIFY(desk.printList({Awkward[1], Awkward[5]}));
+    QCOMPARE(sharedRows(desk.shared, "consigno, deliverto, desk"),
+             (QStringList{"A2|O'Brien & Sons|Bench O'Neil",
+                          QStringLiteral("A6|Zo\u00eb \u00c6r\u00f8 \u20ac|Bench O'Neil")}));
+    QVERIFY(!QFile::exists(desk.file("history.txt")));
+    QCOMPARE(desk.read("printlabels.txt").count("\r\n"), 5);
+    QCOMPARE(desk.waitingShown(), QString());
+}
+
+// A table that refuses one consignment takes none of the job; the job prints and all of it
+// waits, with what waited before, for the next job.
+void TestSharedHistory::refusedJobWaitsWhole()
+{
+    REQUIRE_POSTGRES(PostgresCluster::instance());
+    SourceDesk desk;
+    desk.begin(Source::Postgres, {});
+    PostgresCluster& pg = PostgresCluster::instance();
+    QVERIFY(pg.psql(desk.shared.database, "ALTER TABLE history ADD CONSTRAINT refuse CHECK "
+                                          "(consigno <> 'A5')"));
+    QVERIFY(desk.printList({Awkward[3], Awkward[4]}));
+    QCOMPARE(sharedRows(desk.shared), QStringList());
+    QCOMPARE(SharedHistory::waiting(SharedHistory::outboxPath(desk.folder.path())), qsizetype(2));
+    QCOMPARE(desk.waitingShown(), QStringLiteral("Shared history: 2 consignments waiting"));
+    QVERIFY(desk.printList({Awkward[0]}));
+    QCOMPARE(desk.waitingShown(), QStringLiteral("Shared history: 3 consignments waiting"));
+
+    QVERIFY(pg.psql(desk.shared.database, "ALTER TABLE history DROP CONSTRAINT refuse"));
+    QVERIFY(desk.printList({Awkward[8]}));
+    QCOMPARE(sharedRows(desk.shared), (QStringList{"A4", "A5", "A1", "A9"}));
+    QCOMPARE(desk.read(QFileInfo(SharedHistory::outboxPath(desk.folder.path())).fileName()),
+             QByteArray());
+    QCOMPARE(desk.waitingShown(), QString());
+}
+
+// The server goes away between two jobs: the labels print, the consignments wait in the
+// outbox in the history file's format, and reach the table once each when it is back.
+void TestSharedHistory::serverStoppedMidJob()
+{
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    SourceDesk desk;
+    desk.begin(Source::Postgres, {Awkward[0]});
+    const auto restart = qScopeGuard([&pg] { pg.start(); });
+    QVERIFY(pg.stop());
+
+    QVERIFY(desk.printList({Awkward[1], Awkward[2]}));
+    QCOMPARE(desk.read("printlabels.txt").count("\r\n"), 4);
+    const QString outbox = QFileInfo(SharedHistory::outboxPath(desk.folder.path())).fileName();
+    QCOMPARE(desk.read(outbox), recordline::encode(Awkward[1]) + recordline::encode(Awkward[2]));
+    QCOMPARE(desk.waitingShown(), QStringLiteral("Shared history: 2 consignments waiting"));
+    // The history screen says why it lists nothing.
+    Form3* form = desk.openHistory();
+    QCOMPARE(child<QLabel>(form, "DamagedBx")->text(),
+             QStringLiteral("The shared history cannot be reached."));
+
+    QVERIFY(pg.start());
+    QVERIFY(desk.printList({Awkward[3]}));
+    QCOMPARE(sharedRows(desk.shared), (QStringList{"A1", "A2", "A3", "A4"}));
+    QCOMPARE(desk.read(outbox), QByteArray());
+    QCOMPARE(desk.waitingShown(), QString());
+    QVERIFY(desk.printList({Awkward[4]}));
+    QCOMPARE(sharedRows(desk.shared), (QStringList{"A1", "A2", "A3", "A4", "A5"}));
+}
+
+// A server that answers but cannot take the rows (another session holds the table) lets the
+// job go on after a few seconds, its consignments waiting; without a limit it would wait for
+// ever.
+void TestSharedHistory::stalledServerDoesNotHoldTheJob()
+{
+    REQUIRE_POSTGRES(PostgresCluster::instance());
+    SourceDesk desk;
+    desk.begin(Source::Postgres, {});
+    SharedDatabase holder(desk.shared);
+    QVERIFY(holder.open());
+    QSqlDatabase held = holder.database();
+    QVERIFY(held.transaction());
+    QSqlQuery lock(held);
+    QVERIFY(lock.exec("LOCK TABLE history IN ACCESS EXCLUSIVE MODE"));
+
+    QVERIFY(desk.printList({Awkward[0]}));
+    QCOMPARE(desk.waitingShown(), QStringLiteral("Shared history: 1 consignments waiting"));
+    QVERIFY(held.rollback());
+    QVERIFY(desk.printList({Awkward[1]}));
+    QCOMPARE(sharedRows(desk.shared), (QStringList{"A1", "A2"}));
+}
+
+void TestSharedHistory::waitingSentAtStartUp()
+{
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    SourceDesk desk;
+    desk.begin(Source::Postgres, {});
+    {
+        const auto restart = qScopeGuard([&pg] { pg.start(); });
+        QVERIFY(pg.stop());
+        QVERIFY(desk.printList({Awkward[6], Awkward[7]}));
+        desk.app.reset();
+    }
+    QVERIFY(pg.isRunning());
+    desk.start();
+    QTRY_COMPARE(sharedRows(desk.shared), (QStringList{"A7", "A8"}));
+    QCOMPARE(desk.waitingShown(), QString());
+}
+
+// Two program processes, each with its own data folder, print 500 consignments and add 200
+// customers at the same time, one job and one customer at a time: every consignment and every
+// customer is in the shared database once.
+void TestSharedHistory::twoDesksAtOnce()
+{
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    SharedSettings shared = pg.newDatabase();
+    QTemporaryDir folders[2];
+    QProcess desks[2];
+    for (int d = 0; d < 2; ++d) {
+        shared.desk = QStringLiteral("Desk %1").arg(QChar('P' + d));
+        QString error;
+        QVERIFY2(shared.save(folders[d].path(), &error), qPrintable(error));
+        desks[d].setProcessChannelMode(QProcess::ForwardedChannels);
+        desks[d].start(QCoreApplication::applicationFilePath(),
+                       {"--print-desk", folders[d].path(), QString(QChar('P' + d))});
+    }
+    for (QProcess& p : desks) {
+        QVERIFY(p.waitForFinished(240000));
+        QCOMPARE(p.exitCode(), 0);
+    }
+    QCOMPARE(rowsOf(shared, "SELECT count(*), count(DISTINCT consigno) FROM history"),
+             QStringList{"1000|1000"});
+    QCOMPARE(rowsOf(shared, "SELECT count(*), count(DISTINCT name) FROM customers"),
+             QStringList{"400|400"});
+    // Each desk's consignments in the order it printed them.
+    for (int d = 0; d < 2; ++d) {
+        const QStringList rows = rowsOf(shared, QStringLiteral("SELECT consigno FROM history WHERE "
+                                                               "desk = 'Desk %1' ORDER BY id")
+                                                    .arg(QChar('P' + d)));
+        QCOMPARE(rows.size(), 500);
+        for (int i = 0; i < 500; ++i)
+            QCOMPARE(rows[i], QStringLiteral("%1%2").arg(QChar('P' + d)).arg(i, 4, 10, QChar('0')));
+        QCOMPARE(SharedHistory::waiting(SharedHistory::outboxPath(folders[d].path())),
+                 qsizetype(0));
+    }
+}
+
+// One desk of twoDesksAtOnce: 500 one-consignment jobs, as "Print this label." runs them, and
+// between them 200 customers added as the customer screen adds them.
+static int printDesk(const QString& folder, const QString& prefix)
+{
+    Seams seams;
+    seams.dataFolder = folder;
+    seams.locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
+    SharedCustomerSource customers(SharedSettings::load(folder));
+    if (!customers.Refresh()) {
+        qWarning("no customers: %s", qPrintable(customers.errorString()));
+        return 1;
+    }
+    for (int i = 0; i < 500; ++i) {
+        const QString number = QStringLiteral("%1%2").arg(prefix).arg(i, 4, 10, QChar('0'));
+        const auto consignment = DispatchRecord::fromFields(
+            record("Desk " + prefix, "HU1 1AA", "1", number, "14/12/2026"));
+        try {
+            labeljob::runSingleLabelJob(consignment, seams.locale,
+                                        seams.dataFile("printlabels.txt"), *deskHistory(seams));
+        } catch (const JobFailure& failure) {
+            qWarning("job %d failed: %s", i, qPrintable(failure.message()));
+            return 1;
+        }
+        if (i % 5 >= 2)
+            continue;
+        customers.AddNew();
+        customers.setNewField(CustomerRecord::Name, "Customer " + number);
+        if (!customers.storeNew()) {
+            qWarning("customer %d not stored: %s", i, qPrintable(customers.errorString()));
+            return 1;
+        }
+    }
+    return SharedHistory::waiting(SharedHistory::outboxPath(folder)) == 0 ? 0 : 2;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && QByteArray(argv[1]) == "--print-desk") {
+        QCoreApplication app(argc, argv);
+        return printDesk(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
+    QApplication app(argc, argv);
+    TestSharedHistory test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_shared_history.moc"
