@@ -42,13 +42,14 @@ inline void resetPeak()
         clear.write("5");
 }
 
-// The rest of main() once the program has made its Qt application.
-inline int runBenchmarks(int& argc, char** argv)
+// The rest of main() once the program has made its Qt application; the console's reporter
+// unless another is given.
+inline int runBenchmarks(int& argc, char** argv, benchmark::BenchmarkReporter* reporter = nullptr)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    benchmark::RunSpecifiedBenchmarks(reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -143,10 +143,11 @@ public:
                          connection ? QString::fromUtf8(sqlite3_errmsg(connection)) : QString());
     }
     qint64 integer(int column) const { return sqlite3_column_int64(statement, column); }
-    QString text(int column) const
+    QString text(int column) const { return QString::fromUtf8(utf8(column)); }
+    QByteArrayView utf8(int column) const
     {
-        const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        return QString::fromUtf8(utf8, sqlite3_column_bytes(statement, column));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return QByteArrayView(text, sqlite3_column_bytes(statement, column));
     }
 
 private:
@@ -661,18 +662,27 @@ bool CustomerSource::NoMatch() const
     return d->noMatch;
 }
 
-bool CustomerSource::readSearchLists(QStringList& names, QStringList& postCodes) const
+bool CustomerSource::readSearchLists(SearchList& names, SearchList& postCodes) const
 {
     names.reserve(names.size() + d->count());
     postCodes.reserve(postCodes.size() + d->count());
     Scan scan(d->handle, "SELECT Name, PostCode FROM Table1 ORDER BY rowid");
     while (scan.next()) {
-        if (QString name = scan.text(0); !name.isEmpty())
-            names << std::move(name);
-        if (QString postCode = scan.text(1); !postCode.isEmpty())
-            postCodes << std::move(postCode);
+        if (const QByteArrayView name = scan.utf8(0); !name.isEmpty())
+            names.appendUtf8(name);
+        if (const QByteArrayView postCode = scan.utf8(1); !postCode.isEmpty())
+            postCodes.appendUtf8(postCode);
     }
     return scan.complete() || d->fail(scan);
+}
+
+bool CustomerSource::readSearchLists(QStringList& names, QStringList& postCodes) const
+{
+    SearchList nameList, postCodeList;
+    const bool whole = readSearchLists(nameList, postCodeList);
+    names << nameList.toStringList();
+    postCodes << postCodeList.toStringList();
+    return whole;
 }
 
 QList<CustomerRecord> CustomerSource::readAll(bool* whole) const

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/customers/search_list.h"
+
 // One row of Table1 as the customer screen shows it. Country holds the contact person for
 // the "Att:" line and Notes the telephone number.
 struct CustomerRecord {
@@ -84,7 +86,8 @@ public:
     bool NoMatch() const;
 
     // Name and PostCode of every record, in one pass, for the search lists (empty values
-    // left out). False when the table could not be read to its end.
+    // left out), appended in record order. False when the table could not be read to its end.
+    bool readSearchLists(SearchList& names, SearchList& postCodes) const;
     bool readSearchLists(QStringList& names, QStringList& postCodes) const;
 
     // Every record, in record order, in one pass. *whole is false when the table could not

@@ -1,10 +1,5 @@
 #include "screens/customers/customer.h"
 
-#include <algorithm>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
@@ -16,18 +11,19 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStringListModel>
 
+#include "core/common/message_service.h"
+#include "core/common/number_list_model.h"
+#include "core/common/twips.h"
 #include "core/customers/access_import.h"
 #include "core/customers/customer_csv.h"
-#include "screens/customers/customer_transfer.h"
-#include "screens/dispatch/quick.h"
+#include "core/customers/search_list_model.h"
 #include "screens/common/enter_key.h"
-#include "core/common/message_service.h"
 #include "screens/common/screen_layout.h"
 #include "screens/common/screens.h"
-#include "core/common/twips.h"
 #include "screens/common/typed_combo.h"
+#include "screens/customers/customer_transfer.h"
+#include "screens/dispatch/quick.h"
 
 namespace
 {
@@ -73,42 +69,6 @@ QFrame* frame(QWidget* parent, const char* name)
     return f;
 }
 
-// Sorted as a sorted list box keeps its entries: letter case aside, duplicates kept in their
-// order. The entries are folded once, all into one buffer, for 100,000 names at a time.
-void sortForList(QStringList& entries)
-{
-    struct Key {
-        qsizetype from, size, index;
-    };
-    std::u16string folded;
-    qsizetype total = 0;
-    for (const QString& entry : std::as_const(entries))
-        total += entry.size();
-    folded.reserve(total);
-    std::vector<Key> keys;
-    keys.reserve(entries.size());
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QString& entry = entries.at(i);
-        keys.push_back({qsizetype(folded.size()), entry.size(), i});
-        for (const QChar c : entry) {
-            const char16_t u = c.unicode();
-            folded.push_back(u < 0x80 ? (u >= 'A' && u <= 'Z' ? u + 32 : u)
-                                      : QChar::toCaseFolded(u));
-        }
-    }
-    const std::u16string_view all(folded);
-    std::sort(keys.begin(), keys.end(), [all](const Key& a, const Key& b) {
-        const auto ka = all.substr(a.from, a.size);
-        const auto kb = all.substr(b.from, b.size);
-        return ka < kb || (ka == kb && a.index < b.index);
-    });
-    QStringList sorted;
-    sorted.reserve(entries.size());
-    for (const Key& key : keys)
-        sorted.append(entries.at(key.index));
-    entries.swap(sorted);
-}
-
 // A list of many entries lays out and scrolls without measuring each one.
 void listOfMany(QComboBox* list)
 {
@@ -125,16 +85,16 @@ QComboBox* searchList(QWidget* parent, const char* name, QRect geometry)
     auto* list = new QComboBox(parent);
     list->setObjectName(QString::fromLatin1(name));
     list->setGeometry(geometry);
-    list->setModel(new QStringListModel(list));
+    list->setModel(new SearchListModel(list));
     listOfMany(list);
     keepTypedText(list);
     return list;
 }
 
-void fillList(QComboBox* list, QStringList entries, const QString& initialText)
+void fillList(QComboBox* list, SearchList entries, const QString& initialText)
 {
-    sortForList(entries);
-    qobject_cast<QStringListModel*>(list->model())->setStringList(entries);
+    entries.sort();
+    qobject_cast<SearchListModel*>(list->model())->setList(std::move(entries));
     list->setCurrentIndex(-1);
     list->setEditText(initialText);
 }
@@ -281,7 +241,7 @@ void Customer::layOut()
     numberCaption->setBuddy(m_combo1);
     m_combo1->setObjectName(QStringLiteral("Combo1"));
     m_combo1->setGeometry(twips::rect(BoxLeft, jumpTop, 1080, RowHeight));
-    m_numbers = new QStringListModel(m_combo1);
+    m_numbers = new NumberListModel(m_combo1);
     m_combo1->setModel(m_numbers);
     listOfMany(m_combo1);
     connect(m_combo1, &QComboBox::activated, this, &Customer::numberChosen);
@@ -369,8 +329,8 @@ void Customer::open()
     const bool toldAboutAccess = offerAccessImport(path, m_screens.messages());
     m_source.setDatabaseName(path);
     // The source knows its count at once: no trip to the last record is needed first.
-    QStringList names;
-    QStringList postCodes;
+    SearchList names;
+    SearchList postCodes;
     if (!(m_source.Refresh() && m_source.readSearchLists(names, postCodes)) && !toldAboutAccess)
         m_screens.messages().show(QStringLiteral("The customer list %1 cannot be opened: %2.")
                                       .arg(QFileInfo(path).fileName(), m_source.errorString()),
@@ -456,12 +416,7 @@ void Customer::TextOff()
 
 void Customer::FillBox()
 {
-    QStringList numbers;
-    const int count = m_source.RecordCount();
-    numbers.reserve(count);
-    for (int n = 1; n <= count; ++n)
-        numbers.append(QString::number(n));
-    m_numbers->setStringList(numbers);
+    m_numbers->setCount(m_source.RecordCount());
     m_combo1->setCurrentIndex(-1);
 }
 
