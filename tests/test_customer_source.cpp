@@ -227,6 +227,8 @@ private slots:
     void findNextMatchesWholeValueWithoutCase_data();
     void findNextMatchesWholeValueWithoutCase();
     void searchListsInRecordOrder();
+    void searchListSortsAsASortedListBox_data();
+    void searchListSortsAsASortedListBox();
     void lockedDatabaseLosesNothing();
 };
 
@@ -691,6 +693,57 @@ void TestCustomerSource::searchListsInRecordOrder()
     open().readSearchLists(names, postCodes);
     QCOMPARE(names, QStringList({"Zed", "Abe"}));
     QCOMPARE(postCodes, QStringList({"Z1", "A1"}));
+}
+
+// Letter case aside, entries differing in case alone in the order they came; read as text or
+// as the UTF-8 SQLite hands over, alike.
+void TestCustomerSource::searchListSortsAsASortedListBox_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("sorted");
+    QTest::newRow("case aside, ties in their order")
+        << QStringList{"b", "Alpha", "a", "alpha", "ALPHA", "B"}
+        << QStringList{"a", "Alpha", "alpha", "ALPHA", "b", "B"};
+    QTest::newRow("shorter first")
+        << QStringList{"abcd", "ab", "abc", "a"} << QStringList{"a", "ab", "abc", "abcd"};
+    QTest::newRow("same first eight letters")
+        << QStringList{"Johnson Motors", "johnson logistics", "Johnson M", "JOHNSON MOTORS",
+                       "Johnson Motor"}
+        << QStringList{"johnson logistics", "Johnson M", "Johnson Motor", "Johnson Motors",
+                       "JOHNSON MOTORS"};
+    const QString nul = QStringView(u"ab\0", 3).toString(); // its head ties with "ab"
+    QTest::newRow("a zero in the text")
+        << QStringList{nul, "ab", "ab c"} << QStringList{"ab", nul, "ab c"};
+    QTest::newRow("beyond ASCII") << QStringList{"Émile",  "emile", "Zoë",   "éclair",
+                                                 "Eclair", "ÉMILE", "Œuvre", "œuf"}
+                                  << QStringList{"Eclair", "emile", "Zoë", "éclair",
+                                                 "Émile",  "ÉMILE", "œuf", "Œuvre"};
+    QStringList many;
+    QStringList manySorted;
+    for (int i = 0; i < 3000; ++i) {
+        many << QStringLiteral("N%1").arg(2999 - i, 4, 10, QLatin1Char('0'));
+        manySorted.prepend(many.last());
+    }
+    QTest::newRow("many, one of each") << many << manySorted;
+    QTest::newRow("none") << QStringList{} << QStringList{};
+}
+
+void TestCustomerSource::searchListSortsAsASortedListBox()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, sorted);
+    SearchList text;
+    SearchList utf8;
+    for (const QString& entry : std::as_const(entries)) {
+        text.append(entry);
+        utf8.appendUtf8(entry.toUtf8());
+    }
+    QCOMPARE(text.toStringList(), entries);
+    QCOMPARE(utf8.toStringList(), entries);
+    text.sort();
+    utf8.sort();
+    QCOMPARE(text.toStringList(), sorted);
+    QCOMPARE(utf8.toStringList(), sorted);
 }
 
 void TestCustomerSource::lockedDatabaseLosesNothing()
