@@ -380,6 +380,9 @@ void TestCustomerSource::unusableFileHasNoRecordAndStaysUntouched()
     QVERIFY(!open().Refresh());
     QCOMPARE(source->errorString(), reason);
     QVERIFY(!source->isOpen());
+    SearchList nameList, postCodeList;
+    QVERIFY(!source->Refresh(&nameList, &postCodeList));
+    QVERIFY(nameList.isEmpty() && postCodeList.isEmpty());
     run(*source, "first last next prev jump:0 find:Acme");
     source->setBookmark(1);
     QStringList names, postCodes;
@@ -693,6 +696,13 @@ void TestCustomerSource::searchListsInRecordOrder()
     open().readSearchLists(names, postCodes);
     QCOMPARE(names, QStringList({"Zed", "Abe"}));
     QCOMPARE(postCodes, QStringList({"Z1", "A1"}));
+    // Read again as the table is opened, in the same pass.
+    SearchList nameList, postCodeList;
+    QVERIFY(source->Refresh(&nameList, &postCodeList));
+    QCOMPARE(nameList.toStringList(), names);
+    QCOMPARE(postCodeList.toStringList(), postCodes);
+    QCOMPARE(source->RecordCount(), 3);
+    QCOMPARE(source->Fields("Name"), QStringLiteral("Zed"));
 }
 
 // Letter case aside, entries differing in case alone in the order they came; read as text or

@@ -156,6 +156,16 @@ private:
     int result = SQLITE_ERROR;
 };
 
+// A record's Name and PostCode, in the columns from the one given, onto the search lists;
+// an empty value adds nothing.
+void listed(const Scan& scan, int column, SearchList& names, SearchList& postCodes)
+{
+    if (const QByteArrayView name = scan.utf8(column); !name.isEmpty())
+        names.appendUtf8(name);
+    if (const QByteArrayView postCode = scan.utf8(column + 1); !postCode.isEmpty())
+        postCodes.appendUtf8(postCode);
+}
+
 // Why the file may not be opened; empty when it may. A file that exists is opened only when
 // it starts as an SQLite database does (an empty file is a new database): SQLite would
 // otherwise play a stale journal into it or write its own pages over whatever it holds.
@@ -220,7 +230,7 @@ struct CustomerSource::State {
     qsizetype count() const { return qsizetype(rowids.size()); }
     bool hasCurrent() const { return !onDeleted && cursor >= 0 && cursor < count(); }
 
-    bool open();
+    bool open(SearchList* names = nullptr, SearchList* postCodes = nullptr);
     bool reopen();
     void close();
     QString closedReason() const;
@@ -235,14 +245,14 @@ struct CustomerSource::State {
     }
     bool fail(const Scan& scan) { return fail(handle ? scan.reason() : closedReason()); }
     bool prepareTable();
-    bool loadRowids();
+    bool loadRowids(SearchList* names = nullptr, SearchList* postCodes = nullptr);
     CustomerRecord record(qint64 rowid) const;
     std::optional<qsizetype> indexOf(qint64 rowid) const;
     bool inTransaction(const std::function<bool(QSqlQuery&)>& work);
     bool write(const QString& sql, const QVariantList& values, QVariant* insertedId = nullptr);
 };
 
-bool CustomerSource::State::open()
+bool CustomerSource::State::open(SearchList* names, SearchList* postCodes)
 {
     if (const QString refused = refusal(path); !refused.isEmpty())
         return fail(refused);
@@ -257,7 +267,7 @@ bool CustomerSource::State::open()
     handle = handleOf(db);
     if (!registerCollation(handle))
         return fail(QStringLiteral("the database driver cannot compare customers' names"));
-    if (!prepareTable() || !loadRowids())
+    if (!prepareTable() || !loadRowids(names, postCodes))
         return false;
     fetch.emplace(db);
     if (!fetch->prepare(QStringLiteral("SELECT %1 FROM Table1 WHERE rowid = ?").arg(columnList())))
@@ -344,8 +354,17 @@ bool CustomerSource::State::prepareTable()
            });
 }
 
-bool CustomerSource::State::loadRowids()
+// The search lists, when asked for, come in the same pass: the file is read once.
+bool CustomerSource::State::loadRowids(SearchList* names, SearchList* postCodes)
 {
+    if (names && postCodes) {
+        Scan scan(handle, "SELECT rowid, Name, PostCode FROM Table1 ORDER BY rowid");
+        while (scan.next()) {
+            rowids.push_back(scan.integer(0));
+            listed(scan, 1, *names, *postCodes);
+        }
+        return scan.complete() || fail(scan);
+    }
     Scan scan(handle, "SELECT rowid FROM Table1 ORDER BY rowid");
     while (scan.next())
         rowids.push_back(scan.integer(0));
@@ -434,15 +453,19 @@ QString CustomerSource::databaseName() const
     return d->path;
 }
 
-bool CustomerSource::Refresh()
+bool CustomerSource::Refresh(SearchList* names, SearchList* postCodes)
 {
     if (!storeNew())
         return false;
     d->close();
     d->noMatch = false;
-    if (!d->open()) {
+    if (!d->open(names, postCodes)) {
         d->openError = d->error;
         d->close();
+        // Lists read part of the way would not be all the customers.
+        for (SearchList* list : {names, postCodes})
+            if (list)
+                *list = SearchList();
         return false;
     }
     d->cursor = 0;
@@ -667,12 +690,8 @@ bool CustomerSource::readSearchLists(SearchList& names, SearchList& postCodes) c
     names.reserve(names.size() + d->count());
     postCodes.reserve(postCodes.size() + d->count());
     Scan scan(d->handle, "SELECT Name, PostCode FROM Table1 ORDER BY rowid");
-    while (scan.next()) {
-        if (const QByteArrayView name = scan.utf8(0); !name.isEmpty())
-            names.appendUtf8(name);
-        if (const QByteArrayView postCode = scan.utf8(1); !postCode.isEmpty())
-            postCodes.appendUtf8(postCode);
-    }
+    while (scan.next())
+        listed(scan, 0, names, postCodes);
     return scan.complete() || d->fail(scan);
 }
 

@@ -39,8 +39,10 @@ public:
     void setDatabaseName(const QString& path);
     QString databaseName() const;
     // First record current; false when the database cannot be used, or when a record being
-    // entered could not be stored first (it is then kept, and nothing else changes).
-    bool Refresh();
+    // entered could not be stored first (it is then kept, and nothing else changes). Given
+    // lists get the search lists (as readSearchLists) in the same pass over the table; they
+    // are left empty when it fails.
+    bool Refresh(SearchList* names = nullptr, SearchList* postCodes = nullptr);
     bool isOpen() const;
     // Why the last operation that failed did, in plain words ("the file is read-only").
     QString errorString() const;

@@ -331,7 +331,7 @@ void Customer::open()
     // The source knows its count at once: no trip to the last record is needed first.
     SearchList names;
     SearchList postCodes;
-    if (!(m_source.Refresh() && m_source.readSearchLists(names, postCodes)) && !toldAboutAccess)
+    if (!m_source.Refresh(&names, &postCodes) && !toldAboutAccess)
         m_screens.messages().show(QStringLiteral("The customer list %1 cannot be opened: %2.")
                                       .arg(QFileInfo(path).fileName(), m_source.errorString()),
                                   Warning, MessageService::Icon::Exclamation);
