@@ -8,7 +8,15 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include "core/common/clock.h"
+#include "core/common/font_substitutes.h"
+#include "core/common/heap_reuse.h"
+#include "core/common/maker.h"
+#include "core/common/message_service.h"
+#include "core/printing/printer_facility.h"
 #include "screens/colours/label_design.h"
+#include "screens/common/artwork.h"
+#include "screens/common/deferred_icon_style.h"
 #include "screens/courier/print_fax_list.h"
 #include "screens/courier/select_printer.h"
 #include "screens/customers/customer.h"
@@ -18,18 +26,10 @@
 #include "screens/history/statistics.h"
 #include "screens/printing/print_opt.h"
 #include "screens/printing/printer_adjust.h"
-#include "core/printing/printer_facility.h"
 #include "screens/printing/qt_printer_facility.h"
 #include "screens/settings/form2.h"
 #include "screens/settings/timer_form.h"
 #include "screens/shell/mdi_form1.h"
-#include "screens/common/artwork.h"
-#include "core/common/clock.h"
-#include "screens/common/deferred_icon_style.h"
-#include "core/common/font_substitutes.h"
-#include "core/common/heap_reuse.h"
-#include "core/common/maker.h"
-#include "core/common/message_service.h"
 #include "screens/warnings/opt_warn.h"
 #include "screens/warnings/warning_lab.h"
 
@@ -109,9 +109,8 @@ std::unique_ptr<Application> Application::start(const Seams& seams)
 
     SaveCompanyDetails(app->m_screens);
     Screens& screens = app->m_screens;
-    // The settings are read during start-up; the alarm itself rings only once the window is
-    // up, never from inside start-up.
-    screens.obtain<TimerForm>();
+    // The alarm rings only once the window is up, never from inside start-up; its first check
+    // reads the settings, so the dialog that holds them is not made before the window shows.
     app->m_main->setAfterTimerDialog([&screens] {
         if (auto* form = screens.obtain<TimerForm>()) {
             form->LoadTimerSettings();
