@@ -207,6 +207,26 @@ void BM_ImportCsv(benchmark::State& state)
     state.counters["peak_kB"] = bench::peakKb();
 }
 
+// A search list sorted as the screen sorts it: the generated names, which repeat, or every
+// name different (a firm's name and a number), as many customers' names are.
+void BM_SortSearchList(benchmark::State& state)
+{
+    const bool distinct = state.range(0) != 0;
+    std::mt19937 random(20261213);
+    SearchList names;
+    for (int n = 1; n <= Customers; ++n) {
+        const QString name = customer(random, n)[CustomerRecord::Name];
+        names.append(distinct ? name + QStringLiteral(" %1").arg(random() % 1000000) : name);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        SearchList list = names;
+        state.ResumeTiming();
+        list.sort();
+        benchmark::DoNotOptimize(list.at(0));
+    }
+}
+
 // Tells when a control of a screen has first been painted.
 class PaintWatch : public QObject
 {
@@ -293,6 +313,7 @@ void BM_CustomerScreen(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_CustomerScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);
+BENCHMARK(BM_SortSearchList)->Arg(0)->Arg(1)->ArgName("distinct")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndFillLists)->Unit(benchmark::kMillisecond);

@@ -716,11 +716,16 @@ void TestCustomerSource::searchListSortsAsASortedListBox_data()
         << QStringList{"a", "Alpha", "alpha", "ALPHA", "b", "B"};
     QTest::newRow("shorter first")
         << QStringList{"abcd", "ab", "abc", "a"} << QStringList{"a", "ab", "abc", "abcd"};
-    QTest::newRow("same first eight letters")
+    QTest::newRow("same beginning")
         << QStringList{"Johnson Motors", "johnson logistics", "Johnson M", "JOHNSON MOTORS",
                        "Johnson Motor"}
         << QStringList{"johnson logistics", "Johnson M", "Johnson Motor", "Johnson Motors",
                        "JOHNSON MOTORS"};
+    QTest::newRow("same first sixteen letters")
+        << QStringList{"Northern Parcels Ltd South", "northern parcels ltd north",
+                       "NORTHERN PARCELS LTD", "Northern Parcels Ltd North"}
+        << QStringList{"NORTHERN PARCELS LTD", "northern parcels ltd north",
+                       "Northern Parcels Ltd North", "Northern Parcels Ltd South"};
     const QString nul = QStringView(u"ab\0", 3).toString(); // its head ties with "ab"
     QTest::newRow("a zero in the text")
         << QStringList{nul, "ab", "ab c"} << QStringList{"ab", nul, "ab c"};

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <numeric>
 #include <string>
 #include <string_view>
 
@@ -48,15 +47,16 @@ void SearchList::appendUtf8(QByteArrayView utf8)
 
 // The entries are folded once, all into one buffer. Entries that fold to the same text are
 // one group, found by hashing, so that no comparison is spent on equal texts; the groups are
-// sorted by the first eight folded units of each, packed into two numbers, which settle most
-// comparisons without reading the text. Each group's entries then follow in their order.
+// sorted by the first sixteen folded units of each, packed into four numbers, which settle
+// most comparisons without reading the text. Each group's entries then follow in their order.
 void SearchList::sort()
 {
-    constexpr qsizetype HeadUnits = 8;
+    constexpr qsizetype HeadUnits = 16;
     struct Group {
-        quint64 head[2];
+        quint64 head[HeadUnits / 4];
         std::u16string_view text;
         qsizetype count;
+        qint32 id; // its number before sorting
     };
     const size_t n = m_entries.size();
     std::u16string foldedText(size_t(m_text.size()), u'\0');
@@ -68,44 +68,49 @@ void SearchList::sort()
 
     std::vector<Group> groups;
     std::vector<qint32> groupOf(n);
+    // Open addressing; a slot keeps its text's hash, so that most probes read no text.
+    struct Slot {
+        size_t hash;
+        qint32 group;
+    };
     const size_t mask = std::bit_ceil(std::max<size_t>(2 * n, 16)) - 1;
-    std::vector<qint32> table(mask + 1, -1);
+    std::vector<Slot> table(mask + 1, Slot{0, -1});
     for (size_t i = 0; i < n; ++i) {
         const std::u16string_view text = foldedEntry(i);
-        size_t slot = qHash(QStringView(text.data(), qsizetype(text.size()))) & mask;
-        while (table[slot] >= 0 && groups[size_t(table[slot])].text != text)
+        const size_t hash = qHash(QStringView(text.data(), qsizetype(text.size())));
+        size_t slot = hash & mask;
+        while (table[slot].group >= 0 &&
+               (table[slot].hash != hash || groups[size_t(table[slot].group)].text != text))
             slot = (slot + 1) & mask;
-        if (table[slot] < 0) {
-            table[slot] = qint32(groups.size());
-            Group group{{0, 0}, text, 0};
+        if (table[slot].group < 0) {
+            table[slot] = {hash, qint32(groups.size())};
+            Group group{{}, text, 0, qint32(groups.size())};
             // Big-endian in the head: a shorter text, padded with zeros, comes first.
             for (size_t u = 0; u < std::min(text.size(), size_t(HeadUnits)); ++u)
                 group.head[u / 4] |= quint64(text[u]) << (48 - 16 * (u % 4));
             groups.push_back(group);
         }
-        groupOf[i] = table[slot];
-        ++groups[size_t(table[slot])].count;
+        groupOf[i] = table[slot].group;
+        ++groups[size_t(table[slot].group)].count;
     }
 
-    std::vector<qint32> order(groups.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&groups](qint32 x, qint32 y) {
-        const Group& a = groups[size_t(x)];
-        const Group& b = groups[size_t(y)];
-        if (a.head[0] != b.head[0])
-            return a.head[0] < b.head[0];
-        if (a.head[1] != b.head[1])
-            return a.head[1] < b.head[1];
-        // The same head: a zero unit in the text itself ties with the padding, so the whole
-        // texts decide.
-        return a.text < b.text;
+    // The groups themselves are sorted, not their numbers: each comparison reads its own two.
+    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+        for (size_t w = 0; w < std::size(a.head); ++w) {
+            if (a.head[w] != b.head[w])
+                return a.head[w] < b.head[w];
+        }
+        // The same head: beyond it the texts decide. A zero unit in a shorter text ties with
+        // the padding, so those are compared whole.
+        const size_t from = std::min({a.text.size(), b.text.size(), size_t(HeadUnits)});
+        return a.text.substr(from) < b.text.substr(from);
     });
     // Where each group starts, then its entries in turn.
     std::vector<qsizetype> next(groups.size());
     qsizetype place = 0;
-    for (const qint32 g : order) {
-        next[size_t(g)] = place;
-        place += groups[size_t(g)].count;
+    for (const Group& group : groups) {
+        next[size_t(group.id)] = place;
+        place += group.count;
     }
     std::vector<Entry> sorted(n);
     for (size_t i = 0; i < n; ++i)
