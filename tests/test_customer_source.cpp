@@ -740,6 +740,24 @@ void TestCustomerSource::searchListSortsAsASortedListBox_data()
         manySorted.prepend(many.last());
     }
     QTest::newRow("many, one of each") << many << manySorted;
+    // Texts that repeat are sorted as groups of equal text.
+    QStringList repeating;
+    QStringList repeatingSorted;
+    for (int i = 0; i < 1000; ++i) {
+        repeating << "Leeds Depot"
+                  << "Acme"
+                  << "ab" << QStringView(u"ab\0", 3).toString() << "ACME";
+    }
+    for (int i = 0; i < 1000; ++i)
+        repeatingSorted << "ab";
+    for (int i = 0; i < 1000; ++i)
+        repeatingSorted << QStringView(u"ab\0", 3).toString();
+    for (int i = 0; i < 1000; ++i)
+        repeatingSorted << "Acme"
+                        << "ACME";
+    for (int i = 0; i < 1000; ++i)
+        repeatingSorted << "Leeds Depot";
+    QTest::newRow("many, repeating") << repeating << repeatingSorted;
     QTest::newRow("none") << QStringList{} << QStringList{};
 }
 

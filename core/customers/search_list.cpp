@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include <QHashFunctions>
+#include <QSet>
 #include <QStringDecoder>
 
 namespace
@@ -49,7 +50,7 @@ void SearchList::appendUtf8(QByteArrayView utf8)
 // one group, found by hashing, so that no comparison is spent on equal texts; the groups are
 // sorted by the first sixteen folded units of each, packed into four numbers, which settle
 // most comparisons without reading the text. Each group's entries then follow in their order.
-void SearchList::sort()
+void SearchList::sortGrouped()
 {
     constexpr qsizetype HeadUnits = 16;
     struct Group {
@@ -116,6 +117,49 @@ void SearchList::sort()
     for (size_t i = 0; i < n; ++i)
         sorted[size_t(next[size_t(groupOf[i])]++)] = m_entries[i];
     m_entries.swap(sorted);
+}
+
+// Every entry compared as its folded text, equal texts by their order: for lists whose
+// texts are nearly all different, where grouping them would find no group to spare.
+void SearchList::sortEach()
+{
+    struct Key {
+        qsizetype from, size, index;
+    };
+    std::u16string foldedText(size_t(m_text.size()), u'\0');
+    std::transform(m_text.utf16(), m_text.utf16() + m_text.size(), foldedText.begin(), folded);
+    std::vector<Key> keys;
+    keys.reserve(m_entries.size());
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        keys.push_back({m_entries[i].from, m_entries[i].size, qsizetype(i)});
+    const std::u16string_view all(foldedText);
+    std::sort(keys.begin(), keys.end(), [all](const Key& a, const Key& b) {
+        const auto ka = all.substr(size_t(a.from), size_t(a.size));
+        const auto kb = all.substr(size_t(b.from), size_t(b.size));
+        const int order = ka.compare(kb);
+        return order < 0 || (order == 0 && a.index < b.index);
+    });
+    std::vector<Entry> sorted;
+    sorted.reserve(keys.size());
+    for (const Key& key : keys)
+        sorted.push_back(m_entries[size_t(key.index)]);
+    m_entries.swap(sorted);
+}
+
+// Grouping pays where texts repeat (post codes, a firm's branches); a sample of the first
+// entries tells which kind of list this is.
+void SearchList::sort()
+{
+    constexpr size_t Sample = 2048;
+    const size_t sample = std::min(m_entries.size(), Sample);
+    QSet<QString> seen;
+    seen.reserve(qsizetype(sample));
+    for (size_t i = 0; i < sample; ++i)
+        seen.insert(QStringView(m_text).mid(m_entries[i].from, m_entries[i].size).toString());
+    if (size_t(seen.size()) * 2 > sample)
+        sortEach();
+    else
+        sortGrouped();
 }
 
 QStringList SearchList::toStringList() const

@@ -32,6 +32,9 @@ public:
     QStringList toStringList() const;
 
 private:
+    void sortGrouped();
+    void sortEach();
+
     struct Entry {
         qsizetype from;
         qsizetype size;
