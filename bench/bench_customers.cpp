@@ -1,24 +1,36 @@
 // The customer record source on 100,000 customers: opening with both search lists, a jump
-// by number and a search that runs to the end. The generated db1.mdb stays beside this
-// program so that the bench script can time the sqlite3 tool on the same file.
+// by number and a search that runs to the end; and the Customer screen as the user opens it,
+// beside the sqlite3 tool reading the same two columns. The generated db1.mdb stays beside
+// this program so that the bench script can time the sqlite3 tool on the same file.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <memory>
 
 #include <malloc.h>
 #include <random>
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include "core/customers/customer_csv.h"
 #include "core/customers/customer_source.h"
+#include "screens/common/screens.h"
+#include "screens/shell/application.h"
+#include "screens/shell/mdi_form1.h"
 
+#include "alternate_runs.h"
 #include "bench_support.h"
+#include "startup_desk.h"
 
 namespace
 {
@@ -195,8 +207,113 @@ void BM_ImportCsv(benchmark::State& state)
     state.counters["peak_kB"] = bench::peakKb();
 }
 
+// A search list sorted as the screen sorts it: the generated names, which repeat, or every
+// name different (a firm's name and a number), as many customers' names are.
+void BM_SortSearchList(benchmark::State& state)
+{
+    const bool distinct = state.range(0) != 0;
+    std::mt19937 random(20261213);
+    SearchList names;
+    for (int n = 1; n <= Customers; ++n) {
+        const QString name = customer(random, n)[CustomerRecord::Name];
+        names.append(distinct ? name + QStringLiteral(" %1").arg(random() % 1000000) : name);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        SearchList list = names;
+        state.ResumeTiming();
+        list.sort();
+        benchmark::DoNotOptimize(list.at(0));
+    }
+}
+
+// Tells when a control of a screen has first been painted.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(Screens& screens, QString screen, QString control)
+        : m_screens(screens), m_screen(std::move(screen)), m_control(std::move(control))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+
+    // Until the control has painted, or a minute has gone.
+    bool wait()
+    {
+        painted = false;
+        QElapsedTimer waited;
+        waited.start();
+        while (!painted && waited.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return painted;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == m_control) {
+            const QWidget* screen = m_screens.ifOpen(m_screen);
+            painted = painted || (screen && screen->isAncestorOf(static_cast<QWidget*>(watched)));
+        }
+        return false;
+    }
+
+private:
+    Screens& m_screens;
+    QString m_screen;
+    QString m_control;
+    bool painted = false;
+};
+
+// The menu entry "Customer Details" chosen in the running program until the screen has
+// painted its first record (the name box is drawn after the lists and the counter are
+// filled), against the sqlite3 tool selecting Name and PostCode from the same file.
+void BM_CustomerScreen(benchmark::State& state)
+{
+    const QString folder = QFileInfo(dataFile()).absolutePath();
+    bench::StartupDesk::prepare(folder);
+    bench::StartupDesk desk(folder);
+    const std::unique_ptr<Application> app = Application::start(desk.seams);
+    if (!app) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    QApplication::processEvents();
+    Screens& screens = app->screens();
+    QAction* entry = app->mainWindow()->findChild<QAction*>(QStringLiteral("custDetails"));
+    PaintWatch watch(screens, QStringLiteral("Customer"), QStringLiteral("Text1"));
+    auto opened = [&screens] {
+        const QWidget* screen = screens.ifOpen(QStringLiteral("Customer"));
+        return screen &&
+               screen->findChild<QLabel*>(QStringLiteral("Label2"))->text() ==
+                   QStringLiteral("1 of %1").arg(Customers) &&
+               !screen->findChild<QLineEdit*>(QStringLiteral("Text1"))->text().isEmpty() &&
+               screen->findChild<QComboBox*>(QStringLiteral("Combo2"))->count() == Customers &&
+               screen->findChild<QComboBox*>(QStringLiteral("Combo1"))->count() == Customers;
+    };
+    const QStringList floorArgs = {dataFile(), QStringLiteral("SELECT Name, PostCode FROM Table1")};
+    bench::alternate(
+        state,
+        [&floorArgs] {
+            return bench::timeWhole(
+                [&floorArgs] { return bench::runProcess(QStringLiteral("sqlite3"), floorArgs); });
+        },
+        [&] {
+            // The last run's screen goes, and the main window repaints, before the clock starts.
+            screens.closeIfOpen(QStringLiteral("Customer"));
+            QApplication::processEvents();
+            return bench::timeWhole([&] {
+                entry->trigger();
+                return watch.wait() && opened() && desk.messages.shown == 0;
+            });
+        });
+    screens.closeIfOpen(QStringLiteral("Customer"));
+}
+
 } // namespace
 
+BENCHMARK(BM_CustomerScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);
+BENCHMARK(BM_SortSearchList)->Arg(0)->Arg(1)->ArgName("distinct")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndFillLists)->Unit(benchmark::kMillisecond);
@@ -205,12 +322,16 @@ BENCHMARK(BM_FindNextNearEnd)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     if (!generate(dataFile()) || !generateCsv(csvFile())) {
         fprintf(stderr, "cannot write %s\n", qPrintable(dataFile()));
         return 1;
     }
     // The generators' memory goes back to the system, so that each peak is the benchmark's.
     malloc_trim(0);
-    return bench::runBenchmarks(argc, argv);
+    bench::RatioReporter reporter(
+        {{"BM_CustomerScreen", {"sqlite3 selecting Name, PostCode", "Customer screen shown"}}});
+    return bench::runBenchmarks(argc, argv, &reporter);
 }

@@ -94,13 +94,14 @@ private:
     std::vector<double> m_ours, m_floor;
 };
 
-// The rest of main() once the program has made its Qt application.
-inline int runBenchmarks(int& argc, char** argv)
+// The rest of main() once the program has made its Qt application; the console's reporter
+// unless another is given.
+inline int runBenchmarks(int& argc, char** argv, benchmark::BenchmarkReporter* reporter = nullptr)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    benchmark::RunSpecifiedBenchmarks(reporter);
     benchmark::Shutdown();
     return 0;
 }

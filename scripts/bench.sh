@@ -50,7 +50,8 @@ compare_customers() {
         }
         {
             gsub(/"/, "")
-            if ($1 == "BM_OpenAndFillLists_median") what = "open, fill both lists (goal: 2 at most)"
+            if ($1 ~ /^BM_CustomerScreen.*_median$/) what = "Customer screen to first paint (goal: 2)"
+            else if ($1 == "BM_OpenAndFillLists_median") what = "open, fill both lists (goal: 2 at most)"
             else if ($1 == "BM_JumpAndShow_median") what = "jump to customer 90,000"
             else if ($1 == "BM_FindNextNearEnd_median") what = "FindNext of a name near the end"
             else if ($1 == "BM_ReadCsv_median") what = "read customers.csv (x sqlite3 .import)"

@@ -202,6 +202,8 @@ private slots:
     void findNextMatchesWholeValueWithoutCase_data();
     void findNextMatchesWholeValueWithoutCase();
     void searchListsInRecordOrder();
+    void searchListSortsAsASortedListBox_data();
+    void searchListSortsAsASortedListBox();
     void lockedDatabaseLosesNothing();
 };
 
@@ -353,6 +355,9 @@ void TestCustomerSource::unusableFileHasNoRecordAndStaysUntouched()
     QVERIFY(!open().Refresh());
     QCOMPARE(source->errorString(), reason);
     QVERIFY(!source->isOpen());
+    SearchList nameList, postCodeList;
+    QVERIFY(!source->Refresh(&nameList, &postCodeList));
+    QVERIFY(nameList.isEmpty() && postCodeList.isEmpty());
     run(*source, "first last next prev jump:0 find:Acme");
     source->setBookmark(1);
     QStringList names, postCodes;
@@ -666,6 +671,87 @@ void TestCustomerSource::searchListsInRecordOrder()
     open().readSearchLists(names, postCodes);
     QCOMPARE(names, QStringList({"Zed", "Abe"}));
     QCOMPARE(postCodes, QStringList({"Z1", "A1"}));
+    // Read again as the table is opened, in the same pass.
+    SearchList nameList, postCodeList;
+    QVERIFY(source->Refresh(&nameList, &postCodeList));
+    QCOMPARE(nameList.toStringList(), names);
+    QCOMPARE(postCodeList.toStringList(), postCodes);
+    QCOMPARE(source->RecordCount(), 3);
+    QCOMPARE(source->Fields("Name"), QStringLiteral("Zed"));
+}
+
+// Letter case aside, entries differing in case alone in the order they came; read as text or
+// as the UTF-8 SQLite hands over, alike.
+void TestCustomerSource::searchListSortsAsASortedListBox_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("sorted");
+    QTest::newRow("case aside, ties in their order")
+        << QStringList{"b", "Alpha", "a", "alpha", "ALPHA", "B"}
+        << QStringList{"a", "Alpha", "alpha", "ALPHA", "b", "B"};
+    QTest::newRow("shorter first")
+        << QStringList{"abcd", "ab", "abc", "a"} << QStringList{"a", "ab", "abc", "abcd"};
+    QTest::newRow("same beginning")
+        << QStringList{"Johnson Motors", "johnson logistics", "Johnson M", "JOHNSON MOTORS",
+                       "Johnson Motor"}
+        << QStringList{"johnson logistics", "Johnson M", "Johnson Motor", "Johnson Motors",
+                       "JOHNSON MOTORS"};
+    QTest::newRow("same first sixteen letters")
+        << QStringList{"Northern Parcels Ltd South", "northern parcels ltd north",
+                       "NORTHERN PARCELS LTD", "Northern Parcels Ltd North"}
+        << QStringList{"NORTHERN PARCELS LTD", "northern parcels ltd north",
+                       "Northern Parcels Ltd North", "Northern Parcels Ltd South"};
+    const QString nul = QStringView(u"ab\0", 3).toString(); // its head ties with "ab"
+    QTest::newRow("a zero in the text")
+        << QStringList{nul, "ab", "ab c"} << QStringList{"ab", nul, "ab c"};
+    QTest::newRow("beyond ASCII") << QStringList{"Émile",  "emile", "Zoë",   "éclair",
+                                                 "Eclair", "ÉMILE", "Œuvre", "œuf"}
+                                  << QStringList{"Eclair", "emile", "Zoë", "éclair",
+                                                 "Émile",  "ÉMILE", "œuf", "Œuvre"};
+    QStringList many;
+    QStringList manySorted;
+    for (int i = 0; i < 3000; ++i) {
+        many << QStringLiteral("N%1").arg(2999 - i, 4, 10, QLatin1Char('0'));
+        manySorted.prepend(many.last());
+    }
+    QTest::newRow("many, one of each") << many << manySorted;
+    // Texts that repeat are sorted as groups of equal text.
+    QStringList repeating;
+    QStringList repeatingSorted;
+    for (int i = 0; i < 1000; ++i) {
+        repeating << "Leeds Depot"
+                  << "Acme"
+                  << "ab" << QStringView(u"ab\0", 3).toString() << "ACME";
+    }
+    for (int i = 0; i < 1000; ++i)
+        repeatingSorted << "ab";
+    for (int i = 0; i < 1000; ++i)
+        repeatingSorted << QStringView(u"ab\0", 3).toString();
+    for (int i = 0; i < 1000; ++i)
+        repeatingSorted << "Acme"
+                        << "ACME";
+    for (int i = 0; i < 1000; ++i)
+        repeatingSorted << "Leeds Depot";
+    QTest::newRow("many, repeating") << repeating << repeatingSorted;
+    QTest::newRow("none") << QStringList{} << QStringList{};
+}
+
+void TestCustomerSource::searchListSortsAsASortedListBox()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, sorted);
+    SearchList text;
+    SearchList utf8;
+    for (const QString& entry : std::as_const(entries)) {
+        text.append(entry);
+        utf8.appendUtf8(entry.toUtf8());
+    }
+    QCOMPARE(text.toStringList(), entries);
+    QCOMPARE(utf8.toStringList(), entries);
+    text.sort();
+    utf8.sort();
+    QCOMPARE(text.toStringList(), sorted);
+    QCOMPARE(utf8.toStringList(), sorted);
 }
 
 void TestCustomerSource::lockedDatabaseLosesNothing()

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "core/customers/customer_record.h"
+#include "core/customers/search_list.h"
 
 // What the customer screen asks of its records, whatever keeps them: db1.mdb on this desk
 // (CustomerSource) or the shared database (SharedCustomerSource). Both keep the records in the
@@ -15,7 +16,7 @@ class CustomerRecordSource
 public:
     virtual ~CustomerRecordSource() = default;
 
-    virtual bool Refresh() = 0;
+    virtual bool Refresh(SearchList* names = nullptr, SearchList* postCodes = nullptr) = 0;
     virtual bool isOpen() const = 0;
     virtual QString errorString() const = 0;
 
@@ -42,7 +43,15 @@ public:
     virtual void FindNext(CustomerRecord::Column column, const QString& value) = 0;
     virtual bool NoMatch() const = 0;
 
-    virtual bool readSearchLists(QStringList& names, QStringList& postCodes) const = 0;
+    virtual bool readSearchLists(SearchList& names, SearchList& postCodes) const = 0;
+    bool readSearchLists(QStringList& names, QStringList& postCodes) const
+    {
+        SearchList nameList, postCodeList;
+        const bool whole = readSearchLists(nameList, postCodeList);
+        names << nameList.toStringList();
+        postCodes << postCodeList.toStringList();
+        return whole;
+    }
     virtual QList<CustomerRecord> readAll(bool* whole = nullptr) const = 0;
     virtual bool appendAll(const QList<CustomerRecord>& records) = 0;
 };

@@ -138,10 +138,11 @@ public:
                          connection ? QString::fromUtf8(sqlite3_errmsg(connection)) : QString());
     }
     qint64 integer(int column) const { return sqlite3_column_int64(statement, column); }
-    QString text(int column) const
+    QString text(int column) const { return QString::fromUtf8(utf8(column)); }
+    QByteArrayView utf8(int column) const
     {
-        const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        return QString::fromUtf8(utf8, sqlite3_column_bytes(statement, column));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return QByteArrayView(text, sqlite3_column_bytes(statement, column));
     }
 
 private:
@@ -149,6 +150,16 @@ private:
     sqlite3_stmt* statement = nullptr;
     int result = SQLITE_ERROR;
 };
+
+// A record's Name and PostCode, in the columns from the one given, onto the search lists;
+// an empty value adds nothing.
+void listed(const Scan& scan, int column, SearchList& names, SearchList& postCodes)
+{
+    if (const QByteArrayView name = scan.utf8(column); !name.isEmpty())
+        names.appendUtf8(name);
+    if (const QByteArrayView postCode = scan.utf8(column + 1); !postCode.isEmpty())
+        postCodes.appendUtf8(postCode);
+}
 
 // Why the file may not be opened; empty when it may. A file that exists is opened only when
 // it starts as an SQLite database does (an empty file is a new database): SQLite would
@@ -214,7 +225,7 @@ struct CustomerSource::State {
     qsizetype count() const { return qsizetype(rowids.size()); }
     bool hasCurrent() const { return !onDeleted && cursor >= 0 && cursor < count(); }
 
-    bool open();
+    bool open(SearchList* names = nullptr, SearchList* postCodes = nullptr);
     bool reopen();
     void close();
     QString closedReason() const;
@@ -229,14 +240,14 @@ struct CustomerSource::State {
     }
     bool fail(const Scan& scan) { return fail(handle ? scan.reason() : closedReason()); }
     bool prepareTable();
-    bool loadRowids();
+    bool loadRowids(SearchList* names = nullptr, SearchList* postCodes = nullptr);
     CustomerRecord record(qint64 rowid) const;
     std::optional<qsizetype> indexOf(qint64 rowid) const;
     bool inTransaction(const std::function<bool(QSqlQuery&)>& work);
     bool write(const QString& sql, const QVariantList& values, QVariant* insertedId = nullptr);
 };
 
-bool CustomerSource::State::open()
+bool CustomerSource::State::open(SearchList* names, SearchList* postCodes)
 {
     if (const QString refused = refusal(path); !refused.isEmpty())
         return fail(refused);
@@ -251,7 +262,7 @@ bool CustomerSource::State::open()
     handle = handleOf(db);
     if (!registerCollation(handle))
         return fail(QStringLiteral("the database driver cannot compare customers' names"));
-    if (!prepareTable() || !loadRowids())
+    if (!prepareTable() || !loadRowids(names, postCodes))
         return false;
     fetch.emplace(db);
     if (!fetch->prepare(QStringLiteral("SELECT %1 FROM Table1 WHERE rowid = ?").arg(columnList())))
@@ -338,8 +349,17 @@ bool CustomerSource::State::prepareTable()
            });
 }
 
-bool CustomerSource::State::loadRowids()
+// The search lists, when asked for, come in the same pass: the file is read once.
+bool CustomerSource::State::loadRowids(SearchList* names, SearchList* postCodes)
 {
+    if (names && postCodes) {
+        Scan scan(handle, "SELECT rowid, Name, PostCode FROM Table1 ORDER BY rowid");
+        while (scan.next()) {
+            rowids.push_back(scan.integer(0));
+            listed(scan, 1, *names, *postCodes);
+        }
+        return scan.complete() || fail(scan);
+    }
     Scan scan(handle, "SELECT rowid FROM Table1 ORDER BY rowid");
     while (scan.next())
         rowids.push_back(scan.integer(0));
@@ -423,15 +443,19 @@ void CustomerSource::setDatabaseName(const QString& path)
     d->path = path;
 }
 
-bool CustomerSource::Refresh()
+bool CustomerSource::Refresh(SearchList* names, SearchList* postCodes)
 {
     if (!storeNew())
         return false;
     d->close();
     d->noMatch = false;
-    if (!d->open()) {
+    if (!d->open(names, postCodes)) {
         d->openError = d->error;
         d->close();
+        // Lists read part of the way would not be all the customers.
+        for (SearchList* list : {names, postCodes})
+            if (list)
+                *list = SearchList();
         return false;
     }
     d->cursor = 0;
@@ -651,17 +675,13 @@ bool CustomerSource::NoMatch() const
     return d->noMatch;
 }
 
-bool CustomerSource::readSearchLists(QStringList& names, QStringList& postCodes) const
+bool CustomerSource::readSearchLists(SearchList& names, SearchList& postCodes) const
 {
     names.reserve(names.size() + d->count());
     postCodes.reserve(postCodes.size() + d->count());
     Scan scan(d->handle, "SELECT Name, PostCode FROM Table1 ORDER BY rowid");
-    while (scan.next()) {
-        if (QString name = scan.text(0); !name.isEmpty())
-            names << std::move(name);
-        if (QString postCode = scan.text(1); !postCode.isEmpty())
-            postCodes << std::move(postCode);
-    }
+    while (scan.next())
+        listed(scan, 0, names, postCodes);
     return scan.complete() || d->fail(scan);
 }
 

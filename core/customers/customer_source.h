@@ -6,6 +6,7 @@
 
 #include "core/customers/customer_record.h"
 #include "core/customers/customer_record_source.h"
+#include "core/customers/search_list.h"
 
 // The customer screen's record source: the rows of Table1 in db1.mdb (SQLite) in insertion
 // order, one of them current. Named after the operations the screen relies on. Nothing here
@@ -23,8 +24,10 @@ public:
     // that is not a usable database is left untouched and the source has no record.
     void setDatabaseName(const QString& path);
     // First record current; false when the database cannot be used, or when a record being
-    // entered could not be stored first (it is then kept, and nothing else changes).
-    bool Refresh() override;
+    // entered could not be stored first (it is then kept, and nothing else changes). Given
+    // lists get the search lists (as readSearchLists) in the same pass over the table; they
+    // are left empty when it fails.
+    bool Refresh(SearchList* names = nullptr, SearchList* postCodes = nullptr) override;
     bool isOpen() const override;
     // Why the last operation that failed did, in plain words ("the file is read-only").
     QString errorString() const override;
@@ -70,8 +73,9 @@ public:
     bool NoMatch() const override;
 
     // Name and PostCode of every record, in one pass, for the search lists (empty values
-    // left out). False when the table could not be read to its end.
-    bool readSearchLists(QStringList& names, QStringList& postCodes) const override;
+    // left out), appended in record order. False when the table could not be read to its end.
+    bool readSearchLists(SearchList& names, SearchList& postCodes) const override;
+    using CustomerRecordSource::readSearchLists;
 
     // Every record, in record order, in one pass. *whole is false when the table could not
     // be read to its end (the records read until then are returned).

@@ -101,7 +101,7 @@ bool SharedCustomerSource::loadIds()
     return true;
 }
 
-bool SharedCustomerSource::Refresh()
+bool SharedCustomerSource::Refresh(SearchList* names, SearchList* postCodes)
 {
     if (!storeNew())
         return false;
@@ -113,6 +113,11 @@ bool SharedCustomerSource::Refresh()
     if (!connect() || !loadIds())
         return false;
     m_cursor = 0;
+    if (names && postCodes && !readSearchLists(*names, *postCodes)) {
+        *names = SearchList();
+        *postCodes = SearchList();
+        return false;
+    }
     return true;
 }
 
@@ -349,7 +354,7 @@ void SharedCustomerSource::FindNext(CustomerRecord::Column column, const QString
     }
 }
 
-bool SharedCustomerSource::readSearchLists(QStringList& names, QStringList& postCodes) const
+bool SharedCustomerSource::readSearchLists(SearchList& names, SearchList& postCodes) const
 {
     QSqlQuery q(m_db->database());
     q.setForwardOnly(true);
@@ -357,10 +362,10 @@ bool SharedCustomerSource::readSearchLists(QStringList& names, QStringList& post
         return const_cast<SharedCustomerSource*>(this)->fail(
             QStringLiteral("the shared customer list is not open"));
     while (q.next()) {
-        if (QString name = q.value(0).toString(); !name.isEmpty())
-            names << std::move(name);
-        if (QString postCode = q.value(1).toString(); !postCode.isEmpty())
-            postCodes << std::move(postCode);
+        if (const QString name = q.value(0).toString(); !name.isEmpty())
+            names.append(name);
+        if (const QString postCode = q.value(1).toString(); !postCode.isEmpty())
+            postCodes.append(postCode);
     }
     return true;
 }

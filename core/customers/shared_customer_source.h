@@ -23,7 +23,7 @@ public:
     // schema it does not know), as against a statement that failed.
     bool unreachable() const;
 
-    bool Refresh() override;
+    bool Refresh(SearchList* names = nullptr, SearchList* postCodes = nullptr) override;
     bool isOpen() const override;
     QString errorString() const override { return m_error; }
 
@@ -50,7 +50,8 @@ public:
     void FindNext(CustomerRecord::Column column, const QString& value) override;
     bool NoMatch() const override { return m_noMatch; }
 
-    bool readSearchLists(QStringList& names, QStringList& postCodes) const override;
+    bool readSearchLists(SearchList& names, SearchList& postCodes) const override;
+    using CustomerRecordSource::readSearchLists;
     QList<CustomerRecord> readAll(bool* whole = nullptr) const override;
     bool appendAll(const QList<CustomerRecord>& records) override;
     // Appends, in one transaction, those records not yet in the table with all eight fields

@@ -11,13 +11,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStringListModel>
 
 #include "core/common/message_service.h"
+#include "core/common/number_list_model.h"
 #include "core/common/twips.h"
 #include "core/customers/access_import.h"
 #include "core/customers/customer_csv.h"
-#include "core/customers/customer_order.h"
+#include "core/customers/search_list_model.h"
 #include "core/customers/shared_customer_source.h"
 #include "core/shared/shared_settings.h"
 #include "screens/common/enter_key.h"
@@ -87,16 +87,16 @@ QComboBox* searchList(QWidget* parent, const char* name, QRect geometry)
     auto* list = new QComboBox(parent);
     list->setObjectName(QString::fromLatin1(name));
     list->setGeometry(geometry);
-    list->setModel(new QStringListModel(list));
+    list->setModel(new SearchListModel(list));
     listOfMany(list);
     keepTypedText(list);
     return list;
 }
 
-void fillList(QComboBox* list, QStringList entries, const QString& initialText)
+void fillList(QComboBox* list, SearchList entries, const QString& initialText)
 {
-    sortForList(entries);
-    qobject_cast<QStringListModel*>(list->model())->setStringList(entries);
+    entries.sort();
+    qobject_cast<SearchListModel*>(list->model())->setList(std::move(entries));
     list->setCurrentIndex(-1);
     list->setEditText(initialText);
 }
@@ -259,7 +259,7 @@ void Customer::layOut()
     numberCaption->setBuddy(m_combo1);
     m_combo1->setObjectName(QStringLiteral("Combo1"));
     m_combo1->setGeometry(twips::rect(BoxLeft, jumpTop, 1080, RowHeight));
-    m_numbers = new QStringListModel(m_combo1);
+    m_numbers = new NumberListModel(m_combo1);
     m_combo1->setModel(m_numbers);
     listOfMany(m_combo1);
     connect(m_combo1, &QComboBox::activated, this, &Customer::numberChosen);
@@ -357,11 +357,11 @@ void Customer::open()
         &m_source == &m_local && offerAccessImport(path, m_screens.messages());
     m_local.setDatabaseName(path);
     // The source knows its count at once: no trip to the last record is needed first.
-    QStringList names;
-    QStringList postCodes;
+    SearchList names;
+    SearchList postCodes;
     const QString listName =
         &m_source == &m_local ? QFileInfo(path).fileName() : QStringLiteral("(shared)");
-    if (!(m_source.Refresh() && m_source.readSearchLists(names, postCodes)) && !toldAboutAccess)
+    if (!m_source.Refresh(&names, &postCodes) && !toldAboutAccess)
         m_screens.messages().show(QStringLiteral("The customer list %1 cannot be opened: %2.")
                                       .arg(listName, m_source.errorString()),
                                   Warning, MessageService::Icon::Exclamation);
@@ -446,12 +446,7 @@ void Customer::TextOff()
 
 void Customer::FillBox()
 {
-    QStringList numbers;
-    const int count = m_source.RecordCount();
-    numbers.reserve(count);
-    for (int n = 1; n <= count; ++n)
-        numbers.append(QString::number(n));
-    m_numbers->setStringList(numbers);
+    m_numbers->setCount(m_source.RecordCount());
     m_combo1->setCurrentIndex(-1);
 }
 

@@ -12,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QStringListModel;
+class NumberListModel;
 class Screens;
 class SharedCustomerSource;
 
@@ -66,7 +66,7 @@ private:
     std::array<QLineEdit*, CustomerRecord::ColumnCount> m_text = {};
     std::array<QRadioButton*, 7> m_option = {};
     QComboBox* m_combo1 = nullptr;
-    QStringListModel* m_numbers = nullptr;
+    NumberListModel* m_numbers = nullptr;
     QComboBox* m_combo2 = nullptr;
     QComboBox* m_combo3 = nullptr;
     QLineEdit* m_text9 = nullptr;

@@ -113,9 +113,8 @@ std::unique_ptr<Application> Application::start(const Seams& seams)
 
     SaveCompanyDetails(app->m_screens);
     Screens& screens = app->m_screens;
-    // The settings are read during start-up; the alarm itself rings only once the window is
-    // up, never from inside start-up.
-    screens.obtain<TimerForm>();
+    // The alarm rings only once the window is up, never from inside start-up; its first check
+    // reads the settings, so the dialog that holds them is not made before the window shows.
     app->m_main->setAfterTimerDialog([&screens] {
         if (auto* form = screens.obtain<TimerForm>()) {
             form->LoadTimerSettings();

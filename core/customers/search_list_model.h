@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QAbstractListModel>
+
+#include "core/customers/search_list.h"
+
+// A search list behind a combo box: each entry is made into a string only when asked for.
+class SearchListModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setList(SearchList list);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    SearchList m_list;
+};
