@@ -255,7 +255,7 @@ void TestSharedHistory::searchFinds()
     for (int i = 0; i < 5; ++i)
         type(form, names[i], inputs[i]);
     click(form, "Command1");
-    QCOMPARE(shownNames(form->grid()), found);
+    QCOMPARE(shownNames(child<MSFlexGrid>(form, "MSFlexGrid1")), found);
     QCOMPARE(child<QLabel>(form, "SearchBx")->text(),
              QString::number(found.size()) + " results have been found.");
     QCOMPARE(child<QLabel>(form, "DamagedBx")->text(), QString());
@@ -320,7 +320,7 @@ void TestSharedHistory::reprintFromTheSharedHistory()
     QVERIFY(form);
     type(form, "Combo1", "Acme Ltd");
     click(form, "Command1");
-    MSFlexGrid* grid = form->grid();
+    MSFlexGrid* grid = child<MSFlexGrid>(form, "MSFlexGrid1");
     for (const int row : {1, 2}) {
         const QModelIndex at = grid->model()->index(row - 1, 1);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton,
