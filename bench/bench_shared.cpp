@@ -1,18 +1,29 @@
-// The customer screen's opening on the shared database: 100,000 customers read for the record
-// list and both search lists, beside psql selecting the same columns from the same table (the
-// figure it is held to: within 2 times). A throw-away PostgreSQL cluster is started for the run
-// and removed after it.
+// The shared database beside what it stands in for. The customer screen's opening: 100,000
+// customers read for the record list and both search lists, beside psql selecting the same
+// columns from the same table (held to within 2 times). The history: 1,000,000 consignments, a
+// name search and the three pick lists, each timed in turn on the table and on the same
+// consignments in a local history.txt (held to within 1.5 times the file's figures). A
+// throw-away PostgreSQL cluster is started for the run and removed after it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
+#include <vector>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include "core/customers/shared_customer_source.h"
+#include "core/history/file_history.h"
+#include "core/history/shared_history.h"
+#include "core/shared/desk_copy.h"
 #include "postgres_cluster.h"
 
 #include "bench_support.h"
+#include "history_generator.h"
 
 namespace
 {
@@ -21,6 +32,8 @@ constexpr int Customers = 100000;
 
 PostgresCluster* cluster = nullptr;
 SharedSettings settings;
+QString historyFolder;
+QString searchedName;
 
 bool generate()
 {
@@ -68,8 +81,59 @@ void BM_PsqlSelectingTheSameColumns(benchmark::State& state)
     }
 }
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// One reading timed on the table and on the file in turn, so that the ratio of their medians
+// comes from one run however busy the machine is.
+void besideTheFile(benchmark::State& state,
+                   const std::function<qsizetype(HistorySource&)>& reading)
+{
+    FileHistory file(historyFolder + QStringLiteral("/history.txt"));
+    SharedHistory shared(settings, SharedHistory::outboxPath(historyFolder));
+    std::vector<double> onFile, onTable;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const qsizetype fromFile = reading(file);
+        onFile.push_back(clock.nsecsElapsed() / 1e6);
+        clock.restart();
+        const qsizetype fromTable = reading(shared);
+        onTable.push_back(clock.nsecsElapsed() / 1e6);
+        if (fromFile != fromTable || !shared.error().isEmpty()) {
+            state.SkipWithError("the table and the file do not agree");
+            return;
+        }
+    }
+    state.counters["file_ms"] = median(onFile);
+    state.counters["table_ms"] = median(onTable);
+    state.counters["ratio"] = median(onFile) > 0 ? median(onTable) / median(onFile) : 0;
+}
+
+void BM_HistoryNameSearch(benchmark::State& state)
+{
+    besideTheFile(state, [](HistorySource& history) {
+        historysearch::Query query;
+        query.deliverTo = searchedName;
+        return history.search(query).size();
+    });
+}
+
+void BM_HistoryPickLists(benchmark::State& state)
+{
+    besideTheFile(state, [](HistorySource& history) {
+        const historysearch::PickLists lists = history.pickLists();
+        return lists.deliverTo.size() + lists.postCode.size() + lists.consigNo.size();
+    });
+}
+
 BENCHMARK(BM_SharedCustomersOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsqlSelectingTheSameColumns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryNameSearch)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_HistoryPickLists)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
@@ -83,9 +147,21 @@ int main(int argc, char** argv)
     }
     cluster = &pg;
     settings = pg.newDatabase();
+    settings.desk = QStringLiteral("Bench desk");
     if (!generate()) {
         std::fprintf(stderr, "the customers could not be generated\n");
         return 1;
     }
+    QTemporaryDir folder;
+    historyFolder = folder.path();
+    QStringList middle;
+    DeskCopy::Counts counts;
+    QString error;
+    if (!benchhistory::generate(historyFolder + QStringLiteral("/history.txt"), &middle) ||
+        !DeskCopy::history(historyFolder, settings, counts, &error)) {
+        std::fprintf(stderr, "the history could not be generated: %s\n", qPrintable(error));
+        return 1;
+    }
+    searchedName = middle.value(1);
     return bench::runBenchmarks(argc, argv);
 }
