@@ -2,7 +2,8 @@
 // customers read for the record list and both search lists, beside psql selecting the same
 // columns from the same table (held to within 2 times). The history: 1,000,000 consignments, a
 // name search and the three pick lists, each timed in turn on the table and on the same
-// consignments in a local history.txt (held to within 1.5 times the file's figures). A
+// consignments in a local history.txt (held to within 1.5 times the file's figures; the
+// counters floor_ms, ms and ratio are the file's, the table's and theirs). A
 // throw-away PostgreSQL cluster is started for the run and removed after it.
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,7 @@
 #include "core/shared/desk_copy.h"
 #include "postgres_cluster.h"
 
+#include "alternate_runs.h"
 #include "bench_support.h"
 #include "history_generator.h"
 
@@ -81,36 +83,19 @@ void BM_PsqlSelectingTheSameColumns(benchmark::State& state)
     }
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// One reading timed on the table and on the file in turn, so that the ratio of their medians
-// comes from one run however busy the machine is.
-void besideTheFile(benchmark::State& state,
-                   const std::function<qsizetype(HistorySource&)>& reading)
+// One reading timed on the file and on the table in turn (the file is the floor), both
+// sources agreeing on what they read.
+void besideTheFile(benchmark::State& state, const std::function<qsizetype(HistorySource&)>& reading)
 {
     FileHistory file(historyFolder + QStringLiteral("/history.txt"));
     SharedHistory shared(settings, SharedHistory::outboxPath(historyFolder));
-    std::vector<double> onFile, onTable;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        const qsizetype fromFile = reading(file);
-        onFile.push_back(clock.nsecsElapsed() / 1e6);
-        clock.restart();
-        const qsizetype fromTable = reading(shared);
-        onTable.push_back(clock.nsecsElapsed() / 1e6);
-        if (fromFile != fromTable || !shared.error().isEmpty()) {
-            state.SkipWithError("the table and the file do not agree");
-            return;
-        }
-    }
-    state.counters["file_ms"] = median(onFile);
-    state.counters["table_ms"] = median(onTable);
-    state.counters["ratio"] = median(onFile) > 0 ? median(onTable) / median(onFile) : 0;
+    qsizetype fromFile = -1;
+    bench::alternate(
+        state, [&] { return bench::timeWhole([&] { return (fromFile = reading(file)) >= 0; }); },
+        [&] {
+            return bench::timeWhole(
+                [&] { return reading(shared) == fromFile && shared.error().isEmpty(); });
+        });
 }
 
 void BM_HistoryNameSearch(benchmark::State& state)
@@ -132,8 +117,14 @@ void BM_HistoryPickLists(benchmark::State& state)
 
 BENCHMARK(BM_SharedCustomersOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsqlSelectingTheSameColumns)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HistoryNameSearch)->Unit(benchmark::kMillisecond)->Iterations(7);
-BENCHMARK(BM_HistoryPickLists)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HistoryNameSearch)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(bench::FewestPairs);
+BENCHMARK(BM_HistoryPickLists)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(bench::FewestPairs);
 
 } // namespace
 

@@ -174,14 +174,6 @@ QStringList shownNames(const MSFlexGrid* grid)
     return out;
 }
 
-QStringList entries(const QComboBox* combo)
-{
-    QStringList out;
-    for (int i = 0; i < combo->count(); ++i)
-        out.append(combo->itemText(i));
-    return out;
-}
-
 } // namespace
 
 class TestSharedHistory : public QObject
@@ -275,10 +267,10 @@ void TestSharedHistory::pickListsAgree()
     SourceDesk desk;
     Form3* form = desk.openHistory(sourceNamed(source), Awkward);
     QVERIFY(form);
-    QCOMPARE(entries(child<QComboBox>(form, "Combo1")),
+    QCOMPARE(items(child<QComboBox>(form, "Combo1")),
              (QStringList{"50% Off", "A_C", "ABC", "Acme Ltd", "acme ltd", "O'Brien & Sons",
                           "Say 'Hi'", QStringLiteral("Zo\u00eb \u00c6r\u00f8 \u20ac")}));
-    QCOMPARE(entries(child<QComboBox>(form, "Combo2")),
+    QCOMPARE(items(child<QComboBox>(form, "Combo2")),
              (QStringList{"", "HU1 1AA", "HU2 2BB", "HU3 3CC", "HU4 4DD", "HU5 5EE", "HU6 6FF",
                           "HU7 7GG"}));
     QCOMPARE(child<QComboBox>(form, "Combo4")->count(), 9);

@@ -297,7 +297,7 @@ Result gather(QIODevice& device, QDate from, QDate to, const QLocale& locale,
     HistoryScanner scanner(device);
     qint64 read = 0;
     while (scanner.next()) {
-        if (progress && (++read & 0x3FFF) == 0 && !progress(device.pos())) {
+        if (progressDue(progress, ++read) && !progress(device.pos())) {
             result.cancelled = true;
             return result;
         }

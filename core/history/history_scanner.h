@@ -15,6 +15,13 @@
 // stops it (the user cancelled).
 using ScanProgress = std::function<bool(qint64 done)>;
 
+// Whether a long reading asks its progress at its nth record: after every so many, often
+// enough for a screen that answers, seldom enough to cost nothing.
+inline bool progressDue(const ScanProgress& progress, qint64 n)
+{
+    return progress && (n & 0x3FFF) == 0;
+}
+
 // Runs once through a history file, record by record, reading it in large blocks and
 // splitting them by the same reading rules as RecordLineReader, without copying a field:
 // each record's fields are views into the current block, valid until the next call of next().

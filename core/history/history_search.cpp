@@ -76,11 +76,8 @@ Matches searchInto(Matches matches, QIODevice& device, const Query& query,
     if (tests.empty())
         return matches;
     HistoryScanner scanner(device);
-    // Told after every so many records: often enough for a screen that answers, seldom
-    // enough to cost nothing.
-    constexpr qint64 Every = 0x3FFF;
     for (qint64 n = 1; scanner.next(); ++n) {
-        if (progress && (n & Every) == 0 && !progress(scanner.bytesRead())) {
+        if (progressDue(progress, n) && !progress(scanner.bytesRead())) {
             matches.setCancelled(true);
             break;
         }

@@ -175,10 +175,9 @@ historysearch::Matches SharedHistory::search(const historysearch::Query& query,
     }
     std::array<QByteArray, DispatchRecord::FieldCount> bytes;
     HistoryScanner::Fields fields;
-    // Told after every so many rows; the rows come as they are found, so there is no total.
-    constexpr qint64 Every = 0x3FFF;
+    // The rows come as they are found, so there is no total to tell.
     for (qint64 n = 1; q.next(); ++n) {
-        if (progress && (n & Every) == 0 && !progress(0)) {
+        if (progressDue(progress, n) && !progress(0)) {
             matches.setCancelled(true);
             break;
         }
