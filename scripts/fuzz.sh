@@ -6,8 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
-targets=(record_line address_file timer_file number_rules history_scanner customer_csv
-         printer_offsets)
+targets=(record_line address_file timer_file number_rules history_scanner statistics_split
+         customer_csv printer_offsets)
 
 . scripts/asan_build.sh
 if [[ ! -f $build/build.ninja ]] || ! grep -q 'TAVROLET_FUZZ:BOOL=ON' "$build/CMakeCache.txt"; then
@@ -27,7 +27,8 @@ run() {
                    -artifact_prefix="$dir/found/" -print_final_stats=1)
     # The readers of record lines share one dictionary.
     local dict=fuzz/$name.dict
-    [[ $name =~ ^(address_file|timer_file|history_scanner)$ ]] && dict=fuzz/record_line.dict
+    [[ $name =~ ^(address_file|timer_file|history_scanner|statistics_split)$ ]] &&
+        dict=fuzz/record_line.dict
     options+=(-dict="$dict")
     if "$build/fuzz/fuzz_$name" "${options[@]}" "$dir/corpus" >"$dir/log" 2>&1; then
         echo "fuzz_$name: $(grep -ao "stat::number_of_executed_units: [0-9]*" "$dir/log" |

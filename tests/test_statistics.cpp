@@ -11,15 +11,18 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
+
+#include <limits>
 
 #include "core/dispatch/record_line.h"
 #include "core/history/dispatch_statistics.h"
 #include "file_tools.h"
-#include "screens/history/form3.h"
-#include "screens/history/statistics.h"
 #include "keyboard_access.h"
 #include "pdf_tools.h"
 #include "screen_tools.h"
+#include "screens/history/form3.h"
+#include "screens/history/statistics.h"
 #include "screens/shell/mdi_form1.h"
 #include "test_desk.h"
 
@@ -58,12 +61,13 @@ const Records Fixture = {
 
 const QLocale British(QLocale::English, QLocale::UnitedKingdom);
 
-Result gatherFrom(const QByteArray& bytes, QDate from, QDate to, const Progress& progress = {})
+Result gatherFrom(const QByteArray& bytes, QDate from, QDate to, const Progress& progress = {},
+                  const Reading& reading = {})
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return gather(buffer, from, to, British, progress);
+    return gather(buffer, from, to, British, progress, reading);
 }
 
 QStringList names(const std::vector<Named>& named)
@@ -106,6 +110,47 @@ void typeDate(QWidget* screen, const QString& name, const QString& text)
     QTest::keyClick(child<QLineEdit>(screen, name), Qt::Key_Return);
 }
 
+// Every figure of two results, weights to the last bit.
+void compareResults(const Result& got, const Result& expected)
+{
+    QCOMPARE(got.cancelled, expected.cancelled);
+    QCOMPARE(got.error, expected.error);
+    QCOMPARE(got.total, expected.total);
+    QVERIFY(got.total.weight == expected.total.weight);
+    QCOMPARE(got.codCount, expected.codCount);
+    QVERIFY(got.codSum == expected.codSum);
+    QCOMPARE(got.dateNotReadable, expected.dateNotReadable);
+    QCOMPARE(got.itemsNotNumber, expected.itemsNotNumber);
+    QCOMPARE(got.kgsNotNumber, expected.kgsNotNumber);
+    QCOMPARE(got.codNotNumber, expected.codNotNumber);
+    QCOMPARE(got.deletedRows, expected.deletedRows);
+    QVERIFY(got.days == expected.days);
+    for (const auto named : {&Result::services, &Result::packs, &Result::topCustomers}) {
+        QCOMPARE(names(got.*named), names(expected.*named));
+        QVERIFY((got.*named).size() == (expected.*named).size());
+        for (std::size_t i = 0; i < (got.*named).size(); ++i)
+            QVERIFY((got.*named)[i].sums == (expected.*named)[i].sums);
+    }
+    QCOMPARE(got.distinctCustomers, expected.distinctCustomers);
+}
+
+// A reading in one part, whatever the size.
+const Reading OneReading{std::numeric_limits<qint64>::max()};
+
+// Consignments whose weights add up differently in floating point by the order of adding, with
+// customers, services and packs tied in their sums.
+Records tiedConsignments(int count)
+{
+    const char* const weights[] = {"0.1", "0.2", "0.3", "2.675", "-0.7", "1e3", "10.01"};
+    Records out;
+    for (int i = 0; i < count; ++i)
+        out << consignment(QStringLiteral("Customer %1").arg(i % 6), QString::number(i % 3),
+                           weights[i % 7], i % 2 ? "Box" : "Bag",
+                           i % 4 < 2 ? "Next Day" : "Same Day",
+                           QStringLiteral("%1/11/2026").arg(1 + i % 5), i % 3 ? "" : "0.1");
+    return out;
+}
+
 } // namespace
 
 class TestStatistics : public QObject
@@ -121,6 +166,10 @@ private slots:
     void periodsOfEachGrouping();
     void cancelStopsTheReading();
     void missingOrUnreadableHistory();
+    void splitReadingAddsUpAsOneReading_data();
+    void splitReadingAddsUpAsOneReading();
+    void splitReadingOfAFile();
+    void splitReadingReportsAndCancelsOnTheCallersThread();
 
     void opensFromTheMenuAndFromHistory();
     void workedAsAUserWould();
@@ -334,6 +383,119 @@ void TestStatistics::missingOrUnreadableHistory()
     const Result folder =
         gather(dir.filePath("folder"), QDate(2026, 1, 1), QDate(2026, 12, 31), British);
     QVERIFY(!folder.error.isEmpty());
+}
+
+// Wherever the later part is begun, inside a quoted field, a record over two lines, a damaged
+// record or one cut short, the sums come out as from one reading.
+void TestStatistics::splitReadingAddsUpAsOneReading_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("maxRecordBytes");
+    const QByteArray plain = recordLines(tiedConsignments(30));
+    QTest::newRow("records") << plain << recordline::MaxRecordBytes;
+
+    Records quoted = tiedConsignments(12);
+    quoted[3][1] = "Two\r\nlines";
+    quoted[7][2] = "\nHalf,a line\n";
+    quoted.insert(5, DeletedRow);
+    QTest::newRow("line ends inside quotes") << recordLines(quoted) << recordline::MaxRecordBytes;
+
+    QByteArray overLines = recordLines(tiedConsignments(12));
+    overLines.replace("\",\"Box\",\"", "\"\r\n\"Box\"\n\"");
+    QTest::newRow("records over lines, CR alone")
+        << overLines.replace("\r\n", "\r") << recordline::MaxRecordBytes;
+
+    Records damaged = tiedConsignments(12);
+    damaged[4][2] = QString(300, 'x');
+    damaged[9][2] = QString(400, 'y');
+    QTest::newRow("damaged records") << recordLines(damaged) << qsizetype(250);
+
+    QTest::newRow("cut short") << plain.left(plain.size() - 40) << recordline::MaxRecordBytes;
+    QTest::newRow("unquoted, blanks, no last line end")
+        << QByteArray("1,Acme,,,,,,,2,0.1,Box,C1,Next Day,02/11/2026,255,,INV\r\n"
+                      "  \"2\" , Beta ,,,,,,,1,0.2,Bag,C2,Same Day,03/11/2026,255,0.3,INV\n"
+                      "3,\"Acme\"x,,,,,,,3,0.3,Box,C3,Next Day,02/11/2026,255,,INV")
+        << recordline::MaxRecordBytes;
+}
+
+void TestStatistics::splitReadingAddsUpAsOneReading()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, maxRecordBytes);
+    const QDate from(2026, 1, 1), to(2026, 12, 31);
+    Reading one = OneReading;
+    one.maxRecordBytes = maxRecordBytes;
+    const Result expected = gatherFrom(bytes, from, to, {}, one);
+    QVERIFY(expected.total.consignments > 0);
+    for (const qsizetype block : {qsizetype(32), HistoryScanner::DefaultBlockSize}) {
+        for (qint64 at = 0; at <= bytes.size(); ++at) {
+            const Reading split{0, at, block, maxRecordBytes};
+            const Result got = gatherFrom(bytes, from, to, {}, split);
+            compareResults(got, expected);
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QStringLiteral("split at %1, block %2").arg(at).arg(block)));
+        }
+    }
+}
+
+// A file is read in two places by its handle: by the first line after its middle, or wherever
+// it is asked to be.
+void TestStatistics::splitReadingOfAFile()
+{
+    Records records = tiedConsignments(40);
+    records[20][1] = "Line\nbreak";
+    const QByteArray bytes = recordLines(records);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("history.txt");
+    writeFile(path, bytes);
+    const QDate from(2026, 1, 1), to(2026, 12, 31);
+    const auto fromFile = [&](const Reading& reading) {
+        QFile file(path);
+        if (!HistoryScanner::open(file))
+            return Result{};
+        return gather(file, from, to, British, {}, reading);
+    };
+    const Result expected = fromFile(OneReading);
+    QCOMPARE(expected.total.consignments, 40);
+    compareResults(fromFile(Reading{0}), expected);
+    for (qint64 at = 0; at <= bytes.size(); at += 7) {
+        compareResults(fromFile(Reading{0, at}), expected);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(QStringLiteral("split at %1").arg(at)));
+    }
+    compareResults(gather(path, from, to, British), expected);
+}
+
+void TestStatistics::splitReadingReportsAndCancelsOnTheCallersThread()
+{
+    const QByteArray bytes = recordLines(tiedConsignments(70000));
+    const QDate from(2026, 1, 1), to(2026, 12, 31);
+    const Result expected = gatherFrom(bytes, from, to, {}, OneReading);
+    QThread* const caller = QThread::currentThread();
+    bool onCaller = true;
+    qint64 lastDone = 0;
+    int calls = 0;
+    const Result all = gatherFrom(
+        bytes, from, to,
+        [&](qint64 done) {
+            onCaller = onCaller && QThread::currentThread() == caller;
+            lastDone = done;
+            ++calls;
+            return true;
+        },
+        Reading{0});
+    compareResults(all, expected);
+    QVERIFY(onCaller);
+    QVERIFY(calls >= 2);
+    QVERIFY(lastDone > 0 && lastDone <= bytes.size());
+
+    // Cancelled in the first part, and once the first part is done, waiting for the later.
+    for (const qint64 at : {qint64(bytes.size() / 2), qint64(0)}) {
+        const Result cancelled = gatherFrom(
+            bytes, from, to, [](qint64) { return false; }, Reading{0, at});
+        QVERIFY(cancelled.cancelled);
+        QCOMPARE(cancelled.total, Sums{});
+    }
 }
 
 void TestStatistics::opensFromTheMenuAndFromHistory()

@@ -1,12 +1,18 @@
 #include "core/history/dispatch_statistics.h"
 
 #include <algorithm>
-#include <cmath>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <semaphore>
+#include <thread>
 
+#include <QBuffer>
 #include <QFile>
 
 #include "core/common/code_page.h"
+#include "core/common/positional_file.h"
 #include "core/history/history_scanner.h"
 #include "core/history/history_search.h"
 #include "core/history/text_hash.h"
@@ -23,6 +29,115 @@ std::string_view bytes(QByteArrayView field)
     return {field.data(), std::size_t(field.size())};
 }
 
+constexpr int MostDigits = 15; // all of them kept exactly by a double
+constexpr double Tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                           1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+constexpr quint64 WholeTens[] = {1ull,
+                                 10ull,
+                                 100ull,
+                                 1000ull,
+                                 10000ull,
+                                 100000ull,
+                                 1000000ull,
+                                 10000000ull,
+                                 100000000ull,
+                                 1000000000ull,
+                                 10000000000ull,
+                                 100000000000ull,
+                                 1000000000000ull,
+                                 10000000000000ull,
+                                 100000000000000ull,
+                                 1000000000000000ull};
+
+// A number as written: its digits as a whole number and how many of them follow the point.
+struct Decimal {
+    quint64 digits = 0;
+    int decimals = 0;
+    bool negative = false;
+};
+
+std::optional<Decimal> readDecimal(QByteArrayView text, char decimalPoint)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p != end && blank(*p))
+        ++p;
+    while (end != p && blank(end[-1]))
+        --end;
+    Decimal number;
+    number.negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+'))
+        ++p;
+    // Plain digits with one point: no exponent, no "inf" or "nan", no hexadecimal.
+    int digits = 0;
+    int decimals = -1;
+    for (; p != end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            if (++digits > MostDigits)
+                return {};
+            number.digits = number.digits * 10 + quint64(c - '0');
+            if (decimals >= 0)
+                ++decimals;
+        } else if ((c == decimalPoint || c == '.') && decimals < 0) {
+            decimals = 0;
+        } else {
+            return {};
+        }
+    }
+    if (digits == 0)
+        return {};
+    number.decimals = std::max(decimals, 0);
+    return number;
+}
+
+// Weights and COD amounts are added up in whole units of 10^-15, the finest a number may be
+// written in: no sum then depends on the order of adding, so the two parts of a split reading
+// add up to what one reading gives. 10^30 at most a number, so a sum keeps its exactness for
+// far more records than a history file holds.
+using Exact = __int128;
+using ExactDigits = unsigned __int128;
+
+Exact exactOf(const Decimal& number)
+{
+    const Exact units = Exact(number.digits) * Exact(WholeTens[MostDigits - number.decimals]);
+    return number.negative ? -units : units;
+}
+
+// The sum as a number would be read if it were written out: the whole of its digits divided
+// once by a power of ten, so one rounding only.
+double toDouble(Exact units)
+{
+    const bool negative = units < 0;
+    ExactDigits digits = negative ? -ExactDigits(units) : ExactDigits(units);
+    int decimals = MostDigits;
+    while (decimals > 0 && digits % 10 == 0) {
+        digits /= 10;
+        --decimals;
+    }
+    constexpr ExactDigits ExactInDouble = ExactDigits(1) << 53;
+    const double value = digits < ExactInDouble
+                             ? double(quint64(digits)) / Tens[decimals]
+                             : double(static_cast<long double>(digits) / Tens[decimals]);
+    return negative ? -value : value;
+}
+
+// Sums as they are added up; Sums once the reading is done.
+struct Tally {
+    Exact weight = 0;
+    qint64 consignments = 0;
+    qint64 packages = 0;
+
+    void add(const Tally& other)
+    {
+        weight += other.weight;
+        consignments += other.consignments;
+        packages += other.packages;
+    }
+    Sums sums() const { return {consignments, packages, toDouble(weight)}; }
+};
+
 // Sums by a field's text, looked up by the file's bytes without making a string of them for
 // every consignment: open addressing over one array of slots, the texts end to end in one
 // block, so that a look-up mostly touches one slot and one text.
@@ -33,39 +148,27 @@ public:
 
     // Where a field's sums are kept: asked for early, its slot is on its way from memory while
     // the rest of the record is read.
-    static std::size_t hashOf(QByteArrayView field)
+    static quint64 hashOf(QByteArrayView field)
     {
         // 0 marks an empty slot.
-        return std::size_t(
-                   textHash(field.isEmpty() ? QByteArrayView(historysearch::EmptyField) : field)) |
-               1;
+        return textHash(field.isEmpty() ? QByteArrayView(historysearch::EmptyField) : field) | 1;
     }
-    void prefetch(std::size_t hash) const
-    {
-        __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
-    }
+    void prefetch(quint64 hash) const { __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]); }
 
-    Sums& of(QByteArrayView field) { return of(field, hashOf(field)); }
-    Sums& of(QByteArrayView field, std::size_t hash)
+    Tally& of(QByteArrayView field) { return of(field, hashOf(field)); }
+    Tally& of(QByteArrayView field, quint64 hash)
     {
         const std::string_view key =
             field.isEmpty() ? std::string_view(historysearch::EmptyField) : bytes(field);
-        const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            Slot& slot = m_slots[i];
-            if (slot.hash == 0) {
-                if ((m_count + 1) * 2 > m_slots.size()) {
-                    grow();
-                    return of(field, hash);
-                }
-                slot = {hash, m_texts.size(), key.size(), {}};
-                m_texts.append(key);
-                ++m_count;
-                return slot.sums;
-            }
-            if (slot.hash == hash && slot.size == key.size() &&
-                std::memcmp(m_texts.data() + slot.at, key.data(), key.size()) == 0)
-                return slot.sums;
+        return of(key, hash);
+    }
+
+    // Adds the sums of another's texts, as if its records had been read after these.
+    void add(const SumsByName& other)
+    {
+        for (const Slot& slot : other.m_slots) {
+            if (slot.hash != 0)
+                of(other.text(slot), slot.hash).add(slot.sums);
         }
     }
 
@@ -97,18 +200,41 @@ public:
         for (std::size_t i = 0; i < keep; ++i) {
             const std::string_view name = text(*order[i]);
             out.push_back({codepage::fromWindows1252(QByteArrayView(name.data(), name.size())),
-                           order[i]->sums});
+                           order[i]->sums.sums()});
         }
         return out;
     }
 
 private:
     struct Slot {
-        std::size_t hash = 0;
+        Tally sums;
+        quint64 hash = 0;
         std::size_t at = 0; // of the text in m_texts
         std::size_t size = 0;
-        Sums sums;
     };
+
+    Tally& of(std::string_view key, quint64 hash)
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (slot.hash == 0) {
+                if ((m_count + 1) * 2 > m_slots.size()) {
+                    grow();
+                    return of(key, hash);
+                }
+                slot.hash = hash;
+                slot.at = m_texts.size();
+                slot.size = key.size();
+                m_texts.append(key);
+                ++m_count;
+                return slot.sums;
+            }
+            if (slot.hash == hash && slot.size == key.size() &&
+                sameBytes(m_texts.data() + slot.at, key.data(), key.size()))
+                return slot.sums;
+        }
+    }
 
     std::string_view text(const Slot& slot) const
     {
@@ -175,7 +301,7 @@ QDate DateReader::parse(const QString& text) const
 QDate DateReader::read(QByteArrayView text)
 {
     const std::string_view key = bytes(text);
-    if (key == m_lastText)
+    if (key.size() == m_lastText.size() && sameBytes(key.data(), m_lastText.data(), key.size()))
         return m_last;
     m_lastText = key;
     m_last = parse(codepage::fromWindows1252(text).trimmed());
@@ -184,44 +310,14 @@ QDate DateReader::read(QByteArrayView text)
 
 std::optional<double> readNumber(QByteArrayView text, char decimalPoint)
 {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p != end && blank(*p))
-        ++p;
-    while (end != p && blank(end[-1]))
-        --end;
-    const bool negative = p != end && *p == '-';
-    if (p != end && (*p == '-' || *p == '+'))
-        ++p;
-    // Plain digits with one point: no exponent, no "inf" or "nan", no hexadecimal. The digits
-    // are gathered as a whole number and divided once, which rounds as reading the text would.
-    static constexpr double Tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
-                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-    constexpr int MostDigits = 15; // all of them kept exactly by a double
-    quint64 whole = 0;
-    int digits = 0;
-    int decimals = -1;
-    for (; p != end; ++p) {
-        const char c = *p;
-        if (c >= '0' && c <= '9') {
-            if (++digits > MostDigits)
-                return {};
-            whole = whole * 10 + quint64(c - '0');
-            if (decimals >= 0)
-                ++decimals;
-        } else if ((c == decimalPoint || c == '.') && decimals < 0) {
-            decimals = 0;
-        } else {
-            return {};
-        }
-    }
-    if (digits == 0)
+    const auto number = readDecimal(text, decimalPoint);
+    if (!number)
         return {};
-    double value = double(whole);
-    if (decimals > 0)
-        value /= Tens[decimals];
-    return negative ? -value : value;
+    // The digits divided once, which rounds as reading the text would.
+    double value = double(number->digits);
+    if (number->decimals > 0)
+        value /= Tens[number->decimals];
+    return number->negative ? -value : value;
 }
 
 QDate periodStart(QDate date, Grouping grouping)
@@ -276,81 +372,283 @@ std::vector<Period> Result::periods(Grouping grouping) const
     return out;
 }
 
+namespace
+{
+
+// The sums of one reading, of a whole device or of a part of it.
+class Tallies
+{
+public:
+    Tallies(QDate from, QDate to, const QLocale& locale)
+        : m_first(from.toJulianDay()), m_last(to.toJulianDay()), m_dates(locale)
+    {
+        const QString point = locale.decimalPoint();
+        m_point = point.size() == 1 && point[0].unicode() < 128 ? char(point[0].unicode()) : '.';
+    }
+
+    void take(const HistoryScanner::Fields& fields)
+    {
+        if (isDeletedRow(fields)) {
+            ++m_counts.deletedRows;
+            return;
+        }
+        const quint64 customer = SumsByName::hashOf(fields[DeliverTo]);
+        m_customers.prefetch(customer);
+        const QDate date = m_dates.read(fields[Date]);
+        if (!date.isValid()) {
+            ++m_counts.dateNotReadable;
+            return;
+        }
+        const qint64 day = date.toJulianDay();
+        if (day < m_first || day > m_last)
+            return;
+
+        Tally one;
+        one.consignments = 1;
+        const auto items = readDecimal(fields[Items], m_point);
+        if (items && items->digits % WholeTens[items->decimals] == 0) {
+            const qint64 whole = qint64(items->digits / WholeTens[items->decimals]);
+            one.packages = items->negative ? -whole : whole;
+        } else {
+            ++m_counts.itemsNotNumber;
+        }
+        if (const auto kgs = readDecimal(fields[Kgs], m_point))
+            one.weight = exactOf(*kgs);
+        else
+            ++m_counts.kgsNotNumber;
+        if (!fields[COD].isEmpty()) {
+            ++m_counts.codCount;
+            if (const auto cod = readDecimal(fields[COD], m_point))
+                m_codSum += exactOf(*cod);
+            else
+                ++m_counts.codNotNumber;
+        }
+
+        m_total.add(one);
+        if (!m_lastDaySums || day != m_lastDay) {
+            m_lastDay = day;
+            m_lastDaySums = &m_days[day];
+        }
+        m_lastDaySums->add(one);
+        m_services.of(fields[Serv]).add(one);
+        m_packs.of(fields[Pack]).add(one);
+        m_customers.of(fields[DeliverTo], customer).add(one);
+    }
+
+    // Adds the sums of the records that follow those read here.
+    void add(const Tallies& later)
+    {
+        m_counts.add(later.m_counts);
+        m_total.add(later.m_total);
+        m_codSum += later.m_codSum;
+        for (const auto& [day, sums] : later.m_days)
+            m_days[day].add(sums);
+        m_services.add(later.m_services);
+        m_packs.add(later.m_packs);
+        m_customers.add(later.m_customers);
+    }
+
+    void fill(Result& result) const
+    {
+        result.total = m_total.sums();
+        result.codCount = m_counts.codCount;
+        result.codSum = toDouble(m_codSum);
+        result.dateNotReadable = m_counts.dateNotReadable;
+        result.itemsNotNumber = m_counts.itemsNotNumber;
+        result.kgsNotNumber = m_counts.kgsNotNumber;
+        result.codNotNumber = m_counts.codNotNumber;
+        result.deletedRows = m_counts.deletedRows;
+        for (const auto& [day, sums] : m_days)
+            result.days.emplace_hint(result.days.end(), day, sums.sums());
+        result.services = m_services.ranked(m_services.size());
+        result.packs = m_packs.ranked(m_packs.size());
+        result.topCustomers = m_customers.ranked(TopCustomers);
+        result.distinctCustomers = qsizetype(m_customers.size());
+    }
+
+private:
+    struct Counts {
+        qint64 codCount = 0;
+        qint64 dateNotReadable = 0;
+        qint64 itemsNotNumber = 0;
+        qint64 kgsNotNumber = 0;
+        qint64 codNotNumber = 0;
+        qint64 deletedRows = 0;
+
+        void add(const Counts& o)
+        {
+            codCount += o.codCount;
+            dateNotReadable += o.dateNotReadable;
+            itemsNotNumber += o.itemsNotNumber;
+            kgsNotNumber += o.kgsNotNumber;
+            codNotNumber += o.codNotNumber;
+            deletedRows += o.deletedRows;
+        }
+    };
+
+    qint64 m_first, m_last;
+    char m_point = '.';
+    DateReader m_dates;
+    Counts m_counts;
+    Tally m_total;
+    Exact m_codSum = 0;
+    std::map<qint64, Tally> m_days; // by Julian day
+    SumsByName m_services, m_packs, m_customers;
+    // The day of the record before: the next is most often on the same one.
+    qint64 m_lastDay = 0;
+    Tally* m_lastDaySums = nullptr;
+};
+
+// A reader of the device from the offset on, beside the device's own; none for a device that
+// cannot be read in two places at once.
+std::unique_ptr<QIODevice> readerFrom(QIODevice& device, qint64 offset)
+{
+    if (device.isSequential())
+        return nullptr;
+    if (auto* file = qobject_cast<QFile*>(&device); file && file->handle() >= 0)
+        return std::make_unique<PositionalFile>(file->handle(), offset);
+    if (auto* buffer = qobject_cast<QBuffer*>(&device)) {
+        auto copy = std::make_unique<QBuffer>();
+        copy->setData(buffer->data());
+        if (copy->open(QIODevice::ReadOnly) && copy->seek(offset))
+            return copy;
+    }
+    return nullptr;
+}
+
+// The first line start after the middle of the bytes from base on, counted from base: most
+// likely a record's start; -1 when none is near.
+qint64 lineAfterMiddle(QIODevice& device, qint64 base, qint64 size)
+{
+    const qint64 middle = base + size / 2;
+    const auto reader = readerFrom(device, middle);
+    if (!reader)
+        return -1;
+    QByteArray look(64 << 10, Qt::Uninitialized);
+    const qint64 got = reader->read(look.data(), look.size());
+    const qsizetype lineEnd = got > 0 ? QByteArrayView(look.constData(), got).indexOf('\n') : -1;
+    return lineEnd < 0 ? -1 : middle + lineEnd + 1 - base;
+}
+
+// The later part of a split reading, read on a thread of its own through its own reader.
+class LaterPart
+{
+public:
+    LaterPart(std::unique_ptr<QIODevice> reader, QDate from, QDate to, const QLocale& locale,
+              const Reading& reading)
+        : m_reader(std::move(reader)), m_tallies(from, to, locale),
+          m_thread([this, reading](std::stop_token stop) { run(stop, reading); })
+    {
+    }
+
+    // The bytes read so far.
+    qint64 done() const { return m_done.load(std::memory_order_relaxed); }
+
+    // Waits for the reading's end, asking the progress now and again; false if it said stop.
+    bool finish(const Progress& progress, qint64 before)
+    {
+        if (!progress) {
+            m_finished.acquire();
+            return true;
+        }
+        for (;;) {
+            if (!progress(before + done()))
+                return false;
+            if (m_finished.try_acquire_for(std::chrono::milliseconds(50)))
+                return true;
+        }
+    }
+
+    // Once finished:
+    const Tallies& tallies() const { return m_tallies; }
+    bool failed() const { return m_failed; }
+    QString errorString() const { return m_reader->errorString(); }
+
+private:
+    void run(std::stop_token stop, const Reading& reading)
+    {
+        HistoryScanner scanner(*m_reader, reading.blockSize, reading.maxRecordBytes);
+        qint64 read = 0;
+        while (scanner.next()) {
+            if ((++read & 0x3FF) == 0) {
+                if (stop.stop_requested())
+                    break;
+                m_done.store(scanner.bytesRead(), std::memory_order_relaxed);
+            }
+            m_tallies.take(scanner.fields());
+        }
+        m_failed = scanner.failed();
+        m_done.store(scanner.bytesRead(), std::memory_order_relaxed);
+        m_finished.release();
+    }
+
+    std::unique_ptr<QIODevice> m_reader;
+    Tallies m_tallies;
+    bool m_failed = false;
+    std::atomic<qint64> m_done{0};
+    std::binary_semaphore m_finished{0};
+    std::jthread m_thread; // the last member: stopped and joined before the others go
+};
+
+} // namespace
+
 Result gather(QIODevice& device, QDate from, QDate to, const QLocale& locale,
-              const Progress& progress)
+              const Progress& progress, const Reading& reading)
 {
     Result result;
     result.from = from;
     result.to = to;
-    const qint64 first = from.toJulianDay();
-    const qint64 last = to.toJulianDay();
-    const QString point = locale.decimalPoint();
-    const char decimalPoint =
-        point.size() == 1 && point[0].unicode() < 128 ? char(point[0].unicode()) : '.';
+    Tallies tallies(from, to, locale);
 
-    DateReader dates(locale);
-    SumsByName services, packs, customers;
-    // The day of the record before: the next is most often on the same one.
-    qint64 lastDay = 0;
-    Sums* lastDaySums = nullptr;
+    // Where the device stands, and where the later part begins, counted from there.
+    const qint64 base = device.pos();
+    qint64 at = -1;
+    std::unique_ptr<LaterPart> later;
+    const qint64 size = device.isSequential() ? 0 : device.size() - base;
+    if (size > 0 && size >= reading.splitFrom) {
+        at = reading.splitAt >= 0 ? reading.splitAt : lineAfterMiddle(device, base, size);
+        if (at >= 0 && at <= size) {
+            if (auto reader = readerFrom(device, base + at))
+                later = std::make_unique<LaterPart>(std::move(reader), from, to, locale, reading);
+        }
+    }
 
-    HistoryScanner scanner(device);
+    HistoryScanner scanner(device, reading.blockSize, reading.maxRecordBytes);
+    bool joined = false;
     qint64 read = 0;
     while (scanner.next()) {
-        if (progressDue(progress, ++read) && !progress(device.pos())) {
+        if (later && scanner.recordStart() >= at) {
+            // Landing on the later part's start, this reading would go on exactly as it did;
+            // passing it, the later part began inside a record and is read here instead.
+            if (scanner.recordStart() == at) {
+                joined = true;
+                break;
+            }
+            later.reset();
+        }
+        if (progressDue(progress, ++read)) {
+            const qint64 done =
+                later ? base + std::min(scanner.bytesRead(), at) + later->done() : device.pos();
+            if (!progress(done)) {
+                result.cancelled = true;
+                return result;
+            }
+        }
+        tallies.take(scanner.fields());
+    }
+    if (joined) {
+        if (!later->finish(progress, base + at)) {
             result.cancelled = true;
             return result;
         }
-        const auto& fields = scanner.fields();
-        if (isDeletedRow(fields)) {
-            ++result.deletedRows;
-            continue;
-        }
-        const std::size_t customer = SumsByName::hashOf(fields[DeliverTo]);
-        customers.prefetch(customer);
-        const QDate date = dates.read(fields[Date]);
-        if (!date.isValid()) {
-            ++result.dateNotReadable;
-            continue;
-        }
-        const qint64 day = date.toJulianDay();
-        if (day < first || day > last)
-            continue;
-
-        Sums one{1, 0, 0};
-        if (const auto items = readNumber(fields[Items], decimalPoint);
-            items && *items == std::trunc(*items) && std::abs(*items) < 1e15)
-            one.packages = qint64(*items);
-        else
-            ++result.itemsNotNumber;
-        if (const auto kgs = readNumber(fields[Kgs], decimalPoint))
-            one.weight = *kgs;
-        else
-            ++result.kgsNotNumber;
-        if (!fields[COD].isEmpty()) {
-            ++result.codCount;
-            if (const auto cod = readNumber(fields[COD], decimalPoint))
-                result.codSum += *cod;
-            else
-                ++result.codNotNumber;
-        }
-
-        result.total.add(one);
-        if (!lastDaySums || day != lastDay) {
-            lastDay = day;
-            lastDaySums = &result.days[day];
-        }
-        lastDaySums->add(one);
-        services.of(fields[Serv]).add(one);
-        packs.of(fields[Pack]).add(one);
-        customers.of(fields[DeliverTo], customer).add(one);
-    }
-    if (scanner.failed())
+        if (later->failed())
+            result.error = later->errorString();
+        tallies.add(later->tallies());
+    } else if (scanner.failed()) {
         result.error = device.errorString();
-    result.services = services.ranked(services.size());
-    result.packs = packs.ranked(packs.size());
-    result.topCustomers = customers.ranked(TopCustomers);
-    result.distinctCustomers = qsizetype(customers.size());
+    }
+    later.reset();
+    tallies.fill(result);
     return result;
 }
 

@@ -115,9 +115,25 @@ QString periodName(QDate start, Grouping grouping);
 // Called now and again with the bytes read so far; false stops the reading (cancelled).
 using Progress = ScanProgress;
 
-// Customers are told apart as the history screen tells them, letter case and all.
+// How gather() reads a device that can be read in two places at once (a regular file, a
+// buffer): from `splitFrom` bytes on, a second thread reads the later part of it while the
+// caller's thread reads the first. The later part's sums are kept only when the first part's
+// records end exactly where it begins; otherwise the first part reads on alone. Either way the
+// result is the same as that of one reading from start to end.
+struct Reading {
+    qint64 splitFrom = 4 << 20;
+    // Where the later part begins, counted from where the device stands; by default at the
+    // first line start after the middle.
+    qint64 splitAt = -1;
+    qsizetype blockSize = HistoryScanner::DefaultBlockSize;
+    qsizetype maxRecordBytes = recordline::MaxRecordBytes;
+};
+
+// Customers are told apart as the history screen tells them, letter case and all. Weights and
+// COD amounts are added up exactly, as the decimals they are written in, so that no order of
+// adding can change a sum.
 Result gather(QIODevice& device, QDate from, QDate to, const QLocale& locale,
-              const Progress& progress = {});
+              const Progress& progress = {}, const Reading& reading = {});
 // A missing file holds no consignment; one that cannot be read sets `error`.
 Result gather(const QString& path, QDate from, QDate to, const QLocale& locale,
               const Progress& progress = {});

@@ -28,3 +28,21 @@ inline quint64 textHash(QByteArrayView text)
     h *= 0xD6E8FEB86659FD93ull;
     return h ^ (h >> 32);
 }
+
+// Whether n bytes at a and at b are the same: eight at a time and inline, since the texts a
+// look-up compares are short and a library call costs more than the compare.
+inline bool sameBytes(const char* a, const char* b, std::size_t n)
+{
+    for (; n >= 8; a += 8, b += 8, n -= 8) {
+        quint64 x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y)
+            return false;
+    }
+    for (; n > 0; ++a, ++b, --n) {
+        if (*a != *b)
+            return false;
+    }
+    return true;
+}
