@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <semaphore>
 #include <thread>
 
@@ -139,19 +140,20 @@ struct Tally {
 };
 
 // Sums by a field's text, looked up by the file's bytes without making a string of them for
-// every consignment: open addressing over one array of slots, the texts end to end in one
-// block, so that a look-up mostly touches one slot and one text.
+// every consignment. A small array of slots holds a part of each hash and where its entry is;
+// the entries, each with its text straight after its sums, lie end to end in the order they
+// came. The slots of a history's customers stay in the nearer caches, and the customers met
+// most, met first, lie close together; a look-up mostly touches one slot and one entry.
 class SumsByName
 {
 public:
-    SumsByName() : m_slots(64) {}
+    SumsByName() : m_slots(64), m_entries(1) {}
 
     // Where a field's sums are kept: asked for early, its slot is on its way from memory while
     // the rest of the record is read.
     static quint64 hashOf(QByteArrayView field)
     {
-        // 0 marks an empty slot.
-        return textHash(field.isEmpty() ? QByteArrayView(historysearch::EmptyField) : field) | 1;
+        return textHash(field.isEmpty() ? QByteArrayView(historysearch::EmptyField) : field);
     }
     void prefetch(quint64 hash) const { __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]); }
 
@@ -166,9 +168,9 @@ public:
     // Adds the sums of another's texts, as if its records had been read after these.
     void add(const SumsByName& other)
     {
-        for (const Slot& slot : other.m_slots) {
-            if (slot.hash != 0)
-                of(other.text(slot), slot.hash).add(slot.sums);
+        for (std::size_t at = 1; at < other.m_entries.size(); at += blocksOf(other.entry(at))) {
+            const Entry& e = other.entry(at);
+            of(text(e), e.hash).add(e.sums);
         }
     }
 
@@ -178,13 +180,11 @@ public:
     // order never depends on the hash. Only the kept ones become texts.
     std::vector<Named> ranked(std::size_t keep) const
     {
-        std::vector<const Slot*> order;
+        std::vector<const Entry*> order;
         order.reserve(m_count);
-        for (const Slot& slot : m_slots) {
-            if (slot.hash != 0)
-                order.push_back(&slot);
-        }
-        const auto before = [this](const Slot* a, const Slot* b) {
+        for (std::size_t at = 1; at < m_entries.size(); at += blocksOf(entry(at)))
+            order.push_back(&entry(at));
+        const auto before = [](const Entry* a, const Entry* b) {
             if (a->sums.consignments != b->sums.consignments)
                 return a->sums.consignments > b->sums.consignments;
             if (a->sums.packages != b->sums.packages)
@@ -206,39 +206,66 @@ public:
     }
 
 private:
-    struct Slot {
+    // An entry's head; its text follows it, and the next entry starts at the next block.
+    struct Entry {
         Tally sums;
-        quint64 hash = 0;
-        std::size_t at = 0; // of the text in m_texts
-        std::size_t size = 0;
+        quint64 hash;
+        std::size_t size;
     };
+    struct alignas(Entry) Block {
+        unsigned char bytes[alignof(Entry)];
+    };
+    static_assert(sizeof(Entry) % sizeof(Block) == 0);
+    struct Slot {
+        quint32 tag = 0;   // the high half of the hash
+        quint32 entry = 0; // the entry's first block; 0 for none
+    };
+
+    static std::size_t blocksOf(const Entry& e)
+    {
+        return (sizeof(Entry) + e.size + sizeof(Block) - 1) / sizeof(Block);
+    }
+    const Entry& entry(std::size_t at) const
+    {
+        return *std::launder(reinterpret_cast<const Entry*>(&m_entries[at]));
+    }
+    Entry& entry(std::size_t at) { return *std::launder(reinterpret_cast<Entry*>(&m_entries[at])); }
+    static std::string_view text(const Entry& e)
+    {
+        return {reinterpret_cast<const char*>(&e + 1), e.size};
+    }
 
     Tally& of(std::string_view key, quint64 hash)
     {
+        const quint32 tag = quint32(hash >> 32);
         const std::size_t mask = m_slots.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            Slot& slot = m_slots[i];
-            if (slot.hash == 0) {
+            const Slot slot = m_slots[i];
+            if (slot.entry == 0) {
                 if ((m_count + 1) * 2 > m_slots.size()) {
                     grow();
                     return of(key, hash);
                 }
-                slot.hash = hash;
-                slot.at = m_texts.size();
-                slot.size = key.size();
-                m_texts.append(key);
-                ++m_count;
-                return slot.sums;
+                return added(i, key, hash);
             }
-            if (slot.hash == hash && slot.size == key.size() &&
-                sameBytes(m_texts.data() + slot.at, key.data(), key.size()))
-                return slot.sums;
+            if (slot.tag == tag) {
+                Entry& e = entry(slot.entry);
+                if (e.hash == hash && e.size == key.size() &&
+                    sameBytes(text(e).data(), key.data(), key.size()))
+                    return e.sums;
+            }
         }
     }
 
-    std::string_view text(const Slot& slot) const
+    Tally& added(std::size_t slot, std::string_view key, quint64 hash)
     {
-        return std::string_view(m_texts).substr(slot.at, slot.size);
+        const std::size_t at = m_entries.size();
+        m_entries.resize(at + (sizeof(Entry) + key.size() + sizeof(Block) - 1) / sizeof(Block));
+        Entry* e = new (&m_entries[at]) Entry{{}, hash, key.size()};
+        std::memcpy(e + 1, key.data(), key.size());
+        m_slots[slot] = {quint32(hash >> 32), quint32(at)};
+        ++m_count;
+        return e->sums;
     }
 
     void grow()
@@ -247,17 +274,17 @@ private:
         old.swap(m_slots);
         const std::size_t mask = m_slots.size() - 1;
         for (const Slot& slot : old) {
-            if (slot.hash == 0)
+            if (slot.entry == 0)
                 continue;
-            std::size_t i = slot.hash & mask;
-            while (m_slots[i].hash != 0)
+            std::size_t i = entry(slot.entry).hash & mask;
+            while (m_slots[i].entry != 0)
                 i = (i + 1) & mask;
             m_slots[i] = slot;
         }
     }
 
-    std::vector<Slot> m_slots; // a power of two, at most half of them taken
-    std::string m_texts;
+    std::vector<Slot> m_slots;    // a power of two, at most half of them taken
+    std::vector<Block> m_entries; // the first block unused, so that 0 is no entry
     std::size_t m_count = 0;
 };
 

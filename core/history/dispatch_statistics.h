@@ -125,7 +125,8 @@ struct Reading {
     // Where the later part begins, counted from where the device stands; by default at the
     // first line start after the middle.
     qint64 splitAt = -1;
-    qsizetype blockSize = HistoryScanner::DefaultBlockSize;
+    // Small enough that the bytes a read brings are still in the core's own cache when scanned.
+    qsizetype blockSize = 256 << 10;
     qsizetype maxRecordBytes = recordline::MaxRecordBytes;
 };
 

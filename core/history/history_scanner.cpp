@@ -75,29 +75,24 @@ void HistoryScanner::readMore()
 // nullptr. Otherwise the fields are set and the start of the next record returned.
 const char* HistoryScanner::quickRecord(const char* p, const char* end)
 {
-    if (end - p < Span || *p != '"')
+    // Two bytes past each span are looked at too: those after a closing quote.
+    constexpr int Past = 2;
+    if (end - p < Span + Past || *p != '"')
         return nullptr;
     const char* span = p;
     quint64 bits = quoteBits(span);
-    // The next quote from the bits not taken yet; nullptr where the Span bytes to look at
-    // would run past the bytes held.
-    const auto nextQuote = [&]() -> const char* {
+    bits &= bits - 1; // p itself
+    const char* open = p;
+    const int last = DispatchRecord::FieldCount - 1;
+    for (int i = 0;; ++i) {
         while (bits == 0) {
             span += Span;
-            if (end - span < Span)
+            if (end - span < Span + Past)
                 return nullptr;
             bits = quoteBits(span);
         }
-        const char* quote = span + __builtin_ctzll(bits);
+        const char* close = span + __builtin_ctzll(bits);
         bits &= bits - 1;
-        return quote;
-    };
-    const char* open = nextQuote(); // p itself
-    const int last = DispatchRecord::FieldCount - 1;
-    for (int i = 0;; ++i) {
-        const char* close = nextQuote();
-        if (!close || end - close < 3)
-            return nullptr;
         m_fields[i] = QByteArrayView(open + 1, close);
         if (i == last) {
             const char* next = close[1] == '\r' && close[2] == '\n' ? close + 3
@@ -108,9 +103,16 @@ const char* HistoryScanner::quickRecord(const char* p, const char* end)
         }
         if (close[1] != ',' || close[2] != '"')
             return nullptr;
-        open = nextQuote(); // close + 2, as no quote stands between
-        if (!open)
-            return nullptr;
+        // The next field's opening quote is the next quote, as only a comma stands between:
+        // the lowest bit left, of this span or of the next.
+        open = close + 2;
+        if (open >= span + Span) {
+            span += Span;
+            if (end - span < Span + Past)
+                return nullptr;
+            bits = quoteBits(span);
+        }
+        bits &= bits - 1;
     }
 }
 

@@ -19,9 +19,16 @@ inline quint64 textHash(QByteArrayView text)
         h = (h ^ word) * M;
         h ^= h >> 29;
     }
-    if (n > 0) {
-        quint64 word = 0;
-        std::memcpy(&word, p, n);
+    // The last bytes in at most two loads, which may overlap: the size, mixed in above, tells
+    // such words apart.
+    if (n >= 4) {
+        quint32 low, high;
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + n - 4, 4);
+        h = (h ^ (low | quint64(high) << 32)) * M;
+    } else if (n > 0) {
+        const quint64 word = quint64(quint8(p[0])) | quint64(quint8(p[n / 2])) << 8 |
+                             quint64(quint8(p[n - 1])) << 16;
         h = (h ^ word) * M;
     }
     h ^= h >> 32;
@@ -33,16 +40,26 @@ inline quint64 textHash(QByteArrayView text)
 // look-up compares are short and a library call costs more than the compare.
 inline bool sameBytes(const char* a, const char* b, std::size_t n)
 {
-    for (; n >= 8; a += 8, b += 8, n -= 8) {
-        quint64 x, y;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        if (x != y)
+    const auto same = [](const char* x, const char* y, auto word) {
+        decltype(word) u, v;
+        std::memcpy(&u, x, sizeof u);
+        std::memcpy(&v, y, sizeof v);
+        return u == v;
+    };
+    if (n < 8) {
+        if (n >= 4)
+            return same(a, b, quint32()) && same(a + n - 4, b + n - 4, quint32());
+        for (; n > 0; ++a, ++b, --n) {
+            if (*a != *b)
+                return false;
+        }
+        return true;
+    }
+    // Eight at a time, the last eight read again where the size is not a multiple of eight.
+    const char* lastA = a + n - 8;
+    for (; a < lastA; a += 8, b += 8) {
+        if (!same(a, b, quint64()))
             return false;
     }
-    for (; n > 0; ++a, ++b, --n) {
-        if (*a != *b)
-            return false;
-    }
-    return true;
+    return same(lastA, b - (a - lastA), quint64());
 }
