@@ -83,8 +83,9 @@ const char* HistoryScanner::quickRecord(const char* p, const char* end)
     quint64 bits = quoteBits(span);
     bits &= bits - 1; // p itself
     const char* open = p;
-    const int last = DispatchRecord::FieldCount - 1;
-    for (int i = 0;; ++i) {
+    QByteArrayView* field = m_fields.data();
+    QByteArrayView* const lastField = field + DispatchRecord::FieldCount - 1;
+    for (;; ++field) {
         while (bits == 0) {
             span += Span;
             if (end - span < Span + Past)
@@ -92,9 +93,8 @@ const char* HistoryScanner::quickRecord(const char* p, const char* end)
             bits = quoteBits(span);
         }
         const char* close = span + __builtin_ctzll(bits);
-        bits &= bits - 1;
-        m_fields[i] = QByteArrayView(open + 1, close);
-        if (i == last) {
+        *field = QByteArrayView(open + 1, close);
+        if (field == lastField) {
             const char* next = close[1] == '\r' && close[2] == '\n' ? close + 3
                                : close[1] == '\n'                   ? close + 2
                                                                     : nullptr;
@@ -104,7 +104,7 @@ const char* HistoryScanner::quickRecord(const char* p, const char* end)
         if (close[1] != ',' || close[2] != '"')
             return nullptr;
         // The next field's opening quote is the next quote, as only a comma stands between:
-        // the lowest bit left, of this span or of the next.
+        // every bit up to it is dropped, of this span or of the next.
         open = close + 2;
         if (open >= span + Span) {
             span += Span;
@@ -112,7 +112,7 @@ const char* HistoryScanner::quickRecord(const char* p, const char* end)
                 return nullptr;
             bits = quoteBits(span);
         }
-        bits &= bits - 1;
+        bits &= ~quint64(0) << (open - span) << 1;
     }
 }
 
