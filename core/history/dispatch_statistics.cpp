@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <semaphore>
+#include <system_error>
 #include <thread>
 
 #include <QBuffer>
@@ -477,14 +478,9 @@ public:
 
     void fill(Result& result) const
     {
+        static_cast<Counts&>(result) = m_counts;
         result.total = m_total.sums();
-        result.codCount = m_counts.codCount;
         result.codSum = toDouble(m_codSum);
-        result.dateNotReadable = m_counts.dateNotReadable;
-        result.itemsNotNumber = m_counts.itemsNotNumber;
-        result.kgsNotNumber = m_counts.kgsNotNumber;
-        result.codNotNumber = m_counts.codNotNumber;
-        result.deletedRows = m_counts.deletedRows;
         for (const auto& [day, sums] : m_days)
             result.days.emplace_hint(result.days.end(), day, sums.sums());
         result.services = m_services.ranked(m_services.size());
@@ -494,25 +490,6 @@ public:
     }
 
 private:
-    struct Counts {
-        qint64 codCount = 0;
-        qint64 dateNotReadable = 0;
-        qint64 itemsNotNumber = 0;
-        qint64 kgsNotNumber = 0;
-        qint64 codNotNumber = 0;
-        qint64 deletedRows = 0;
-
-        void add(const Counts& o)
-        {
-            codCount += o.codCount;
-            dateNotReadable += o.dateNotReadable;
-            itemsNotNumber += o.itemsNotNumber;
-            kgsNotNumber += o.kgsNotNumber;
-            codNotNumber += o.codNotNumber;
-            deletedRows += o.deletedRows;
-        }
-    };
-
     qint64 m_first, m_last;
     char m_point = '.';
     DateReader m_dates;
@@ -635,8 +612,14 @@ Result gather(QIODevice& device, QDate from, QDate to, const QLocale& locale,
     if (size > 0 && size >= reading.splitFrom) {
         at = reading.splitAt >= 0 ? reading.splitAt : lineAfterMiddle(device, base, size);
         if (at >= 0 && at <= size) {
-            if (auto reader = readerFrom(device, base + at))
-                later = std::make_unique<LaterPart>(std::move(reader), from, to, locale, reading);
+            if (auto reader = readerFrom(device, base + at)) {
+                try {
+                    later =
+                        std::make_unique<LaterPart>(std::move(reader), from, to, locale, reading);
+                } catch (const std::system_error&) {
+                    // No thread to be had: one reading does it all.
+                }
+            }
         }
     }
 

@@ -75,12 +75,9 @@ private:
 // an empty text too.
 std::optional<double> readNumber(QByteArrayView text, char decimalPoint = '.');
 
-struct Result {
-    QDate from, to; // the period asked for, both days included
-
-    Sums total;
+// What a reading counts record by record.
+struct Counts {
     qint64 codCount = 0; // consignments with a COD amount
-    double codSum = 0;
 
     // Counted and shown, never dropped silently. A date is not readable in the whole file; the
     // numbers only within the period (the consignment counts, its number adds nothing).
@@ -91,6 +88,23 @@ struct Result {
     // Lines that the dispatch list wrote for a deleted row ("---" for the consignment): no
     // consignment, so not counted.
     qint64 deletedRows = 0;
+
+    void add(const Counts& other)
+    {
+        codCount += other.codCount;
+        dateNotReadable += other.dateNotReadable;
+        itemsNotNumber += other.itemsNotNumber;
+        kgsNotNumber += other.kgsNotNumber;
+        codNotNumber += other.codNotNumber;
+        deletedRows += other.deletedRows;
+    }
+};
+
+struct Result : Counts {
+    QDate from, to; // the period asked for, both days included
+
+    Sums total;
+    double codSum = 0;
 
     std::vector<Named> services;     // by consignments, most first
     std::vector<Named> packs;        // likewise
