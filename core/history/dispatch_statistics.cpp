@@ -236,19 +236,15 @@ private:
         return {reinterpret_cast<const char*>(&e + 1), e.size};
     }
 
-    Tally& of(std::string_view key, quint64 hash)
+    // Inline in the reading of each record; adding a text is left to a call.
+    Q_ALWAYS_INLINE Tally& of(std::string_view key, quint64 hash)
     {
         const quint32 tag = quint32(hash >> 32);
         const std::size_t mask = m_slots.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             const Slot slot = m_slots[i];
-            if (slot.entry == 0) {
-                if ((m_count + 1) * 2 > m_slots.size()) {
-                    grow();
-                    return of(key, hash);
-                }
+            if (slot.entry == 0)
                 return added(i, key, hash);
-            }
             if (slot.tag == tag) {
                 Entry& e = entry(slot.entry);
                 if (e.hash == hash && e.size == key.size() &&
@@ -258,8 +254,12 @@ private:
         }
     }
 
-    Tally& added(std::size_t slot, std::string_view key, quint64 hash)
+    Q_NEVER_INLINE Tally& added(std::size_t slot, std::string_view key, quint64 hash)
     {
+        if ((m_count + 1) * 2 > m_slots.size()) {
+            grow();
+            slot = freeSlot(hash);
+        }
         const std::size_t at = m_entries.size();
         m_entries.resize(at + (sizeof(Entry) + key.size() + sizeof(Block) - 1) / sizeof(Block));
         Entry* e = new (&m_entries[at]) Entry{{}, hash, key.size()};
@@ -273,15 +273,20 @@ private:
     {
         std::vector<Slot> old(m_slots.size() * 2);
         old.swap(m_slots);
-        const std::size_t mask = m_slots.size() - 1;
         for (const Slot& slot : old) {
-            if (slot.entry == 0)
-                continue;
-            std::size_t i = entry(slot.entry).hash & mask;
-            while (m_slots[i].entry != 0)
-                i = (i + 1) & mask;
-            m_slots[i] = slot;
+            if (slot.entry != 0)
+                m_slots[freeSlot(entry(slot.entry).hash)] = slot;
         }
+    }
+
+    // The first free slot from the hash's own on.
+    std::size_t freeSlot(quint64 hash) const
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t i = hash & mask;
+        while (m_slots[i].entry != 0)
+            i = (i + 1) & mask;
+        return i;
     }
 
     std::vector<Slot> m_slots;    // a power of two, at most half of them taken
