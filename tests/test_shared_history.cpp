@@ -184,6 +184,7 @@ private slots:
     void searchFinds();
     void pickListsAgree_data();
     void pickListsAgree();
+    void olderDatabaseGetsItsPickLists();
     void statisticsAgree();
     void reprintFromTheSharedHistory();
     void printingWritesTheSharedTable();
@@ -274,6 +275,36 @@ void TestSharedHistory::pickListsAgree()
              (QStringList{"", "HU1 1AA", "HU2 2BB", "HU3 3CC", "HU4 4DD", "HU5 5EE", "HU6 6FF",
                           "HU7 7GG"}));
     QCOMPARE(child<QComboBox>(form, "Combo4")->count(), 9);
+}
+
+// A database set up by the version before the pick lists' side tables is brought up to date by
+// the first desk that opens it: the lists then hold what its history holds, a name written by
+// other means with a double quote in it too.
+void TestSharedHistory::olderDatabaseGetsItsPickLists()
+{
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    SourceDesk desk;
+    desk.begin(Source::Postgres, Awkward);
+    QVERIFY(pg.psql(desk.shared.database,
+                    "DROP TABLE pick_deliverto, pick_postcode, pick_consigno; "
+                    "UPDATE tavrolet_schema SET version = 1; "
+                    "INSERT INTO history (deliverto, postcode, consigno) "
+                    "VALUES ('Say \"Hi\"', 'HU1 1AA', 'B\"1')"));
+    Form3* form = desk.openHistory();
+    QVERIFY(form);
+    QCOMPARE(child<QLabel>(form, "DamagedBx")->text(), QString());
+    QCOMPARE(rowsOf(desk.shared, "SELECT version FROM tavrolet_schema"),
+             QStringList{QString::number(SharedDatabase::SchemaVersion)});
+    QCOMPARE(
+        items(child<QComboBox>(form, "Combo1")),
+        (QStringList{"50% Off", "A_C", "ABC", "Acme Ltd", "acme ltd", "O'Brien & Sons",
+                     "Say \"Hi\"", "Say 'Hi'", QStringLiteral("Zo\u00eb \u00c6r\u00f8 \u20ac")}));
+    QCOMPARE(items(child<QComboBox>(form, "Combo2")),
+             (QStringList{"", "HU1 1AA", "HU2 2BB", "HU3 3CC", "HU4 4DD", "HU5 5EE", "HU6 6FF",
+                          "HU7 7GG"}));
+    QCOMPARE(items(child<QComboBox>(form, "Combo4")),
+             (QStringList{"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "A9", "B\"1"}));
 }
 
 // The statistics read the shared table as they read the file.

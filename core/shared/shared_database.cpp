@@ -1,5 +1,6 @@
 #include "core/shared/shared_database.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include <QSqlDriver>
@@ -55,7 +56,15 @@ const QList<QStringList>& schemaSteps()
         for (const char* c : {"deliverto", "postcode", "consigno", "items", "date"})
             first << QStringLiteral("CREATE INDEX history_%1 ON history (\"%1\")")
                          .arg(QLatin1String(c));
-        return QList<QStringList>{first};
+        QStringList second;
+        // Rows another desk writes while the lists are filled would be missing from them.
+        second << QStringLiteral("LOCK TABLE history IN SHARE MODE");
+        for (int p = 0; p < int(SharedDatabase::pickColumns().size()); ++p)
+            second << QStringLiteral("CREATE TABLE %1 (value text PRIMARY KEY)")
+                          .arg(SharedDatabase::pickTable(p))
+                   << QStringLiteral("INSERT INTO %1 (value) SELECT DISTINCT \"%2\" FROM history")
+                          .arg(SharedDatabase::pickTable(p), SharedDatabase::pickColumns()[p]);
+        return QList<QStringList>{first, second};
     }();
     return steps;
 }
@@ -63,6 +72,14 @@ const QList<QStringList>& schemaSteps()
 } // namespace
 
 static_assert(SharedDatabase::SchemaVersion >= 1);
+
+namespace
+{
+
+// Values per INSERT into a side table.
+constexpr qsizetype PickValuesPerInsert = 1000;
+
+} // namespace
 
 SharedDatabase::SharedDatabase(const SharedSettings& settings)
     : m_settings(settings), m_connectionName(newConnectionName())
@@ -93,6 +110,44 @@ const QStringList& SharedDatabase::historyColumns()
         QStringLiteral("serv"),     QStringLiteral("date"),      QStringLiteral("colour"),
         QStringLiteral("cod"),      QStringLiteral("invno")};
     return names;
+}
+
+const std::array<QString, 3>& SharedDatabase::pickColumns()
+{
+    static const std::array<QString, 3> names = {
+        QStringLiteral("deliverto"), QStringLiteral("postcode"), QStringLiteral("consigno")};
+    return names;
+}
+
+QString SharedDatabase::pickTable(int pick)
+{
+    return QStringLiteral("pick_") + pickColumns()[pick];
+}
+
+bool SharedDatabase::keepPickValues(QSqlQuery& query, std::array<QStringList, 3> values)
+{
+    // Two desks adding the same new values wait for each other on them. Every desk takes them in
+    // one order, table by table and value by value, so neither can hold one the other waits
+    // for while waiting itself: no deadlock.
+    for (int p = 0; p < int(values.size()); ++p) {
+        QStringList& v = values[p];
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+        for (qsizetype from = 0; from < v.size(); from += PickValuesPerInsert) {
+            const qsizetype n = std::min(PickValuesPerInsert, v.size() - from);
+            if (!query.prepare(
+                    QStringLiteral("INSERT INTO %1 (value) VALUES %2 ON CONFLICT DO "
+                                   "NOTHING")
+                        .arg(pickTable(p),
+                             QStringList(n, QStringLiteral("(?)")).join(QLatin1Char(',')))))
+                return false;
+            for (qsizetype i = from; i < from + n; ++i)
+                query.addBindValue(v[i].isNull() ? QStringLiteral("") : v[i]);
+            if (!query.exec())
+                return false;
+        }
+    }
+    return true;
 }
 
 bool SharedDatabase::driverAvailable()
