@@ -131,16 +131,16 @@ historysearch::PickLists SharedHistory::pickLists()
     // Each list comes as one text, its values apart by a double quote, which no field holds
     // (the file cannot); split at once here, where a row each would cost a value each. The
     // count tells a list whose values were written by other means and do hold one.
-    QStringList columns;
+    QStringList lists;
     for (int p = 0; p < 3; ++p)
-        columns << QStringLiteral("(SELECT count(*) FROM %1), (SELECT string_agg(value, '\"') "
-                                  "FROM %1)")
-                       .arg(SharedDatabase::pickTable(p));
+        lists << QStringLiteral("(SELECT count(*), string_agg(value, '\"') FROM %1) p%2")
+                     .arg(SharedDatabase::pickTable(p))
+                     .arg(p);
     QSqlQuery q(db.database());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT ") + columns.join(QLatin1Char(','))) || !q.next())
+    if (!q.exec(QStringLiteral("SELECT * FROM ") + lists.join(QLatin1Char(','))) || !q.next())
         return failed(q);
-    std::array<PickValues, 3> lists;
+    std::array<PickValues, 3> picks;
     for (int p = 0; p < 3; ++p) {
         const qsizetype count = q.value(2 * p).toLongLong();
         const QByteArray joined = codepage::toWindows1252(q.value(2 * p + 1).toString());
@@ -166,9 +166,9 @@ historysearch::PickLists SharedHistory::pickLists()
             if (rows.lastError().isValid())
                 return failed(rows);
         }
-        lists[p] = std::move(builder).sorted();
+        picks[p] = std::move(builder).sorted();
     }
-    return {std::move(lists[0]), std::move(lists[1]), std::move(lists[2]), 0};
+    return {std::move(picks[0]), std::move(picks[1]), std::move(picks[2]), 0};
 }
 
 historysearch::Matches SharedHistory::search(const historysearch::Query& query,
