@@ -185,6 +185,7 @@ private slots:
     void pickListsAgree_data();
     void pickListsAgree();
     void olderDatabaseGetsItsPickLists();
+    void pickListsKeptJobByJob();
     void statisticsAgree();
     void reprintFromTheSharedHistory();
     void printingWritesTheSharedTable();
@@ -287,7 +288,8 @@ void TestSharedHistory::olderDatabaseGetsItsPickLists()
     SourceDesk desk;
     desk.begin(Source::Postgres, Awkward);
     QVERIFY(pg.psql(desk.shared.database,
-                    "DROP TABLE pick_deliverto, pick_postcode, pick_consigno; "
+                    "DROP TABLE pick_deliverto, pick_postcode, pick_consigno, "
+                    "pick_deliverto_blocks, pick_postcode_blocks, pick_consigno_blocks; "
                     "UPDATE tavrolet_schema SET version = 1; "
                     "INSERT INTO history (deliverto, postcode, consigno) "
                     "VALUES ('Say \"Hi\"', 'HU1 1AA', 'B\"1')"));
@@ -305,6 +307,46 @@ void TestSharedHistory::olderDatabaseGetsItsPickLists()
                           "HU7 7GG"}));
     QCOMPARE(items(child<QComboBox>(form, "Combo4")),
              (QStringList{"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "A9", "B\"1"}));
+}
+
+// Many jobs each adding values to the lists: the lists hold each value once, however often and
+// by whichever job it came, and stay so when their blocks are joined on reading.
+void TestSharedHistory::pickListsKeptJobByJob()
+{
+    REQUIRE_POSTGRES(PostgresCluster::instance());
+    SourceDesk desk;
+    desk.begin(Source::Postgres, {});
+    SharedHistory history(desk.shared, SharedHistory::outboxPath(desk.folder.path()));
+    QStringList numbers;
+    for (int job = 0; job < 40; ++job) {
+        const QString number = QStringLiteral("C%1").arg(job, 2, 10, QChar('0'));
+        numbers << number;
+        Records records = {record(job % 2 ? "Acme Ltd" : "ACME LTD", "HU1 1AA", "1", number, "")};
+        if (job % 10 == 0)
+            records << record("Acme Ltd", "", "1", number, "");
+        history.append(dispatchRecords(records));
+        QCOMPARE(history.error(), QString());
+    }
+    const auto entries = [](const PickValues& values) {
+        QStringList out;
+        for (qsizetype i = 0; i < values.size(); ++i)
+            out << values.value(i);
+        return out;
+    };
+    const auto blocks = [&] {
+        return rowsOf(desk.shared, "SELECT (SELECT count(*) FROM pick_deliverto_blocks), "
+                                   "(SELECT count(*) FROM pick_postcode_blocks), "
+                                   "(SELECT count(*) FROM pick_consigno_blocks)");
+    };
+    QCOMPARE(blocks(), QStringList{"1|1|40"});
+    for (int reading = 0; reading < 2; ++reading) {
+        const historysearch::PickLists lists = history.pickLists();
+        QCOMPARE(history.error(), QString());
+        QCOMPARE(entries(lists.deliverTo), (QStringList{"ACME LTD", "Acme Ltd"}));
+        QCOMPARE(entries(lists.postCode), (QStringList{"", "HU1 1AA"}));
+        QCOMPARE(entries(lists.consigNo), numbers);
+        QCOMPARE(blocks(), QStringList{"1|1|1"});
+    }
 }
 
 // The statistics read the shared table as they read the file.

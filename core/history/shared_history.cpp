@@ -21,6 +21,9 @@ namespace
 
 using namespace recordfield;
 
+// A pick list read from more blocks than this has them joined into one, for the next reading.
+constexpr qsizetype JoinBlocksAfter = 32;
+
 // The fields of the pick lists, in SharedDatabase::pickColumns()' order.
 constexpr std::array<int, 3> pickFields = {DeliverTo, PostCode, ConsigNo};
 
@@ -128,27 +131,30 @@ historysearch::PickLists SharedHistory::pickLists()
         m_error = db.errorString();
         return historysearch::PickLists{};
     };
-    // Each list comes as one text, its values apart by a double quote, which no field holds
-    // (the file cannot); split at once here, where a row each would cost a value each. The
-    // count tells a list whose values were written by other means and do hold one.
+    // Each list comes as one text from its blocks, split at once here, where a row each would
+    // cost a value each.
+    const QString separator(QLatin1Char(SharedDatabase::PickSeparator));
     QStringList lists;
     for (int p = 0; p < 3; ++p)
-        lists << QStringLiteral("(SELECT count(*), string_agg(value, '\"') FROM %1) p%2")
-                     .arg(SharedDatabase::pickTable(p))
+        lists << QStringLiteral("(SELECT coalesce(sum(n), 0), string_agg(vals, '%1'), count(*) "
+                                "FROM %2) p%3")
+                     .arg(separator, SharedDatabase::pickBlocks(p))
                      .arg(p);
     QSqlQuery q(db.database());
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT * FROM ") + lists.join(QLatin1Char(','))) || !q.next())
         return failed(q);
     std::array<PickValues, 3> picks;
+    std::array<qsizetype, 3> blocks{};
     for (int p = 0; p < 3; ++p) {
-        const qsizetype count = q.value(2 * p).toLongLong();
-        const QByteArray joined = codepage::toWindows1252(q.value(2 * p + 1).toString());
+        const qsizetype count = q.value(3 * p).toLongLong();
+        const QByteArray joined = codepage::toWindows1252(q.value(3 * p + 1).toString());
+        blocks[p] = q.value(3 * p + 2).toLongLong();
         // The values are distinct already: no use telling them apart as they come.
         PickValues::Builder builder(0);
-        if (count > 0 && joined.count('"') == count - 1) {
+        if (count > 0 && joined.count(SharedDatabase::PickSeparator) == count - 1) {
             for (qsizetype from = 0;;) {
-                const qsizetype end = joined.indexOf('"', from);
+                const qsizetype end = joined.indexOf(SharedDatabase::PickSeparator, from);
                 builder.add(
                     QByteArrayView(joined).sliced(from, (end < 0 ? joined.size() : end) - from));
                 if (end < 0)
@@ -156,6 +162,7 @@ historysearch::PickLists SharedHistory::pickLists()
                 from = end + 1;
             }
         } else if (count > 0) {
+            // A value holds the separator: one row each, then.
             QSqlQuery rows(db.database());
             rows.setForwardOnly(true);
             if (!rows.exec(
@@ -168,6 +175,10 @@ historysearch::PickLists SharedHistory::pickLists()
         }
         picks[p] = std::move(builder).sorted();
     }
+    q.finish();
+    for (int p = 0; p < 3; ++p)
+        if (blocks[p] > JoinBlocksAfter)
+            db.joinPickBlocks(p);
     return {std::move(picks[0]), std::move(picks[1]), std::move(picks[2]), 0};
 }
 

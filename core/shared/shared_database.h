@@ -76,13 +76,23 @@ public:
 
     // The history columns the history screen's pick lists are made of, in the screen's order.
     // Each has a side table (pickTable()) of its distinct values, one row each in column
-    // "value", so that the lists are read without going through every consignment.
+    // "value", which tells the new values from those known; and a table (pickBlocks()) of the
+    // same values in blocks, each row the values one transaction added ("vals", PickSeparator
+    // between them) and their count ("n"). A list is read from its few blocks: a row each of a
+    // million values would cost far more.
     static const std::array<QString, 3>& pickColumns();
     static QString pickTable(int pick);
+    static QString pickBlocks(int pick);
+    // Between values in a block: no field holds it (the history file cannot), so a block whose
+    // count of separators does not agree with its count of values was written by other means.
+    static constexpr char PickSeparator = '"';
     // Adds values to the pick lists' side tables (one list per pick column), within the
-    // transaction that writes the history rows they come from. False when the server refused,
-    // the reason in query.lastError().
+    // transaction that writes the history rows they come from: the new ones, once each, and
+    // in a new block. False when the server refused, the reason in query.lastError().
     static bool keepPickValues(class QSqlQuery& query, std::array<QStringList, 3> values);
+    // Joins a pick list's blocks into one, so that reading them stays cheap as jobs add theirs.
+    // Nothing is lost when it cannot: the list is then read from the blocks as they are.
+    void joinPickBlocks(int pick);
 
 private:
     bool createSchema();
