@@ -575,15 +575,9 @@ void TestShared::copyAddsOnlyWhatIsNotThere()
     SharedHistory history(s, SharedHistory::outboxPath(two.folder.path()));
     const historysearch::PickLists lists = history.pickLists();
     QCOMPARE(history.error(), QString());
-    const auto entries = [](const PickValues& values) {
-        QStringList out;
-        for (qsizetype i = 0; i < values.size(); ++i)
-            out << values.value(i);
-        return out;
-    };
-    QCOMPARE(entries(lists.deliverTo), (QStringList{"Bob", "Åsa"}));
-    QCOMPARE(entries(lists.postCode), QStringList{""});
-    QCOMPARE(entries(lists.consigNo), QStringList{""});
+    QCOMPARE(screentools::items(lists.deliverTo), (QStringList{"Bob", "Åsa"}));
+    QCOMPARE(screentools::items(lists.postCode), QStringList{""});
+    QCOMPARE(screentools::items(lists.consigNo), QStringList{""});
 }
 
 void TestShared::serverStoppedKeepsTheTypedCustomer()

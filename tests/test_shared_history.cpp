@@ -327,12 +327,6 @@ void TestSharedHistory::pickListsKeptJobByJob()
         history.append(dispatchRecords(records));
         QCOMPARE(history.error(), QString());
     }
-    const auto entries = [](const PickValues& values) {
-        QStringList out;
-        for (qsizetype i = 0; i < values.size(); ++i)
-            out << values.value(i);
-        return out;
-    };
     const auto blocks = [&] {
         return rowsOf(desk.shared, "SELECT (SELECT count(*) FROM pick_deliverto_blocks), "
                                    "(SELECT count(*) FROM pick_postcode_blocks), "
@@ -342,9 +336,9 @@ void TestSharedHistory::pickListsKeptJobByJob()
     for (int reading = 0; reading < 2; ++reading) {
         const historysearch::PickLists lists = history.pickLists();
         QCOMPARE(history.error(), QString());
-        QCOMPARE(entries(lists.deliverTo), (QStringList{"ACME LTD", "Acme Ltd"}));
-        QCOMPARE(entries(lists.postCode), (QStringList{"", "HU1 1AA"}));
-        QCOMPARE(entries(lists.consigNo), numbers);
+        QCOMPARE(items(lists.deliverTo), (QStringList{"ACME LTD", "Acme Ltd"}));
+        QCOMPARE(items(lists.postCode), (QStringList{"", "HU1 1AA"}));
+        QCOMPARE(items(lists.consigNo), numbers);
         QCOMPARE(blocks(), QStringList{"1|1|1"});
     }
 }
