@@ -310,7 +310,8 @@ void TestSharedHistory::olderDatabaseGetsItsPickLists()
 }
 
 // Many jobs each adding values to the lists: the lists hold each value once, however often and
-// by whichever job it came, and stay so when their blocks are joined on reading.
+// by whichever job it came, and stay so when their blocks are joined on reading, while another
+// desk's job is under way.
 void TestSharedHistory::pickListsKeptJobByJob()
 {
     REQUIRE_POSTGRES(PostgresCluster::instance());
@@ -333,14 +334,27 @@ void TestSharedHistory::pickListsKeptJobByJob()
                                    "(SELECT count(*) FROM pick_consigno_blocks)");
     };
     QCOMPARE(blocks(), QStringList{"1|1|40"});
-    for (int reading = 0; reading < 2; ++reading) {
-        const historysearch::PickLists lists = history.pickLists();
-        QCOMPARE(history.error(), QString());
-        QCOMPARE(items(lists.deliverTo), (QStringList{"ACME LTD", "Acme Ltd"}));
-        QCOMPARE(items(lists.postCode), (QStringList{"", "HU1 1AA"}));
-        QCOMPARE(items(lists.consigNo), numbers);
-        QCOMPARE(blocks(), QStringList{"1|1|1"});
-    }
+    // Another desk's job, not yet committed while the blocks are joined, keeps its values.
+    SharedDatabase other(desk.shared);
+    QVERIFY(other.open());
+    QSqlDatabase otherJob = other.database();
+    QVERIFY(otherJob.transaction());
+    QSqlQuery adding(otherJob);
+    QVERIFY(SharedDatabase::keepPickValues(
+        adding, {QStringList{}, QStringList{"HU9 9ZZ"}, QStringList{"C40"}}));
+    historysearch::PickLists lists = history.pickLists();
+    QCOMPARE(history.error(), QString());
+    QCOMPARE(items(lists.deliverTo), (QStringList{"ACME LTD", "Acme Ltd"}));
+    QCOMPARE(items(lists.postCode), (QStringList{"", "HU1 1AA"}));
+    QCOMPARE(items(lists.consigNo), numbers);
+    QCOMPARE(blocks(), QStringList{"1|1|1"});
+
+    QVERIFY(otherJob.commit());
+    lists = history.pickLists();
+    QCOMPARE(history.error(), QString());
+    QCOMPARE(items(lists.postCode), (QStringList{"", "HU1 1AA", "HU9 9ZZ"}));
+    QCOMPARE(items(lists.consigNo), numbers + QStringList{"C40"});
+    QCOMPARE(blocks(), QStringList{"1|2|2"});
 }
 
 // The statistics read the shared table as they read the file.
