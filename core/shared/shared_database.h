@@ -18,9 +18,9 @@
 // open() gives up after 3 seconds when the server does not answer (connect_timeout), and on
 // first use creates the schema (tables customers and history, with a schema version), or
 // brings an older one up to date. A database whose schema is newer than this program knows is
-// refused: nothing is read from or written to it. No password is ever passed: libpq takes it from
-// the standard password file
-// (~/.pgpass) or service file. All SQL built on this connection binds its values.
+// refused: nothing is read from or written to it. No password is ever passed: libpq takes it
+// from the standard password file (~/.pgpass) or service file. All SQL built on this
+// connection binds its values.
 // Each object has its own named connection, removed when the object goes; not copyable.
 class SharedDatabase
 {
@@ -77,9 +77,9 @@ public:
     // The history columns the history screen's pick lists are made of, in the screen's order.
     // Each has a side table (pickTable()) of its distinct values, one row each in column
     // "value", which tells the new values from those known; and a table (pickBlocks()) of the
-    // same values in blocks, each row the values one transaction added ("vals", PickSeparator
-    // between them) and their count ("n"). A list is read from its few blocks: a row each of a
-    // million values would cost far more.
+    // same values in blocks, each row values added together ("vals", PickSeparator between
+    // them) and their count ("n"). A list is read from its few blocks: a row each of a million
+    // values would cost far more.
     static const std::array<QString, 3>& pickColumns();
     static QString pickTable(int pick);
     static QString pickBlocks(int pick);
