@@ -16,6 +16,7 @@
 #include "core/customers/customer_source.h"
 #include "core/customers/shared_customer_source.h"
 #include "core/dispatch/record_line.h"
+#include "core/history/shared_history.h"
 #include "core/shared/shared_database.h"
 #include "core/shared/shared_settings.h"
 #include "dialog_hook.h"
@@ -570,6 +571,13 @@ void TestShared::copyAddsOnlyWhatIsNotThere()
                                    "id) FROM history"),
                     &out));
     QCOMPARE(out, QStringLiteral("Desk 1:1Åsa,Desk 1:2Bob,Desk 1:2Bob,Desk 2:1Åsa"));
+    // The copied consignments are in the history screen's pick lists.
+    SharedHistory history(s, SharedHistory::outboxPath(two.folder.path()));
+    const historysearch::PickLists lists = history.pickLists();
+    QCOMPARE(history.error(), QString());
+    QCOMPARE(screentools::items(lists.deliverTo), (QStringList{"Bob", "Åsa"}));
+    QCOMPARE(screentools::items(lists.postCode), QStringList{""});
+    QCOMPARE(screentools::items(lists.consigNo), QStringList{""});
 }
 
 void TestShared::serverStoppedKeepsTheTypedCustomer()

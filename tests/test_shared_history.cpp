@@ -184,6 +184,8 @@ private slots:
     void searchFinds();
     void pickListsAgree_data();
     void pickListsAgree();
+    void olderDatabaseGetsItsPickLists();
+    void pickListsKeptJobByJob();
     void statisticsAgree();
     void reprintFromTheSharedHistory();
     void printingWritesTheSharedTable();
@@ -274,6 +276,85 @@ void TestSharedHistory::pickListsAgree()
              (QStringList{"", "HU1 1AA", "HU2 2BB", "HU3 3CC", "HU4 4DD", "HU5 5EE", "HU6 6FF",
                           "HU7 7GG"}));
     QCOMPARE(child<QComboBox>(form, "Combo4")->count(), 9);
+}
+
+// A database set up by the version before the pick lists' side tables is brought up to date by
+// the first desk that opens it: the lists then hold what its history holds, a name written by
+// other means with a double quote in it too.
+void TestSharedHistory::olderDatabaseGetsItsPickLists()
+{
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    SourceDesk desk;
+    desk.begin(Source::Postgres, Awkward);
+    QVERIFY(pg.psql(desk.shared.database,
+                    "DROP TABLE pick_deliverto, pick_postcode, pick_consigno, "
+                    "pick_deliverto_blocks, pick_postcode_blocks, pick_consigno_blocks; "
+                    "UPDATE tavrolet_schema SET version = 1; "
+                    "INSERT INTO history (deliverto, postcode, consigno) "
+                    "VALUES ('Say \"Hi\"', 'HU1 1AA', 'B\"1')"));
+    Form3* form = desk.openHistory();
+    QVERIFY(form);
+    QCOMPARE(child<QLabel>(form, "DamagedBx")->text(), QString());
+    QCOMPARE(rowsOf(desk.shared, "SELECT version FROM tavrolet_schema"),
+             QStringList{QString::number(SharedDatabase::SchemaVersion)});
+    QCOMPARE(
+        items(child<QComboBox>(form, "Combo1")),
+        (QStringList{"50% Off", "A_C", "ABC", "Acme Ltd", "acme ltd", "O'Brien & Sons",
+                     "Say \"Hi\"", "Say 'Hi'", QStringLiteral("Zo\u00eb \u00c6r\u00f8 \u20ac")}));
+    QCOMPARE(items(child<QComboBox>(form, "Combo2")),
+             (QStringList{"", "HU1 1AA", "HU2 2BB", "HU3 3CC", "HU4 4DD", "HU5 5EE", "HU6 6FF",
+                          "HU7 7GG"}));
+    QCOMPARE(items(child<QComboBox>(form, "Combo4")),
+             (QStringList{"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "A9", "B\"1"}));
+}
+
+// Many jobs each adding values to the lists: the lists hold each value once, however often and
+// by whichever job it came, and stay so when their blocks are joined on reading, while another
+// desk's job is under way.
+void TestSharedHistory::pickListsKeptJobByJob()
+{
+    REQUIRE_POSTGRES(PostgresCluster::instance());
+    SourceDesk desk;
+    desk.begin(Source::Postgres, {});
+    SharedHistory history(desk.shared, SharedHistory::outboxPath(desk.folder.path()));
+    QStringList numbers;
+    for (int job = 0; job < 40; ++job) {
+        const QString number = QStringLiteral("C%1").arg(job, 2, 10, QChar('0'));
+        numbers << number;
+        Records records = {record(job % 2 ? "Acme Ltd" : "ACME LTD", "HU1 1AA", "1", number, "")};
+        if (job % 10 == 0)
+            records << record("Acme Ltd", "", "1", number, "");
+        history.append(dispatchRecords(records));
+        QCOMPARE(history.error(), QString());
+    }
+    const auto blocks = [&] {
+        return rowsOf(desk.shared, "SELECT (SELECT count(*) FROM pick_deliverto_blocks), "
+                                   "(SELECT count(*) FROM pick_postcode_blocks), "
+                                   "(SELECT count(*) FROM pick_consigno_blocks)");
+    };
+    QCOMPARE(blocks(), QStringList{"1|1|40"});
+    // Another desk's job, not yet committed while the blocks are joined, keeps its values.
+    SharedDatabase other(desk.shared);
+    QVERIFY(other.open());
+    QSqlDatabase otherJob = other.database();
+    QVERIFY(otherJob.transaction());
+    QSqlQuery adding(otherJob);
+    QVERIFY(SharedDatabase::keepPickValues(
+        adding, {QStringList{}, QStringList{"HU9 9ZZ"}, QStringList{"C40"}}));
+    historysearch::PickLists lists = history.pickLists();
+    QCOMPARE(history.error(), QString());
+    QCOMPARE(items(lists.deliverTo), (QStringList{"ACME LTD", "Acme Ltd"}));
+    QCOMPARE(items(lists.postCode), (QStringList{"", "HU1 1AA"}));
+    QCOMPARE(items(lists.consigNo), numbers);
+    QCOMPARE(blocks(), QStringList{"1|1|1"});
+
+    QVERIFY(otherJob.commit());
+    lists = history.pickLists();
+    QCOMPARE(history.error(), QString());
+    QCOMPARE(items(lists.postCode), (QStringList{"", "HU1 1AA", "HU9 9ZZ"}));
+    QCOMPARE(items(lists.consigNo), numbers + QStringList{"C40"});
+    QCOMPARE(blocks(), QStringList{"1|2|2"});
 }
 
 // The statistics read the shared table as they read the file.

@@ -21,6 +21,12 @@ namespace
 
 using namespace recordfield;
 
+// A pick list read from more blocks than this has them joined into one, for the next reading.
+constexpr qsizetype JoinBlocksAfter = 32;
+
+// The fields of the pick lists, in SharedDatabase::pickColumns()' order.
+constexpr std::array<int, 3> pickFields = {DeliverTo, PostCode, ConsigNo};
+
 QString columnList()
 {
     QStringList quoted;
@@ -120,22 +126,60 @@ historysearch::PickLists SharedHistory::pickLists()
         return {};
     }
     m_error.clear();
-    PickValues::Builder builders[3];
-    const int fields[3] = {DeliverTo, PostCode, ConsigNo};
-    for (int i = 0; i < 3; ++i) {
-        QSqlQuery q(db.database());
-        q.setForwardOnly(true);
-        // Distinct as the file's lists are: exact text, letter case counting.
-        if (!q.exec(QStringLiteral("SELECT %1 FROM history GROUP BY %1").arg(column(fields[i])))) {
-            db.fail(QStringLiteral("Reading the pick lists"), q.lastError());
-            m_error = db.errorString();
-            return {};
+    const auto failed = [&](const QSqlQuery& q) {
+        db.fail(QStringLiteral("Reading the pick lists"), q.lastError());
+        m_error = db.errorString();
+        return historysearch::PickLists{};
+    };
+    // Each list comes as one text from its blocks, split at once here, where a row each would
+    // cost a value each.
+    const QString separator(QLatin1Char(SharedDatabase::PickSeparator));
+    QStringList lists;
+    for (int p = 0; p < 3; ++p)
+        lists << QStringLiteral("(SELECT coalesce(sum(n), 0), string_agg(vals, '%1'), count(*) "
+                                "FROM %2) p%3")
+                     .arg(separator, SharedDatabase::pickBlocks(p))
+                     .arg(p);
+    QSqlQuery q(db.database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT * FROM ") + lists.join(QLatin1Char(','))) || !q.next())
+        return failed(q);
+    std::array<PickValues, 3> picks;
+    std::array<qsizetype, 3> blocks{};
+    for (int p = 0; p < 3; ++p) {
+        const qsizetype count = q.value(3 * p).toLongLong();
+        const QByteArray joined = codepage::toWindows1252(q.value(3 * p + 1).toString());
+        blocks[p] = q.value(3 * p + 2).toLongLong();
+        // The values are distinct already: no use telling them apart as they come.
+        PickValues::Builder builder(0);
+        if (count > 0 && joined.count(SharedDatabase::PickSeparator) == count - 1) {
+            for (qsizetype from = 0;;) {
+                const qsizetype end = joined.indexOf(SharedDatabase::PickSeparator, from);
+                builder.add(
+                    QByteArrayView(joined).sliced(from, (end < 0 ? joined.size() : end) - from));
+                if (end < 0)
+                    break;
+                from = end + 1;
+            }
+        } else if (count > 0) {
+            // A value holds the separator: one row each, then.
+            QSqlQuery rows(db.database());
+            rows.setForwardOnly(true);
+            if (!rows.exec(
+                    QStringLiteral("SELECT value FROM %1").arg(SharedDatabase::pickTable(p))))
+                return failed(rows);
+            while (rows.next())
+                builder.add(codepage::toWindows1252(rows.value(0).toString()));
+            if (rows.lastError().isValid())
+                return failed(rows);
         }
-        while (q.next())
-            builders[i].add(codepage::toWindows1252(q.value(0).toString()));
+        picks[p] = std::move(builder).sorted();
     }
-    return {std::move(builders[0]).sorted(), std::move(builders[1]).sorted(),
-            std::move(builders[2]).sorted(), 0};
+    q.finish();
+    for (int p = 0; p < 3; ++p)
+        if (blocks[p] > JoinBlocksAfter)
+            db.joinPickBlocks(p);
+    return {std::move(picks[0]), std::move(picks[1]), std::move(picks[2]), 0};
 }
 
 historysearch::Matches SharedHistory::search(const historysearch::Query& query,
@@ -276,13 +320,18 @@ bool SharedHistory::send(const std::vector<DispatchRecord>& records)
     if (!q.prepare(
             QStringLiteral("INSERT INTO history (%1,desk) VALUES (%2)").arg(columnList(), marks)))
         return failed(q.lastError());
+    std::array<QStringList, 3> picks;
     for (const DispatchRecord& r : all) {
         for (int i = 0; i < DispatchRecord::FieldCount; ++i)
             q.bindValue(i, asFileHolds(r.field(i)));
+        for (int p = 0; p < int(pickFields.size()); ++p)
+            picks[p] << asFileHolds(r.field(pickFields[p]));
         q.bindValue(DispatchRecord::FieldCount, m_settings.desk);
         if (!q.exec())
             return failed(q.lastError());
     }
+    if (!SharedDatabase::keepPickValues(q, std::move(picks)))
+        return failed(q.lastError());
     if (!connection.commit())
         return failed(connection.lastError());
     m_error.clear();

@@ -133,6 +133,14 @@ bool DeskCopy::history(const QString& dataFolder, const SharedSettings& settings
         if (!q.exec())
             return broken(q.lastError());
     }
+    std::array<QStringList, 3> picks;
+    for (int p = 0; p < int(picks.size()); ++p) {
+        const qsizetype c = columns.indexOf(SharedDatabase::pickColumns()[p]);
+        for (const QStringList* r : missing)
+            picks[p] << r->value(c);
+    }
+    if (!SharedDatabase::keepPickValues(q, std::move(picks)))
+        return broken(q.lastError());
     if (!sql.commit())
         return broken(sql.lastError());
     counts.added = int(missing.size());

@@ -1,5 +1,6 @@
 #include "core/shared/shared_database.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include <QSqlDriver>
@@ -55,7 +56,24 @@ const QList<QStringList>& schemaSteps()
         for (const char* c : {"deliverto", "postcode", "consigno", "items", "date"})
             first << QStringLiteral("CREATE INDEX history_%1 ON history (\"%1\")")
                          .arg(QLatin1String(c));
-        return QList<QStringList>{first};
+        QStringList second;
+        // Rows another desk writes while the lists are filled would be missing from them.
+        second << QStringLiteral("LOCK TABLE history IN SHARE MODE");
+        for (int p = 0; p < int(SharedDatabase::pickColumns().size()); ++p) {
+            const QString values = SharedDatabase::pickTable(p);
+            const QString blocks = SharedDatabase::pickBlocks(p);
+            second << QStringLiteral("CREATE TABLE %1 (value text PRIMARY KEY)").arg(values)
+                   << QStringLiteral("INSERT INTO %1 (value) SELECT DISTINCT \"%2\" FROM history")
+                          .arg(values, SharedDatabase::pickColumns()[p])
+                   << QStringLiteral("CREATE TABLE %1 (n integer NOT NULL, vals text NOT NULL)")
+                          .arg(blocks)
+                   // Read whole every time: not worth compressing.
+                   << QStringLiteral("ALTER TABLE %1 ALTER vals SET STORAGE EXTERNAL").arg(blocks)
+                   << QStringLiteral("INSERT INTO %1 (n, vals) SELECT count(*), string_agg(value, "
+                                     "'%2') FROM %3 HAVING count(*) > 0")
+                          .arg(blocks, QString(QLatin1Char(SharedDatabase::PickSeparator)), values);
+        }
+        return QList<QStringList>{first, second};
     }();
     return steps;
 }
@@ -63,6 +81,22 @@ const QList<QStringList>& schemaSteps()
 } // namespace
 
 static_assert(SharedDatabase::SchemaVersion >= 1);
+
+namespace
+{
+
+// Values per INSERT into a side table.
+constexpr qsizetype PickValuesPerInsert = 1000;
+// An empty text as a value: the driver would bind a null QString as NULL.
+QString notNull(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+// Held while a desk joins a pick list's blocks (one lock per list, from this number on).
+constexpr qint64 PickBlocksLock = 0x54617680;
+
+} // namespace
 
 SharedDatabase::SharedDatabase(const SharedSettings& settings)
     : m_settings(settings), m_connectionName(newConnectionName())
@@ -93,6 +127,79 @@ const QStringList& SharedDatabase::historyColumns()
         QStringLiteral("serv"),     QStringLiteral("date"),      QStringLiteral("colour"),
         QStringLiteral("cod"),      QStringLiteral("invno")};
     return names;
+}
+
+const std::array<QString, 3>& SharedDatabase::pickColumns()
+{
+    static const std::array<QString, 3> names = {
+        QStringLiteral("deliverto"), QStringLiteral("postcode"), QStringLiteral("consigno")};
+    return names;
+}
+
+QString SharedDatabase::pickTable(int pick)
+{
+    return QStringLiteral("pick_") + pickColumns()[pick];
+}
+
+QString SharedDatabase::pickBlocks(int pick)
+{
+    return pickTable(pick) + QStringLiteral("_blocks");
+}
+
+bool SharedDatabase::keepPickValues(QSqlQuery& query, std::array<QStringList, 3> values)
+{
+    // Two desks adding the same new values wait for each other on them. Every desk takes them in
+    // one order, table by table and value by value, so neither can hold one the other waits
+    // for while waiting itself: no deadlock.
+    for (int p = 0; p < int(values.size()); ++p) {
+        QStringList& v = values[p];
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+        QStringList added;
+        for (qsizetype from = 0; from < v.size(); from += PickValuesPerInsert) {
+            const qsizetype n = std::min(PickValuesPerInsert, v.size() - from);
+            if (!query.prepare(
+                    QStringLiteral("INSERT INTO %1 (value) VALUES %2 ON CONFLICT DO "
+                                   "NOTHING RETURNING value")
+                        .arg(pickTable(p),
+                             QStringList(n, QStringLiteral("(?)")).join(QLatin1Char(',')))))
+                return false;
+            for (qsizetype i = from; i < from + n; ++i)
+                query.addBindValue(notNull(v[i]));
+            if (!query.exec())
+                return false;
+            while (query.next())
+                added << query.value(0).toString();
+        }
+        if (added.isEmpty())
+            continue;
+        if (!query.prepare(
+                QStringLiteral("INSERT INTO %1 (n, vals) VALUES (?, ?)").arg(pickBlocks(p))))
+            return false;
+        query.addBindValue(int(added.size()));
+        query.addBindValue(notNull(added.join(QLatin1Char(PickSeparator))));
+        if (!query.exec())
+            return false;
+    }
+    return true;
+}
+
+void SharedDatabase::joinPickBlocks(int pick)
+{
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        return;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT pg_try_advisory_xact_lock(?)"));
+    q.addBindValue(PickBlocksLock + pick);
+    // Another desk joining them now does the same work: leave it to that one.
+    if (!q.exec() || !q.next() || !q.value(0).toBool() ||
+        !q.exec(QStringLiteral("WITH gone AS (DELETE FROM %1 RETURNING n, vals) INSERT INTO %1 "
+                               "(n, vals) SELECT sum(n), string_agg(vals, '%2') FROM gone "
+                               "HAVING count(*) > 0")
+                    .arg(pickBlocks(pick), QString(QLatin1Char(PickSeparator)))) ||
+        !db.commit())
+        db.rollback();
 }
 
 bool SharedDatabase::driverAvailable()

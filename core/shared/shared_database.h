@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -14,16 +16,17 @@
 //     QSqlQuery q(db.database()); q.prepare("... WHERE name = ?"); q.addBindValue(v); ...
 //
 // open() gives up after 3 seconds when the server does not answer (connect_timeout), and on
-// first use creates the schema (tables customers and history, with a schema version). A
-// database whose schema is newer than this program knows is refused: nothing is read from or
-// written to it. No password is ever passed: libpq takes it from the standard password file
-// (~/.pgpass) or service file. All SQL built on this connection binds its values.
+// first use creates the schema (tables customers and history, with a schema version), or
+// brings an older one up to date. A database whose schema is newer than this program knows is
+// refused: nothing is read from or written to it. No password is ever passed: libpq takes it
+// from the standard password file (~/.pgpass) or service file. All SQL built on this
+// connection binds its values.
 // Each object has its own named connection, removed when the object goes; not copyable.
 class SharedDatabase
 {
 public:
     // The schema this program creates and understands.
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
     static constexpr int ConnectTimeoutSeconds = 3;
 
     enum Failure {
@@ -70,6 +73,26 @@ public:
     // seventeen (DispatchRecord's order; history also has "desk" and "written").
     static const QStringList& customerColumns();
     static const QStringList& historyColumns();
+
+    // The history columns the history screen's pick lists are made of, in the screen's order.
+    // Each has a side table (pickTable()) of its distinct values, one row each in column
+    // "value", which tells the new values from those known; and a table (pickBlocks()) of the
+    // same values in blocks, each row values added together ("vals", PickSeparator between
+    // them) and their count ("n"). A list is read from its few blocks: a row each of a million
+    // values would cost far more.
+    static const std::array<QString, 3>& pickColumns();
+    static QString pickTable(int pick);
+    static QString pickBlocks(int pick);
+    // Between values in a block: no field holds it (the history file cannot), so a block whose
+    // count of separators does not agree with its count of values was written by other means.
+    static constexpr char PickSeparator = '"';
+    // Adds values to the pick lists' side tables (one list per pick column), within the
+    // transaction that writes the history rows they come from: the new ones, once each, and
+    // in a new block. False when the server refused, the reason in query.lastError().
+    static bool keepPickValues(class QSqlQuery& query, std::array<QStringList, 3> values);
+    // Joins a pick list's blocks into one, so that reading them stays cheap as jobs add theirs.
+    // Nothing is lost when it cannot: the list is then read from the blocks as they are.
+    void joinPickBlocks(int pick);
 
 private:
     bool createSchema();

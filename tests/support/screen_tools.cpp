@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 
+#include "core/history/pick_values.h"
 #include "dialog_hook.h"
 #include "screens/common/msflexgrid.h"
 
@@ -61,6 +62,14 @@ QStringList items(const QComboBox* combo)
     QStringList out;
     for (int i = 0; i < combo->count(); ++i)
         out.append(combo->itemText(i));
+    return out;
+}
+
+QStringList items(const PickValues& values)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        out.append(values.value(i));
     return out;
 }
 

@@ -10,6 +10,7 @@
 
 class QAbstractItemView;
 class MSFlexGrid;
+class PickValues;
 
 // Working a screen as a user does: controls found by objectName, clicked, typed into, and
 // what the screen shows read back. Message boxes of the program go through ScriptedMessages
@@ -43,6 +44,8 @@ void type(QWidget* screen, const QString& name, const QString& text);
 
 // The entries of a combo box's list, in order.
 QStringList items(const QComboBox* combo);
+// The entries of a pick list, in order.
+QStringList items(const PickValues& values);
 
 // One column of a table as it shows, top to bottom.
 QStringList column(const QAbstractItemView* table, int col);
