@@ -2,6 +2,8 @@
 #include <QBuffer>
 #include <QChartView>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -15,11 +17,11 @@
 #include "core/dispatch/record_line.h"
 #include "core/history/dispatch_statistics.h"
 #include "file_tools.h"
-#include "screens/history/form3.h"
-#include "screens/history/statistics.h"
 #include "keyboard_access.h"
 #include "pdf_tools.h"
 #include "screen_tools.h"
+#include "screens/history/form3.h"
+#include "screens/history/statistics.h"
 #include "screens/shell/mdi_form1.h"
 #include "test_desk.h"
 
@@ -123,6 +125,7 @@ private slots:
     void missingOrUnreadableHistory();
 
     void opensFromTheMenuAndFromHistory();
+    void chartsThatCannotBeLoaded();
     void workedAsAUserWould();
     void savesTheChart();
     void workedByKeyboard();
@@ -359,6 +362,36 @@ void TestStatistics::opensFromTheMenuAndFromHistory()
     QVERIFY(screen);
     QVERIFY(Screens::frameOf(screen)->isMaximized());
     QCOMPARE(desk.screens().mdiArea()->activeSubWindow(), Screens::frameOf(screen));
+}
+
+// The charts come from a module beside the program; without it the screen does not open, says
+// why, and the rest of the program goes on.
+void TestStatistics::chartsThatCannotBeLoaded()
+{
+    QTemporaryDir empty;
+    StatisticsDesk desk;
+    desk.moduleFolder = empty.path();
+    QVERIFY(!desk.open(Fixture));
+    QCOMPARE(desk.messages.texts().size(), 1);
+    const QString text = desk.messages.texts().first();
+    QVERIFY2(text.startsWith(QStringLiteral("The statistics cannot be shown: their charts could "
+                                            "not be loaded (")) &&
+                 text.contains(empty.path()),
+             qPrintable(text));
+    QCOMPARE(desk.messages.shown().first().title, QStringLiteral("Warning!"));
+    QVERIFY(!desk.screens().isOpen("Statistics"));
+    QVERIFY(desk.app->mainWindow()->isVisible());
+
+    // The history screen's button asks again, and the screen opens once the module is there.
+    desk.app->mainWindow()->findChild<QAction*>("dispHist")->trigger();
+    click(desk.screens().ifOpen<Form3>(), "StatisticsButton");
+    QCOMPARE(desk.messages.texts().size(), 2);
+    QVERIFY(QFile::copy(QDir(QStringLiteral(TAVROLET_MODULE_FOLDER))
+                            .filePath(QStringLiteral("libtavrolet_charts.so")),
+                        empty.filePath(QStringLiteral("libtavrolet_charts.so"))));
+    click(desk.screens().ifOpen<Form3>(), "StatisticsButton");
+    QVERIFY(desk.screens().ifOpen<Statistics>());
+    QCOMPARE(desk.messages.texts().size(), 2);
 }
 
 void TestStatistics::workedAsAUserWould()
