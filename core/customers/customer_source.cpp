@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
-#include <type_traits>
 #include <vector>
 
 #include <QAtomicInteger>
@@ -76,23 +75,30 @@ int compareCaseless(void*, int size1, const void* text1, int size2, const void* 
 
 // SQLite as Qt's driver loaded it when it opened the file: the handles these calls take are
 // that library's. The program does not link SQLite itself, so that start-up does not load it.
+#define DRIVER_SQLITE_CALLS(X)                                                                     \
+    X(create_collation_v2)                                                                         \
+    X(prepare_v2)                                                                                  \
+    X(finalize)                                                                                    \
+    X(step)                                                                                        \
+    X(errmsg)                                                                                      \
+    X(column_int64)                                                                                \
+    X(column_text)                                                                                 \
+    X(column_bytes)                                                                                \
+    X(bind_null)                                                                                   \
+    X(bind_text16)                                                                                 \
+    X(reset)                                                                                       \
+    X(extended_errcode)
+
 struct Sqlite {
-    decltype(&sqlite3_create_collation_v2) create_collation_v2 = nullptr;
-    decltype(&sqlite3_prepare_v2) prepare_v2 = nullptr;
-    decltype(&sqlite3_finalize) finalize = nullptr;
-    decltype(&sqlite3_step) step = nullptr;
-    decltype(&sqlite3_errmsg) errmsg = nullptr;
-    decltype(&sqlite3_column_int64) column_int64 = nullptr;
-    decltype(&sqlite3_column_text) column_text = nullptr;
-    decltype(&sqlite3_column_bytes) column_bytes = nullptr;
-    decltype(&sqlite3_bind_null) bind_null = nullptr;
-    decltype(&sqlite3_bind_text16) bind_text16 = nullptr;
-    decltype(&sqlite3_reset) reset = nullptr;
-    decltype(&sqlite3_extended_errcode) extended_errcode = nullptr;
+#define DECLARE_SQLITE_CALL(name) decltype(&sqlite3_##name) name = nullptr;
+    DRIVER_SQLITE_CALLS(DECLARE_SQLITE_CALL)
+#undef DECLARE_SQLITE_CALL
+
     bool whole() const
     {
-        return create_collation_v2 && prepare_v2 && finalize && step && errmsg && column_int64 &&
-               column_text && column_bytes && bind_null && bind_text16 && reset && extended_errcode;
+#define FOUND_SQLITE_CALL(name) &&name
+        return true DRIVER_SQLITE_CALLS(FOUND_SQLITE_CALL);
+#undef FOUND_SQLITE_CALL
     }
 };
 
@@ -104,25 +110,15 @@ const Sqlite& sqlite()
         void* library = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
         if (!library)
             return c;
-        const auto take = [library](auto& call, const char* name) {
-            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(library, name));
-        };
-        take(c.create_collation_v2, "sqlite3_create_collation_v2");
-        take(c.prepare_v2, "sqlite3_prepare_v2");
-        take(c.finalize, "sqlite3_finalize");
-        take(c.step, "sqlite3_step");
-        take(c.errmsg, "sqlite3_errmsg");
-        take(c.column_int64, "sqlite3_column_int64");
-        take(c.column_text, "sqlite3_column_text");
-        take(c.column_bytes, "sqlite3_column_bytes");
-        take(c.bind_null, "sqlite3_bind_null");
-        take(c.bind_text16, "sqlite3_bind_text16");
-        take(c.reset, "sqlite3_reset");
-        take(c.extended_errcode, "sqlite3_extended_errcode");
+#define TAKE_SQLITE_CALL(name)                                                                     \
+    c.name = reinterpret_cast<decltype(c.name)>(dlsym(library, "sqlite3_" #name));
+        DRIVER_SQLITE_CALLS(TAKE_SQLITE_CALL)
+#undef TAKE_SQLITE_CALL
         return c;
     }();
     return calls;
 }
+#undef DRIVER_SQLITE_CALLS
 
 sqlite3* handleOf(const QSqlDatabase& db)
 {
