@@ -2,6 +2,8 @@
 #include <QBuffer>
 #include <QChartView>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -172,6 +174,7 @@ private slots:
     void splitReadingReportsAndCancelsOnTheCallersThread();
 
     void opensFromTheMenuAndFromHistory();
+    void chartsThatCannotBeLoaded();
     void workedAsAUserWould();
     void savesTheChart();
     void workedByKeyboard();
@@ -521,6 +524,36 @@ void TestStatistics::opensFromTheMenuAndFromHistory()
     QVERIFY(screen);
     QVERIFY(Screens::frameOf(screen)->isMaximized());
     QCOMPARE(desk.screens().mdiArea()->activeSubWindow(), Screens::frameOf(screen));
+}
+
+// The charts come from a module beside the program; without it the screen does not open, says
+// why, and the rest of the program goes on.
+void TestStatistics::chartsThatCannotBeLoaded()
+{
+    QTemporaryDir empty;
+    StatisticsDesk desk;
+    desk.moduleFolder = empty.path();
+    QVERIFY(!desk.open(Fixture));
+    QCOMPARE(desk.messages.texts().size(), 1);
+    const QString text = desk.messages.texts().first();
+    QVERIFY2(text.startsWith(QStringLiteral("The statistics cannot be shown: their charts could "
+                                            "not be loaded (")) &&
+                 text.contains(empty.path()),
+             qPrintable(text));
+    QCOMPARE(desk.messages.shown().first().title, QStringLiteral("Warning!"));
+    QVERIFY(!desk.screens().isOpen("Statistics"));
+    QVERIFY(desk.app->mainWindow()->isVisible());
+
+    // The history screen's button asks again, and the screen opens once the module is there.
+    desk.app->mainWindow()->findChild<QAction*>("dispHist")->trigger();
+    click(desk.screens().ifOpen<Form3>(), "StatisticsButton");
+    QCOMPARE(desk.messages.texts().size(), 2);
+    QVERIFY(QFile::copy(QDir(QStringLiteral(TAVROLET_MODULE_FOLDER))
+                            .filePath(QStringLiteral("libtavrolet_charts.so")),
+                        empty.filePath(QStringLiteral("libtavrolet_charts.so"))));
+    click(desk.screens().ifOpen<Form3>(), "StatisticsButton");
+    QVERIFY(desk.screens().ifOpen<Statistics>());
+    QCOMPARE(desk.messages.texts().size(), 2);
 }
 
 void TestStatistics::workedAsAUserWould()

@@ -19,6 +19,7 @@ struct Seams {
     QLocale locale;
     QString instanceLockPath;     // one running program per lock file
     FileChooser* files = nullptr; // none: the system's file dialogs
+    QString moduleFolder;         // the modules loaded on first use; empty: the program's own
 
     QString dataFile(const QString& name) const { return QDir(dataFolder).filePath(name); }
 };

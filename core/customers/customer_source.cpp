@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <dlfcn.h>
 #include <sqlite3.h>
 
 #include "core/common/caseless.h"
@@ -72,8 +73,58 @@ int compareCaseless(void*, int size1, const void* text1, int size2, const void* 
     return int(p < end1) - int(q < end2);
 }
 
+// SQLite as Qt's driver loaded it when it opened the file: the handles these calls take are
+// that library's. The program does not link SQLite itself, so that start-up does not load it.
+#define DRIVER_SQLITE_CALLS(X)                                                                     \
+    X(create_collation_v2)                                                                         \
+    X(prepare_v2)                                                                                  \
+    X(finalize)                                                                                    \
+    X(step)                                                                                        \
+    X(errmsg)                                                                                      \
+    X(column_int64)                                                                                \
+    X(column_text)                                                                                 \
+    X(column_bytes)                                                                                \
+    X(bind_null)                                                                                   \
+    X(bind_text16)                                                                                 \
+    X(reset)                                                                                       \
+    X(extended_errcode)
+
+struct Sqlite {
+#define DECLARE_SQLITE_CALL(name) decltype(&sqlite3_##name) name = nullptr;
+    DRIVER_SQLITE_CALLS(DECLARE_SQLITE_CALL)
+#undef DECLARE_SQLITE_CALL
+
+    bool whole() const
+    {
+#define FOUND_SQLITE_CALL(name) &&name
+        return true DRIVER_SQLITE_CALLS(FOUND_SQLITE_CALL);
+#undef FOUND_SQLITE_CALL
+    }
+};
+
+const Sqlite& sqlite()
+{
+    static const Sqlite calls = [] {
+        Sqlite c;
+        // Kept open for the rest of the run; empty when the driver brought no SQLite of its own.
+        void* library = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
+        if (!library)
+            return c;
+#define TAKE_SQLITE_CALL(name)                                                                     \
+    c.name = reinterpret_cast<decltype(c.name)>(dlsym(library, "sqlite3_" #name));
+        DRIVER_SQLITE_CALLS(TAKE_SQLITE_CALL)
+#undef TAKE_SQLITE_CALL
+        return c;
+    }();
+    return calls;
+}
+#undef DRIVER_SQLITE_CALLS
+
 sqlite3* handleOf(const QSqlDatabase& db)
 {
+    // Without the driver's SQLite calls the handle is of no use: the file does not open.
+    if (!sqlite().whole())
+        return nullptr;
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return nullptr;
@@ -83,8 +134,8 @@ sqlite3* handleOf(const QSqlDatabase& db)
 bool registerCollation(sqlite3* connection)
 {
     return connection &&
-           sqlite3_create_collation_v2(connection, Collation.toUtf8().constData(), SQLITE_UTF8,
-                                       nullptr, compareCaseless, nullptr) == SQLITE_OK;
+           sqlite().create_collation_v2(connection, Collation.toUtf8().constData(), SQLITE_UTF8,
+                                        nullptr, compareCaseless, nullptr) == SQLITE_OK;
 }
 
 // What went wrong, in the words the user reads after "cannot be opened:" or "could not be
@@ -124,25 +175,29 @@ public:
     Scan(sqlite3* connection, const char* sql) : connection(connection)
     {
         if (connection)
-            result = sqlite3_prepare_v2(connection, sql, -1, &statement, nullptr);
+            result = sqlite().prepare_v2(connection, sql, -1, &statement, nullptr);
     }
-    ~Scan() { sqlite3_finalize(statement); }
+    ~Scan()
+    {
+        if (statement)
+            sqlite().finalize(statement);
+    }
     Scan(const Scan&) = delete;
     Scan& operator=(const Scan&) = delete;
 
-    bool next() { return statement && (result = sqlite3_step(statement)) == SQLITE_ROW; }
+    bool next() { return statement && (result = sqlite().step(statement)) == SQLITE_ROW; }
     bool complete() const { return result == SQLITE_DONE; } // every row read, no error
     QString reason() const
     {
         return reasonFor(result,
-                         connection ? QString::fromUtf8(sqlite3_errmsg(connection)) : QString());
+                         connection ? QString::fromUtf8(sqlite().errmsg(connection)) : QString());
     }
-    qint64 integer(int column) const { return sqlite3_column_int64(statement, column); }
+    qint64 integer(int column) const { return sqlite().column_int64(statement, column); }
     QString text(int column) const { return QString::fromUtf8(utf8(column)); }
     QByteArrayView utf8(int column) const
     {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        return QByteArrayView(text, sqlite3_column_bytes(statement, column));
+        const auto* text = reinterpret_cast<const char*>(sqlite().column_text(statement, column));
+        return QByteArrayView(text, sqlite().column_bytes(statement, column));
     }
 
 private:
@@ -718,23 +773,24 @@ bool CustomerSource::appendAll(const QList<CustomerRecord>& records)
             .toUtf8();
     const bool done = d->inTransaction([&](QSqlQuery&) {
         sqlite3_stmt* insert = nullptr;
-        bool ok = sqlite3_prepare_v2(d->handle, sql.constData(), -1, &insert, nullptr) == SQLITE_OK;
+        bool ok =
+            sqlite().prepare_v2(d->handle, sql.constData(), -1, &insert, nullptr) == SQLITE_OK;
         for (qsizetype i = 0; ok && i < records.size(); ++i) {
             for (int c = 0; c < CustomerRecord::ColumnCount; ++c) {
                 const QString& v = records[i].values[c];
                 // An absent value is stored as NULL, as a record added on the screen is.
                 if (v.isEmpty())
-                    sqlite3_bind_null(insert, c + 1);
+                    sqlite().bind_null(insert, c + 1);
                 else
-                    sqlite3_bind_text16(insert, c + 1, v.utf16(), int(v.size() * 2),
-                                        SQLITE_TRANSIENT);
+                    sqlite().bind_text16(insert, c + 1, v.utf16(), int(v.size() * 2),
+                                         SQLITE_TRANSIENT);
             }
-            ok = sqlite3_step(insert) == SQLITE_DONE && sqlite3_reset(insert) == SQLITE_OK;
+            ok = sqlite().step(insert) == SQLITE_DONE && sqlite().reset(insert) == SQLITE_OK;
         }
         if (!ok)
-            d->fail(reasonFor(sqlite3_extended_errcode(d->handle),
-                              QString::fromUtf8(sqlite3_errmsg(d->handle))));
-        sqlite3_finalize(insert);
+            d->fail(reasonFor(sqlite().extended_errcode(d->handle),
+                              QString::fromUtf8(sqlite().errmsg(d->handle))));
+        sqlite().finalize(insert);
         return ok;
     });
     d->rowids.clear();

@@ -27,6 +27,9 @@ QWidget* Screens::obtain(const QString& name)
     if (def == m_defs.cend())
         return nullptr;
     QWidget* screen = def->make(*this);
+    // A screen that could not be made has told the user why.
+    if (!screen)
+        return nullptr;
     screen->setObjectName(name);
     // Dialogs belong to the main window, so they go with it and centre over it.
     if (def->kind == Kind::Dialog && !screen->parentWidget() && m_mdiArea)

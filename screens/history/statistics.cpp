@@ -3,11 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
@@ -17,11 +12,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
@@ -31,7 +23,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include "core/common/clock.h"
 #include "core/common/code_page.h"
@@ -43,6 +34,7 @@
 #include "screens/common/screen_layout.h"
 #include "screens/common/screens.h"
 #include "screens/history/scan_progress.h"
+#include "screens/history/statistics_charts.h"
 
 using namespace dispatchstatistics;
 
@@ -77,72 +69,6 @@ QLineEdit* dateBox(QWidget* parent, const char* name, const QLocale& locale, QDa
 QDate typedDate(const QLineEdit* box, const QLocale& locale)
 {
     return DateReader(locale).read(codepage::toWindows1252(box->text()));
-}
-
-// Consignments and packages as bars, weight as a line on an axis of its own at the right.
-void barsWithWeight(QChart* chart, const QStringList& names, const std::vector<Sums>& sums)
-{
-    auto* consignments = new QBarSet(QStringLiteral("Consignments"));
-    auto* packages = new QBarSet(QStringLiteral("Packages"));
-    auto* weight = new QLineSeries;
-    weight->setName(QStringLiteral("Weight (kg)"));
-    weight->setPen(QPen(QColor(230, 120, 0), 2));
-    double most = 0, heaviest = 0;
-    for (std::size_t i = 0; i < sums.size(); ++i) {
-        *consignments << double(sums[i].consignments);
-        *packages << double(sums[i].packages);
-        weight->append(double(i), sums[i].weight);
-        most = std::max({most, double(sums[i].consignments), double(sums[i].packages)});
-        heaviest = std::max(heaviest, sums[i].weight);
-    }
-    auto* bars = new QBarSeries;
-    bars->append(consignments);
-    bars->append(packages);
-    chart->addSeries(bars);
-    chart->addSeries(weight);
-
-    auto* categories = new QBarCategoryAxis;
-    categories->append(names);
-    // Upright only while each label has room for itself: a year of months side by side
-    // would show as "20...".
-    categories->setLabelsAngle(names.size() > 6 ? -90 : 0);
-    chart->addAxis(categories, Qt::AlignBottom);
-    bars->attachAxis(categories);
-    weight->attachAxis(categories);
-    auto* count = new QValueAxis;
-    count->setRange(0, std::max(most, 1.0));
-    count->setLabelFormat(QStringLiteral("%d"));
-    count->applyNiceNumbers();
-    chart->addAxis(count, Qt::AlignLeft);
-    bars->attachAxis(count);
-    auto* kgs = new QValueAxis;
-    kgs->setTitleText(QStringLiteral("kg"));
-    kgs->setRange(0, std::max(heaviest, 1.0));
-    kgs->applyNiceNumbers();
-    chart->addAxis(kgs, Qt::AlignRight);
-    weight->attachAxis(kgs);
-}
-
-void pie(QChart* chart, const std::vector<Named>& shares)
-{
-    auto* series = new QPieSeries;
-    for (const Named& share : shares) {
-        QPieSlice* slice = series->append(share.name, double(share.sums.consignments));
-        slice->setLabel(QStringLiteral("%1: %2").arg(share.name).arg(share.sums.consignments));
-    }
-    series->setLabelsVisible(shares.size() <= 12);
-    chart->addSeries(series);
-}
-
-QChart* freshChart(QChartView* view, const QString& title)
-{
-    auto* chart = new QChart;
-    chart->setTitle(title);
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    QChart* old = view->chart();
-    view->setChart(chart);
-    delete old;
-    return chart;
 }
 
 void fill(QStandardItemModel* model, const QString& firstHeading, const QStringList& names,
@@ -192,7 +118,21 @@ QList<QStringList> tableRows(const QStandardItemModel& model)
 
 } // namespace
 
-Statistics::Statistics(Screens& screens) : m_screens(screens)
+Statistics* Statistics::make(Screens& screens)
+{
+    QString error;
+    StatisticsCharts* charts = StatisticsCharts::load(screens.seams().moduleFolder, &error);
+    if (!charts) {
+        warn(screens, QStringLiteral("The statistics cannot be shown: their charts could not be "
+                                     "loaded (%1). Installing the program again may mend this.")
+                          .arg(error));
+        return nullptr;
+    }
+    return new Statistics(screens, *charts);
+}
+
+Statistics::Statistics(Screens& screens, StatisticsCharts& charts)
+    : m_screens(screens), m_charts(charts)
 {
     setWindowTitle(QStringLiteral("Dispatch Statistics."));
     setAutoFillBackground(true);
@@ -322,9 +262,8 @@ Statistics::Pane Statistics::makePane(PaneIndex index, const char* name, const Q
     page->setObjectName(QString::fromLatin1(name) + QStringLiteral("Page"));
     auto* row = new QHBoxLayout(page);
     Pane pane;
-    pane.chart = new QChartView(page);
+    pane.chart = m_charts.makeView(page);
     pane.chart->setObjectName(QString::fromLatin1(name) + QStringLiteral("Chart"));
-    pane.chart->setRenderHint(QPainter::Antialiasing);
     pane.chart->setAccessibleName(what + QStringLiteral(" chart"));
     pane.chart->setFocusPolicy(Qt::NoFocus);
     pane.table = new QTableView(page);
@@ -429,15 +368,14 @@ void Statistics::showResult()
     };
     const auto [services, serviceSums] = split(r.services);
     fill(m_panes[Services].model, QStringLiteral("Service"), services, serviceSums, locale);
-    pie(freshChart(m_panes[Services].chart, QStringLiteral("Consignments by service")), r.services);
+    m_charts.pie(m_panes[Services].chart, QStringLiteral("Consignments by service"), r.services);
     const auto [packs, packSums] = split(r.packs);
     fill(m_panes[Packs].model, QStringLiteral("Package type"), packs, packSums, locale);
-    pie(freshChart(m_panes[Packs].chart, QStringLiteral("Consignments by package type")), r.packs);
+    m_charts.pie(m_panes[Packs].chart, QStringLiteral("Consignments by package type"), r.packs);
     const auto [customers, customerSums] = split(r.topCustomers);
     fill(m_panes[Customers].model, QStringLiteral("Customer"), customers, customerSums, locale);
-    barsWithWeight(
-        freshChart(m_panes[Customers].chart, QStringLiteral("Top 20 customers by consignments")),
-        customers, customerSums);
+    m_charts.bars(m_panes[Customers].chart, QStringLiteral("Top 20 customers by consignments"),
+                  customers, customerSums);
     showGrouping();
 }
 
@@ -454,15 +392,16 @@ void Statistics::showGrouping()
     static const QString Titles[] = {QStringLiteral("Consignments per day"),
                                      QStringLiteral("Consignments per week"),
                                      QStringLiteral("Consignments per month")};
-    QChart* chart = freshChart(m_panes[Periods].chart, Titles[int(grouping)]);
     // More bars than that are no picture; the table still holds every period.
     constexpr qsizetype MostBars = 400;
     if (names.size() <= MostBars)
-        barsWithWeight(chart, names, sums);
+        m_charts.bars(m_panes[Periods].chart, Titles[int(grouping)], names, sums);
     else
-        chart->setTitle(Titles[int(grouping)] +
-                        QStringLiteral(": too many periods to draw; choose a longer grouping or "
-                                       "a shorter period"));
+        m_charts.titleOnly(
+            m_panes[Periods].chart,
+            Titles[int(grouping)] +
+                QStringLiteral(": too many periods to draw; choose a longer grouping or "
+                               "a shorter period"));
     for (const Pane& pane : m_panes)
         pane.table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
 }
@@ -496,20 +435,20 @@ void Statistics::exportChart(const char* format)
     if (path.isEmpty())
         return;
     // The dialog ran the event loop: take the chart again.
-    QChartView* view = m_panes[m_tabs->currentIndex()].chart;
+    QWidget* view = m_panes[m_tabs->currentIndex()].chart;
     QSaveFile file(path);
     bool drawn = file.open(QIODevice::WriteOnly);
     if (drawn && pdf) {
         QPdfWriter writer(&file);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageOrientation(QPageLayout::Landscape);
-        writer.setTitle(view->chart()->title());
+        writer.setTitle(m_charts.title(view));
         writer.setCreator(QStringLiteral("Tavrolet"));
         QPainter painter;
         drawn = painter.begin(&writer);
         if (drawn) {
             // Drawn as vectors, scaled to the page with the chart's proportions.
-            view->scene()->render(&painter, QRectF(painter.viewport()), view->sceneRect());
+            m_charts.render(view, painter, QRectF(painter.viewport()));
             drawn = painter.end();
         }
     } else if (drawn) {

@@ -4,7 +4,6 @@
 
 #include "core/history/dispatch_statistics.h"
 
-class QChartView;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -12,6 +11,7 @@ class QStandardItemModel;
 class QTabWidget;
 class QTableView;
 class Screens;
+class StatisticsCharts;
 
 // The dispatch statistics: how many consignments, packages and kilograms went out in each day,
 // week or month of a period, by which service and package type, and to which customers, as
@@ -21,14 +21,17 @@ class Statistics : public QWidget
 {
     Q_OBJECT
 public:
-    explicit Statistics(Screens& screens);
+    Statistics(Screens& screens, StatisticsCharts& charts);
+    // The screen with its charts; nullptr, after telling the user why, when the charts cannot
+    // be loaded.
+    static Statistics* make(Screens& screens);
 
     const dispatchstatistics::Result& result() const { return m_result; }
 
 private:
     // One tab: a chart with its table beside it.
     struct Pane {
-        QChartView* chart = nullptr;
+        QWidget* chart = nullptr;
         QTableView* table = nullptr;
         QStandardItemModel* model = nullptr;
         QString file; // the name offered for an export
@@ -45,6 +48,7 @@ private:
     void exportChart(const char* format);
 
     Screens& m_screens;
+    StatisticsCharts& m_charts;
     QLineEdit* m_from = nullptr; // the period's first day, typed
     QLineEdit* m_to = nullptr;
     QComboBox* m_grouping = nullptr;

@@ -54,7 +54,7 @@ void defineScreens(Screens& screens)
     screens.define(QStringLiteral("Form3"), Screens::Kind::Child,
                    [](Screens& s) { return new Form3(s); });
     screens.define(QStringLiteral("Statistics"), Screens::Kind::Child,
-                   [](Screens& s) { return new Statistics(s); });
+                   [](Screens& s) { return Statistics::make(s); });
     screens.define(QStringLiteral("TimerForm"), Screens::Kind::Dialog,
                    [](Screens& s) { return new TimerForm(s); });
     screens.define(QStringLiteral("PrintFaxList"), Screens::Kind::Dialog,
@@ -160,6 +160,7 @@ int Application::run(MessageService& messages)
     seams.printers = &printers;
     seams.locale = QLocale::system();
     seams.instanceLockPath = defaultInstanceLockPath();
+    seams.moduleFolder = QCoreApplication::applicationDirPath();
 
     const auto app = start(seams);
     if (!app)

@@ -14,6 +14,7 @@ Seams TestDesk::seams()
     s.locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
     s.files = systemFileDialogs ? nullptr : &files;
     s.instanceLockPath = folder.filePath(QStringLiteral("tavrolet.lock"));
+    s.moduleFolder = moduleFolder.isNull() ? QStringLiteral(TAVROLET_MODULE_FOLDER) : moduleFolder;
     return s;
 }
 

@@ -21,6 +21,8 @@ struct TestDesk {
     PrinterFacility* realPrinters = nullptr;
     // Set before start() for the system's file dialogs instead of the scripted files.
     bool systemFileDialogs = false;
+    // Set before start() to load the modules from elsewhere than the build's own.
+    QString moduleFolder;
     std::unique_ptr<Application> app;
 
     TestDesk();
