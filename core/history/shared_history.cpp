@@ -133,7 +133,7 @@ historysearch::PickLists SharedHistory::pickLists()
     };
     // Each list comes as one text from its blocks, split at once here, where a row each would
     // cost a value each.
-    const QString separator(QLatin1Char(SharedDatabase::PickSeparator));
+    const QString separator{QLatin1Char(SharedDatabase::PickSeparator)};
     QStringList lists;
     for (int p = 0; p < 3; ++p)
         lists << QStringLiteral("(SELECT coalesce(sum(n), 0), string_agg(vals, '%1'), count(*) "
