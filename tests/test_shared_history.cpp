@@ -186,6 +186,7 @@ private slots:
     void pickListsAgree();
     void olderDatabaseGetsItsPickLists();
     void pickListsKeptJobByJob();
+    void largeListsKeptInBlocks();
     void statisticsAgree();
     void reprintFromTheSharedHistory();
     void printingWritesTheSharedTable();
@@ -355,6 +356,47 @@ void TestSharedHistory::pickListsKeptJobByJob()
     QCOMPARE(items(lists.postCode), (QStringList{"", "HU1 1AA", "HU9 9ZZ"}));
     QCOMPARE(items(lists.consigNo), numbers + QStringList{"C40"});
     QCOMPARE(blocks(), QStringList{"1|2|2"});
+}
+
+// A list longer than a block is kept in blocks of bounded size, so that no reading makes the
+// server or the driver hold it whole; one an older program left as a single block is split on
+// reading. The values stay the same throughout, an empty one too.
+void TestSharedHistory::largeListsKeptInBlocks()
+{
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    SourceDesk desk;
+    desk.begin(Source::Postgres, {});
+    SharedHistory history(desk.shared, SharedHistory::outboxPath(desk.folder.path()));
+    QStringList numbers{""};
+    for (int i = 0; i < 2 * SharedDatabase::PickBlockValues + 100; ++i)
+        numbers << QStringLiteral("N%1").arg(i, 5, 10, QChar('0'));
+    {
+        SharedDatabase db(desk.shared);
+        QVERIFY(db.open());
+        QSqlDatabase job = db.database();
+        QVERIFY(job.transaction());
+        QSqlQuery adding(job);
+        QVERIFY(SharedDatabase::keepPickValues(adding, {QStringList{}, QStringList{}, numbers}));
+        QVERIFY(job.commit());
+    }
+    const auto blocks = [&] {
+        return rowsOf(desk.shared, "SELECT n FROM pick_consigno_blocks ORDER BY n DESC");
+    };
+    const QStringList bounded{"4096", "4096", "101"};
+    QCOMPARE(blocks(), bounded);
+    QCOMPARE(items(history.pickLists().consigNo), numbers);
+    QCOMPARE(blocks(), bounded);
+
+    QVERIFY(pg.psql(desk.shared.database,
+                    "WITH gone AS (DELETE FROM pick_consigno_blocks RETURNING n, vals) INSERT "
+                    "INTO pick_consigno_blocks (n, vals) SELECT sum(n), string_agg(vals, '\"') "
+                    "FROM gone"));
+    QCOMPARE(blocks(), QStringList{"8293"});
+    QCOMPARE(items(history.pickLists().consigNo), numbers);
+    QCOMPARE(history.error(), QString());
+    QCOMPARE(blocks(), bounded);
+    QCOMPARE(items(history.pickLists().consigNo), numbers);
 }
 
 // The statistics read the shared table as they read the file.

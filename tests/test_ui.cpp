@@ -274,6 +274,23 @@ void TestUi::codePageRoundTrip()
                                "5 caf\xE9 \x96 \x93quoted\x94 \x80"));
     QCOMPARE(codepage::fromWindows1252(bytes), text);
     QCOMPARE(codepage::toWindows1252(u"日本"), QByteArray("??"));
+    // Every byte, at every place of a text long enough for the plain-ASCII runs and the tail.
+    const QByteArray ascii("Consignment GB7000000123, Leeds LS1 4AB");
+    for (int b = 0; b < 256; ++b) {
+        for (qsizetype at = 0; at < ascii.size(); ++at) {
+            QByteArray expected = ascii;
+            expected[at] = char(b);
+            const QString decoded = codepage::fromWindows1252(expected);
+            QCOMPARE(codepage::toWindows1252(decoded), expected);
+            // U+0080 is no character of the code page: its byte stands for the euro.
+            for (const char16_t none : {u'\u0080', u'\u0101'}) {
+                QString unknown = decoded;
+                unknown[at] = QChar(none);
+                expected[at] = '?';
+                QCOMPARE(codepage::toWindows1252(unknown), expected);
+            }
+        }
+    }
 }
 
 QTEST_MAIN(TestUi)

@@ -29,11 +29,28 @@ char encode(char16_t c)
 
 QByteArray toWindows1252(QStringView text)
 {
-    QByteArray out;
-    out.resize(text.size());
+    QByteArray out(text.size(), Qt::Uninitialized);
     char* p = out.data();
-    for (const QChar c : text)
-        *p++ = encode(c.unicode());
+    const char16_t* s = text.utf16();
+    const qsizetype n = text.size();
+    // Most text is plain ASCII: runs of sixteen such characters are copied without a look-up,
+    // in a loop the compiler can vectorise.
+    constexpr qsizetype Run = 16;
+    qsizetype i = 0;
+    for (; i + Run <= n; i += Run) {
+        char16_t any = 0;
+        for (qsizetype k = 0; k < Run; ++k)
+            any |= s[i + k];
+        if (any < 0x80) {
+            for (qsizetype k = 0; k < Run; ++k)
+                p[i + k] = char(s[i + k]);
+        } else {
+            for (qsizetype k = 0; k < Run; ++k)
+                p[i + k] = encode(s[i + k]);
+        }
+    }
+    for (; i < n; ++i)
+        p[i] = encode(s[i]);
     return out;
 }
 

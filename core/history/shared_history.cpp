@@ -21,7 +21,7 @@ namespace
 
 using namespace recordfield;
 
-// A pick list read from more blocks than this has them joined into one, for the next reading.
+// A pick list read from more small blocks than this has them joined, for the next reading.
 constexpr qsizetype JoinBlocksAfter = 32;
 
 // The fields of the pick lists, in SharedDatabase::pickColumns()' order.
@@ -131,38 +131,50 @@ historysearch::PickLists SharedHistory::pickLists()
         m_error = db.errorString();
         return historysearch::PickLists{};
     };
-    // Each list comes as one text from its blocks, split at once here, where a row each would
-    // cost a value each.
-    const QString separator{QLatin1Char(SharedDatabase::PickSeparator)};
-    QStringList lists;
+    // Each list comes as a few blocks of values, each split at once here. Their count of values
+    // is checked against their separators: a value holding one was written by other means, and
+    // that list is then read a row each.
+    QStringList blocks;
     for (int p = 0; p < 3; ++p)
-        lists << QStringLiteral("(SELECT coalesce(sum(n), 0), string_agg(vals, '%1'), count(*) "
-                                "FROM %2) p%3")
-                     .arg(separator, SharedDatabase::pickBlocks(p))
-                     .arg(p);
+        blocks << QStringLiteral("SELECT %1, n, vals FROM %2").arg(p).arg(SharedDatabase::pickBlocks(p));
     QSqlQuery q(db.database());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT * FROM ") + lists.join(QLatin1Char(','))) || !q.next())
+    if (!q.exec(blocks.join(QStringLiteral(" UNION ALL "))))
         return failed(q);
+    // The values are distinct already: no use telling them apart as they come.
+    std::array<PickValues::Builder, 3> builders{PickValues::Builder(0), PickValues::Builder(0),
+                                                PickValues::Builder(0)};
+    std::array<bool, 3> rowByRow{};
+    std::array<qsizetype, 3> small{};
+    std::array<bool, 3> oversized{};
+    while (q.next()) {
+        const int p = q.value(0).toInt();
+        const qint64 count = q.value(1).toLongLong();
+        if (p < 0 || p >= 3 || rowByRow[p])
+            continue;
+        const QByteArray joined = codepage::toWindows1252(q.value(2).toString());
+        if (count < 1 || joined.count(SharedDatabase::PickSeparator) != count - 1) {
+            rowByRow[p] = true;
+            continue;
+        }
+        small[p] += SharedDatabase::pickBlockIsSmall(count);
+        oversized[p] = oversized[p] || count > SharedDatabase::PickBlockValues;
+        for (qsizetype from = 0;;) {
+            const qsizetype end = joined.indexOf(SharedDatabase::PickSeparator, from);
+            builders[p].add(
+                QByteArrayView(joined).sliced(from, (end < 0 ? joined.size() : end) - from));
+            if (end < 0)
+                break;
+            from = end + 1;
+        }
+    }
+    if (q.lastError().isValid())
+        return failed(q);
+    q.finish();
     std::array<PickValues, 3> picks;
-    std::array<qsizetype, 3> blocks{};
     for (int p = 0; p < 3; ++p) {
-        const qsizetype count = q.value(3 * p).toLongLong();
-        const QByteArray joined = codepage::toWindows1252(q.value(3 * p + 1).toString());
-        blocks[p] = q.value(3 * p + 2).toLongLong();
-        // The values are distinct already: no use telling them apart as they come.
-        PickValues::Builder builder(0);
-        if (count > 0 && joined.count(SharedDatabase::PickSeparator) == count - 1) {
-            for (qsizetype from = 0;;) {
-                const qsizetype end = joined.indexOf(SharedDatabase::PickSeparator, from);
-                builder.add(
-                    QByteArrayView(joined).sliced(from, (end < 0 ? joined.size() : end) - from));
-                if (end < 0)
-                    break;
-                from = end + 1;
-            }
-        } else if (count > 0) {
-            // A value holds the separator: one row each, then.
+        if (rowByRow[p]) {
+            PickValues::Builder builder(0);
             QSqlQuery rows(db.database());
             rows.setForwardOnly(true);
             if (!rows.exec(
@@ -172,12 +184,12 @@ historysearch::PickLists SharedHistory::pickLists()
                 builder.add(codepage::toWindows1252(rows.value(0).toString()));
             if (rows.lastError().isValid())
                 return failed(rows);
+            builders[p] = std::move(builder);
         }
-        picks[p] = std::move(builder).sorted();
+        picks[p] = std::move(builders[p]).sorted();
     }
-    q.finish();
     for (int p = 0; p < 3; ++p)
-        if (blocks[p] > JoinBlocksAfter)
+        if (small[p] > JoinBlocksAfter || oversized[p])
             db.joinPickBlocks(p);
     return {std::move(picks[0]), std::move(picks[1]), std::move(picks[2]), 0};
 }

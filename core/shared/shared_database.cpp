@@ -171,15 +171,17 @@ bool SharedDatabase::keepPickValues(QSqlQuery& query, std::array<QStringList, 3>
             while (query.next())
                 added << query.value(0).toString();
         }
-        if (added.isEmpty())
-            continue;
-        if (!query.prepare(
-                QStringLiteral("INSERT INTO %1 (n, vals) VALUES (?, ?)").arg(pickBlocks(p))))
-            return false;
-        query.addBindValue(int(added.size()));
-        query.addBindValue(notNull(added.join(QLatin1Char(PickSeparator))));
-        if (!query.exec())
-            return false;
+        for (qsizetype from = 0; from < added.size(); from += PickBlockValues) {
+            const qsizetype n = std::min<qsizetype>(PickBlockValues, added.size() - from);
+            if (!query.prepare(
+                    QStringLiteral("INSERT INTO %1 (n, vals) VALUES (?, ?)").arg(pickBlocks(p))))
+                return false;
+            query.addBindValue(int(n));
+            query.addBindValue(
+                notNull(QStringList(added.sliced(from, n)).join(QLatin1Char(PickSeparator))));
+            if (!query.exec())
+                return false;
+        }
     }
     return true;
 }
@@ -194,10 +196,18 @@ void SharedDatabase::joinPickBlocks(int pick)
     q.addBindValue(PickBlocksLock + pick);
     // Another desk joining them now does the same work: leave it to that one.
     if (!q.exec() || !q.next() || !q.value(0).toBool() ||
-        !q.exec(QStringLiteral("WITH gone AS (DELETE FROM %1 RETURNING n, vals) INSERT INTO %1 "
-                               "(n, vals) SELECT sum(n), string_agg(vals, '%2') FROM gone "
-                               "HAVING count(*) > 0")
-                    .arg(pickBlocks(pick), QString(QLatin1Char(PickSeparator)))) ||
+        !q.exec(QStringLiteral(
+                    // A separator put first keeps an empty value: string_to_array('') has none.
+                    "WITH gone AS (DELETE FROM %1 WHERE (n < %3 OR n > %4) AND n = length(vals) "
+                    "- length(replace(vals, '%2', '')) + 1 RETURNING vals), "
+                    "v AS (SELECT u.v, row_number() OVER () - 1 AS i FROM gone, "
+                    "unnest(string_to_array('%2' || gone.vals, '%2')) WITH ORDINALITY AS u(v, k) "
+                    "WHERE u.k > 1) "
+                    "INSERT INTO %1 (n, vals) SELECT count(*), string_agg(v, '%2') FROM v "
+                    "GROUP BY i / %4")
+                    .arg(pickBlocks(pick), QString(QLatin1Char(PickSeparator)))
+                    .arg(PickBlockValues / 2)
+                    .arg(PickBlockValues)) ||
         !db.commit())
         db.rollback();
 }

@@ -78,20 +78,27 @@ public:
     // Each has a side table (pickTable()) of its distinct values, one row each in column
     // "value", which tells the new values from those known; and a table (pickBlocks()) of the
     // same values in blocks, each row values added together ("vals", PickSeparator between
-    // them) and their count ("n"). A list is read from its few blocks: a row each of a million
-    // values would cost far more.
+    // them) and their count ("n"). A list is read from its blocks: a row each of a million
+    // values would cost far more, and one text of them all makes the server and the driver
+    // hold it whole, several times over.
     static const std::array<QString, 3>& pickColumns();
     static QString pickTable(int pick);
     static QString pickBlocks(int pick);
     // Between values in a block: no field holds it (the history file cannot), so a block whose
     // count of separators does not agree with its count of values was written by other means.
     static constexpr char PickSeparator = '"';
+    // The most values a block holds; a block of fewer than half as many is small.
+    static constexpr int PickBlockValues = 4096;
+    static bool pickBlockIsSmall(qint64 n) { return n < PickBlockValues / 2; }
     // Adds values to the pick lists' side tables (one list per pick column), within the
-    // transaction that writes the history rows they come from: the new ones, once each, and
-    // in a new block. False when the server refused, the reason in query.lastError().
+    // transaction that writes the history rows they come from: the new ones, once each, in
+    // new blocks. False when the server refused, the reason in query.lastError().
     static bool keepPickValues(class QSqlQuery& query, std::array<QStringList, 3> values);
-    // Joins a pick list's blocks into one, so that reading them stays cheap as jobs add theirs.
-    // Nothing is lost when it cannot: the list is then read from the blocks as they are.
+    // Joins a pick list's small blocks, and splits blocks holding more than PickBlockValues
+    // (an older program wrote a list as one), into blocks of PickBlockValues, so that reading
+    // them stays cheap as jobs add theirs. A block whose count disagrees with its separators
+    // is left as it is. Nothing is lost when it cannot: the list is then read from the blocks
+    // as they are.
     void joinPickBlocks(int pick);
 
 private:
