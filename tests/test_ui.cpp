@@ -1,11 +1,14 @@
 #include <cmath>
 
+#include <QFontInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "core/common/checked_save.h"
 #include "core/common/code_page.h"
 #include "core/common/flex_grid_model.h"
+#include "core/common/font_substitutes.h"
 #include "core/common/job_failure.h"
 #include "core/common/number_rules.h"
 #include "core/courier/dispatch_sheet.h"
@@ -94,6 +97,8 @@ private slots:
     void decimalInt32_data();
     void decimalInt32();
     void codePageRoundTrip();
+    void screenFontsLookAsNamed_data();
+    void screenFontsLookAsNamed();
     void checkedSaveStopsAtTheFirstFailedWrite_data();
     void checkedSaveStopsAtTheFirstFailedWrite();
     void wholeFilesKeepTheOldOneOnAFullDisk_data();
@@ -291,6 +296,37 @@ void TestUi::codePageRoundTrip()
             }
         }
     }
+}
+
+// A screen's font is the one Qt would have come to for the family it names: the family itself
+// when installed, else the font it stands for.
+void TestUi::screenFontsLookAsNamed_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("standIn"); // registered for this case alone
+    QTest::newRow("stands for another") << "MS Sans Serif" << "";
+    QTest::newRow("stands for a serif one") << "Times New Roman" << "";
+    QTest::newRow("installed") << "DejaVu Sans" << "";
+    QTest::newRow("installed, with a stand-in") << "DejaVu Serif" << "Liberation Mono";
+    QTest::newRow("neither installed nor standing for one") << "No Such Family" << "";
+}
+
+void TestUi::screenFontsLookAsNamed()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, standIn);
+    registerFontSubstitutes();
+    if (!standIn.isEmpty())
+        QFont::insertSubstitution(family, standIn);
+    const auto forget = qScopeGuard([&] {
+        if (!standIn.isEmpty())
+            QFont::removeSubstitutions(family);
+    });
+    const QFont named(family, 12);
+    const QFont screen = screenFont(family, 12);
+    QCOMPARE(screen.pointSizeF(), 12.0);
+    QCOMPARE(QFontInfo(screen).family(), QFontInfo(named).family());
+    QCOMPARE(QFontInfo(screen).pointSizeF(), QFontInfo(named).pointSizeF());
 }
 
 QTEST_MAIN(TestUi)

@@ -9,10 +9,11 @@
 #include <QRadioButton>
 
 #include "core/common/colour_number.h"
-#include "screens/common/screen_layout.h"
-#include "screens/common/screens.h"
+#include "core/common/font_substitutes.h"
 #include "core/common/twips.h"
 #include "screens/common/enter_key.h"
+#include "screens/common/screen_layout.h"
+#include "screens/common/screens.h"
 
 // The label background: a rounded rectangle, solid fill, black outline.
 class SampleLabel : public QWidget
@@ -55,9 +56,7 @@ QLabel* whiteLabel(QWidget* parent, const char* name, const QString& text, QRect
     label->setGeometry(geometry);
     label->setFrameShape(QFrame::Box);
     paintColours(label, 16777215);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(points);
-    label->setFont(font);
+    label->setFont(screenFont(QStringLiteral("MS Sans Serif"), points));
     label->setAlignment(align);
     return label;
 }

@@ -8,6 +8,7 @@
 #include <QStyle>
 
 #include "core/common/colour_number.h"
+#include "core/common/font_substitutes.h"
 #include "core/common/twips.h"
 
 namespace
@@ -28,7 +29,7 @@ MSFlexGrid::MSFlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGr
     setTabKeyNavigation(false);
 
     // The grid's narrow fixed columns ("Items" in 400 twips) are made for this font.
-    const QFont font(QStringLiteral("MS Sans Serif"), 8);
+    const QFont font = screenFont(QStringLiteral("MS Sans Serif"), 8);
     setFont(font);
     horizontalHeader()->setFont(font); // headers take a font of their own from the desktop
 

@@ -6,8 +6,9 @@
 #include <QScreen>
 
 #include "core/common/colour_number.h"
-#include "screens/common/screens.h"
+#include "core/common/font_substitutes.h"
 #include "core/common/twips.h"
+#include "screens/common/screens.h"
 
 void paintColours(QWidget* widget, int background, int text)
 {
@@ -40,7 +41,9 @@ QLabel* makeScreenTitle(QWidget* screen, const QString& text, const Screens& scr
 {
     auto* title = new QLabel(text, screen);
     title->setObjectName(QStringLiteral("Title"));
-    title->setFont(QFont(QStringLiteral("Times New Roman"), 24, QFont::Bold));
+    QFont titleFont = screenFont(QStringLiteral("Times New Roman"), 24);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
     title->setAlignment(Qt::AlignCenter);
     title->setFrameShape(QFrame::Box);
     paintColours(title, 16777215);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/common/clock.h"
+#include "core/common/font_substitutes.h"
 #include "core/common/job_failure.h"
 #include "core/courier/dispatch_sheet.h"
 #include "core/printing/printer_facility.h"
@@ -30,7 +31,7 @@ selectprinter::selectprinter(Screens& screens) : m_screens(screens)
     auto* layout = new QVBoxLayout(this);
     auto* heading = new QLabel(QStringLiteral("Print Dispatch List"), this);
     heading->setObjectName(QStringLiteral("Label2"));
-    heading->setFont(QFont(QStringLiteral("MS Sans Serif"), 18));
+    heading->setFont(screenFont(QStringLiteral("MS Sans Serif"), 18));
     heading->setAlignment(Qt::AlignCenter);
     auto* prompt = new QLabel(QStringLiteral("Select Printer."), this);
     prompt->setObjectName(QStringLiteral("Label3"));

@@ -9,18 +9,19 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
-#include "screens/colours/label_design.h"
-#include "screens/dispatch/flex.h"
 #include "core/common/clock.h"
-#include "screens/common/enter_key.h"
+#include "core/common/font_substitutes.h"
 #include "core/common/maker.h"
 #include "core/common/message_service.h"
-#include "screens/common/msflexgrid.h"
 #include "core/common/number_rules.h"
+#include "core/common/twips.h"
+#include "screens/colours/label_design.h"
+#include "screens/common/enter_key.h"
+#include "screens/common/msflexgrid.h"
 #include "screens/common/screen_layout.h"
 #include "screens/common/screens.h"
-#include "core/common/twips.h"
 #include "screens/common/typed_combo.h"
+#include "screens/dispatch/flex.h"
 
 namespace
 {
@@ -122,7 +123,7 @@ Quick::Quick(Screens& screens) : m_screens(screens)
 
     auto* domain = new QLabel(makerWebAddress(), this);
     domain->setObjectName(QStringLiteral("DomainName"));
-    domain->setFont(QFont(QStringLiteral("MS Sans Serif"), 12));
+    domain->setFont(screenFont(QStringLiteral("MS Sans Serif"), 12));
     domain->setAlignment(Qt::AlignCenter);
     domain->setGeometry(twips::rect(left, FrameTop + FrameHeight + 240, FrameWidth, 360));
     enterPressesButtons(this);

@@ -10,6 +10,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "core/common/font_substitutes.h"
 #include "core/common/job_failure.h"
 #include "core/common/maker.h"
 #include "core/common/message_service.h"
@@ -37,7 +38,7 @@ PrintOpt::PrintOpt(Screens& screens) : m_screens(screens)
     auto* layout = new QVBoxLayout(this);
     auto* heading = new QLabel(QStringLiteral("Print Labels."), this);
     heading->setObjectName(QStringLiteral("Label3"));
-    heading->setFont(QFont(QStringLiteral("MS Sans Serif"), 18));
+    heading->setFont(screenFont(QStringLiteral("MS Sans Serif"), 18));
     heading->setAlignment(Qt::AlignCenter);
     auto* prompt = new QLabel(QStringLiteral("Select PRINTER from List"), this);
     prompt->setObjectName(QStringLiteral("Label2"));

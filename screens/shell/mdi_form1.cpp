@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/common/clock.h"
+#include "core/common/font_substitutes.h"
 #include "core/common/maker.h"
 #include "core/common/message_service.h"
 #include "core/common/twips.h"
@@ -222,11 +223,11 @@ void MDIForm1::buildButtonBar()
     m_buttonDescription = placedLabel(QStringLiteral("ButtonDescription"), m_picture1,
                                       twips::rect(8235, 180, 4725, 405));
     m_buttonDescription->setWordWrap(true);
-    m_buttonDescription->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    m_buttonDescription->setFont(screenFont(QStringLiteral("MS Sans Serif"), 8));
 
     QLabel* domain =
         placedLabel(QStringLiteral("DomainName"), m_picture1, twips::rect(8325, 675, 2640, 330));
-    domain->setFont(QFont(QStringLiteral("MS Sans Serif"), 12));
+    domain->setFont(screenFont(QStringLiteral("MS Sans Serif"), 12));
     domain->setText(makerWebAddress());
 }
 
