@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -21,18 +22,18 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "core/common/colour_number.h"
+#include "core/common/twips.h"
 #include "core/customers/customer_csv.h"
 #include "core/customers/customer_source.h"
 #include "customer_rows.h"
 #include "dialog_hook.h"
+#include "keyboard_access.h"
 #include "screen_tools.h"
 #include "screens/dispatch/quick.h"
-#include "keyboard_access.h"
 #include "screens/shell/mdi_form1.h"
 #include "screens/shell/picture_button.h"
 #include "test_desk.h"
-#include "core/common/colour_number.h"
-#include "core/common/twips.h"
 
 namespace
 {
@@ -299,7 +300,9 @@ void TestCustomers::opensAsDescribed()
 
     auto* title = d.child<QLabel>("Title");
     QCOMPARE(title->text(), QStringLiteral("Customers Details."));
-    QCOMPARE(title->font().family(), QStringLiteral("Times New Roman"));
+    // Times New Roman, or the font installed for it.
+    QCOMPARE(QFontInfo(title->font()).family(),
+             QFontInfo(QFont(QStringLiteral("Times New Roman"), 24)).family());
     QCOMPARE(title->font().pointSize(), 24);
     QVERIFY(title->font().bold());
 

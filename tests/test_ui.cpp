@@ -19,11 +19,11 @@
 #include "core/settings/company_details.h"
 #include "core/settings/timer_settings.h"
 #include "fail_device.h"
+#include "file_tools.h"
 #include "fixed_clock.h"
 #include "screens/common/screens.h"
 #include "screens/printing/save_pdf.h"
 #include "scripted_files.h"
-#include "file_tools.h"
 #include "scripted_messages.h"
 #include "small_disk.h"
 
@@ -304,11 +304,13 @@ void TestUi::screenFontsLookAsNamed_data()
 {
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("standIn"); // registered for this case alone
-    QTest::newRow("stands for another") << "MS Sans Serif" << "";
-    QTest::newRow("stands for a serif one") << "Times New Roman" << "";
-    QTest::newRow("installed") << "DejaVu Sans" << "";
-    QTest::newRow("installed, with a stand-in") << "DejaVu Serif" << "Liberation Mono";
-    QTest::newRow("neither installed nor standing for one") << "No Such Family" << "";
+    const QString none;
+    QTest::newRow("stands for another") << QStringLiteral("MS Sans Serif") << none;
+    QTest::newRow("stands for a serif one") << QStringLiteral("Times New Roman") << none;
+    QTest::newRow("installed") << QStringLiteral("DejaVu Sans") << none;
+    QTest::newRow("installed, with a stand-in")
+        << QStringLiteral("DejaVu Serif") << QStringLiteral("Liberation Mono");
+    QTest::newRow("neither installed nor standing for one") << QStringLiteral("No Such") << none;
 }
 
 void TestUi::screenFontsLookAsNamed()

@@ -136,7 +136,9 @@ historysearch::PickLists SharedHistory::pickLists()
     // that list is then read a row each.
     QStringList blocks;
     for (int p = 0; p < 3; ++p)
-        blocks << QStringLiteral("SELECT %1, n, vals FROM %2").arg(p).arg(SharedDatabase::pickBlocks(p));
+        blocks << QStringLiteral("SELECT %1, n, vals FROM %2")
+                      .arg(p)
+                      .arg(SharedDatabase::pickBlocks(p));
     QSqlQuery q(db.database());
     q.setForwardOnly(true);
     if (!q.exec(blocks.join(QStringLiteral(" UNION ALL "))))
