@@ -182,9 +182,6 @@ class TestCustomerSource : public QObject
 private slots:
     void init();
     void cleanup();
-    void moves_data();
-    void moves();
-    void bookmarkLeadsBack();
     void missingFileIsCreatedAndGetsRecords();
     void databaseLackingTableOrColumnsIsCompleted();
     void unusableFileHasNoRecordAndStaysUntouched_data();
@@ -193,14 +190,6 @@ private slots:
     void refusedRecordIsKept_data();
     void refusedRecordIsKept();
     void emptyTableMovesHarmlessly();
-    void newRecordIsStoredAtNextChange_data();
-    void newRecordIsStoredAtNextChange();
-    void emptyNewRecordIsNotStored();
-    void deleteRemovesCurrentRecord();
-    void findNextGoesForwardWithoutWrap_data();
-    void findNextGoesForwardWithoutWrap();
-    void findNextMatchesWholeValueWithoutCase_data();
-    void findNextMatchesWholeValueWithoutCase();
     void searchListsInRecordOrder();
     void searchListSortsAsASortedListBox_data();
     void searchListSortsAsASortedListBox();
@@ -222,52 +211,6 @@ void TestCustomerSource::cleanup()
     QVERIFY(QSqlDatabase::connectionNames().isEmpty());
 }
 
-void TestCustomerSource::moves_data()
-{
-    QTest::addColumn<QString>("script");
-    QTest::addColumn<int>("position");
-    QTest::addColumn<bool>("eof");
-    QTest::newRow("opens on the first") << "" << 0 << false;
-    QTest::newRow("next twice") << "next next" << 2 << false;
-    QTest::newRow("last") << "last" << 4 << false;
-    QTest::newRow("next past the last") << "last next" << -1 << true;
-    QTest::newRow("next past EOF stays") << "last next next" << -1 << true;
-    QTest::newRow("back from EOF") << "last next prev" << 4 << false;
-    QTest::newRow("previous before the first") << "prev" << -1 << false;
-    QTest::newRow("next from BOF") << "prev prev next" << 0 << false;
-    QTest::newRow("first again") << "next next first" << 0 << false;
-    QTest::newRow("jump") << "jump:3" << 3 << false;
-    QTest::newRow("jump out of range ignored") << "jump:2 jump:5 jump:-1" << 2 << false;
-}
-
-void TestCustomerSource::moves()
-{
-    QFETCH(QString, script);
-    QFETCH(int, position);
-    QFETCH(bool, eof);
-    makeTable(path, numbered(5));
-    run(open(), script);
-    QCOMPARE(source->RecordCount(), 5);
-    QCOMPARE(source->AbsolutePosition(), position);
-    QCOMPARE(source->Eof(), eof);
-    const QString name = position < 0 ? QString() : QStringLiteral("c%1").arg(position + 1);
-    QCOMPARE(source->Fields("Name"), name);
-    QCOMPARE(source->current()[CustomerRecord::PostCode],
-             position < 0 ? QString() : QStringLiteral("P%1").arg(position + 1));
-}
-
-void TestCustomerSource::bookmarkLeadsBack()
-{
-    makeTable(path, numbered(5));
-    run(open(), "jump:3");
-    const qint64 mark = source->Bookmark();
-    run(*source, "first next");
-    source->setBookmark(mark);
-    QCOMPARE(source->AbsolutePosition(), 3);
-    source->setBookmark(-42); // no such record: stays
-    QCOMPARE(source->AbsolutePosition(), 3);
-}
-
 void TestCustomerSource::missingFileIsCreatedAndGetsRecords()
 {
     QVERIFY(open().Refresh());
@@ -277,7 +220,14 @@ void TestCustomerSource::missingFileIsCreatedAndGetsRecords()
     source->setNewField(CustomerRecord::Name, "First");
     source->setNewField(CustomerRecord::Notes, "0123");
     QVERIFY(source->storeNew());
-    QCOMPARE(Sqlite(path).query(SelectAll), Rows({{"First", "", "", "", "", "", "", "0123"}}));
+    // Each value lands in its own column, as another program reads the file.
+    const QStringList typed{"New", "1 Road", "", "Town", "", "AB1 2CD", "Att", "0123"};
+    source->AddNew();
+    for (int c = 0; c < CustomerRecord::ColumnCount; ++c)
+        source->setNewField(CustomerRecord::Column(c), typed[c]);
+    QVERIFY(source->storeNew());
+    QCOMPARE(Sqlite(path).query(SelectAll),
+             Rows({{"First", "", "", "", "", "", "", "0123"}, typed}));
 }
 
 void TestCustomerSource::databaseLackingTableOrColumnsIsCompleted()
@@ -504,166 +454,7 @@ void TestCustomerSource::emptyTableMovesHarmlessly()
     QCOMPARE(source->Bookmark(), -1);
 }
 
-void TestCustomerSource::newRecordIsStoredAtNextChange_data()
-{
-    QTest::addColumn<QString>("change");
-    QTest::addColumn<int>("position"); // after the change; the new record is number 6
-    QTest::newRow("next") << "next" << 2;
-    QTest::newRow("previous") << "prev" << 0;
-    QTest::newRow("last") << "last" << 5;
-    QTest::newRow("first") << "first" << 0;
-    QTest::newRow("jump to the new one") << "jump:5" << 5;
-    QTest::newRow("find the new one") << "find:NEW" << 5;
-    QTest::newRow("storeNew") << "" << 1;
-}
-
-void TestCustomerSource::newRecordIsStoredAtNextChange()
-{
-    QFETCH(QString, change);
-    QFETCH(int, position);
-    makeTable(path, numbered(5));
-    run(open(), "next");
-    source->AddNew();
-    QVERIFY(source->isAdding());
-    const QStringList typed{"New", "1 Road", "", "Town", "", "AB1 2CD", "Att", "0123"};
-    for (int c = 0; c < CustomerRecord::ColumnCount; ++c)
-        source->setNewField(CustomerRecord::Column(c), typed[c]);
-    // While it is entered the position and count are those of the record current before.
-    QCOMPARE(source->AbsolutePosition(), 1);
-    QCOMPARE(source->RecordCount(), 5);
-    QCOMPARE(source->Fields("Town"), QStringLiteral("Town"));
-    QCOMPARE(Sqlite(path).query("SELECT count(*) FROM Table1"), Rows({{"5"}}));
-
-    if (change.isEmpty())
-        QVERIFY(source->storeNew());
-    else
-        run(*source, change);
-    QVERIFY(!source->isAdding());
-    QCOMPARE(source->RecordCount(), 6);
-    QCOMPARE(source->AbsolutePosition(), position);
-    QCOMPARE(Sqlite(path).query(SelectAll).last(), typed);
-    source->MoveLast();
-    const CustomerRecord stored = source->current();
-    QCOMPARE(QStringList(stored.values.begin(), stored.values.end()), typed);
-}
-
-void TestCustomerSource::emptyNewRecordIsNotStored()
-{
-    makeTable(path, numbered(2));
-    open().AddNew();
-    source->setNewField(CustomerRecord::Name, "");
-    source->MoveLast();
-    QCOMPARE(source->RecordCount(), 2);
-    QCOMPARE(source->AbsolutePosition(), 1);
-    // Closing stores a record being entered.
-    source->AddNew();
-    source->setNewField(CustomerRecord::Country, "Att");
-    source.reset();
-    QCOMPARE(Sqlite(path).query("SELECT count(*), max(Country) FROM Table1"), Rows({{"3", "Att"}}));
-}
-
-void TestCustomerSource::deleteRemovesCurrentRecord()
-{
-    makeTable(path, numbered(5));
-    run(open(), "jump:2");
-    QVERIFY(source->Delete());
-    QCOMPARE(source->RecordCount(), 4);
-    QCOMPARE(source->AbsolutePosition(), -1);
-    source->MoveNext();
-    QCOMPARE(source->Fields("Name"), QStringLiteral("c4"));
-    QCOMPARE(Sqlite(path).query("SELECT group_concat(Name) FROM Table1"), Rows({{"c1,c2,c4,c5"}}));
-
-    // Deleting while a record is entered throws that record away and nothing else.
-    source->AddNew();
-    source->setNewField(CustomerRecord::Name, "Typed");
-    QVERIFY(source->Delete());
-    QVERIFY(!source->isAdding());
-    source->MoveLast();
-    QCOMPARE(source->RecordCount(), 4);
-    QCOMPARE(source->Fields("Name"), QStringLiteral("c5"));
-
-    QVERIFY(source->Refresh());
-    QCOMPARE(source->RecordCount(), 4);
-    QCOMPARE(source->AbsolutePosition(), 0);
-}
-
-void TestCustomerSource::findNextGoesForwardWithoutWrap_data()
-{
-    QTest::addColumn<QString>("start");
-    QTest::addColumn<QList<int>>("found"); // positions in turn; then no match
-    // Smith is in records 2 and 5 (positions 1 and 4).
-    QTest::newRow("from the first") << "" << QList<int>{1, 4};
-    QTest::newRow("on a match finds the next") << "jump:1" << QList<int>{4};
-    QTest::newRow("from the last") << "last" << QList<int>{};
-    QTest::newRow("no wrap") << "jump:4" << QList<int>{};
-    QTest::newRow("from BOF") << "prev" << QList<int>{1, 4};
-    QTest::newRow("from EOF") << "last next" << QList<int>{};
-}
-
-void TestCustomerSource::findNextGoesForwardWithoutWrap()
-{
-    QFETCH(QString, start);
-    QFETCH(QList<int>, found);
-    makeTable(path, {{"Brown"}, {"Smith"}, {"Jones"}, {"Smithson"}, {"smith"}, {"Jones"}});
-    run(open(), start);
-    for (const int position : found) {
-        source->FindNext(CustomerRecord::Name, "Smith");
-        QVERIFY(!source->NoMatch());
-        QCOMPARE(source->AbsolutePosition(), position);
-    }
-    source->FindNext(CustomerRecord::Name, "Smith");
-    QVERIFY(source->NoMatch());
-}
-
-void TestCustomerSource::findNextMatchesWholeValueWithoutCase_data()
-{
-    QTest::addColumn<int>("column");
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<int>("position"); // -1: no match
-    const int name = CustomerRecord::Name, town = CustomerRecord::Town;
-    QTest::newRow("quote") << name << "O'Brien" << 1;
-    QTest::newRow("doubled quote is not a quote") << name << "O''Brien" << -1;
-    QTest::newRow("percent is no wildcard") << name << "100%" << -1;
-    QTest::newRow("percent itself") << name << "50% Off" << 2;
-    QTest::newRow("underscore is no wildcard") << name << "A_C" << 4;
-    QTest::newRow("comment dashes") << name << "x' -- " << -1;
-    QTest::newRow("dashes and double quotes") << name << "\"Best\" -- Ltd" << 5;
-    QTest::newRow("injection") << name << "' OR '1'='1" << -1;
-    QTest::newRow("acute") << name << "éCOLE" << 6;
-    QTest::newRow("caron") << name << "škoda" << 7;
-    QTest::newRow("y diaeresis and oe") << name << "ŸVES ŒUVRE" << 8;
-    QTest::newRow("z caron and thorn") << name << "žÞ" << 10;
-    QTest::newRow("other column, ASCII case") << town << "LEEDS" << 3;
-    QTest::newRow("absent is empty") << town << "" << 1;
-    QTest::newRow("no prefix match") << town << "Lee" << -1;
-    QTest::newRow("trailing space counts") << town << "Leeds " << -1;
-    QTest::newRow("no such column") << int(CustomerRecord::ColumnCount) << "start" << -1;
-    QTest::newRow("negative column") << -1 << "start" << -1;
-}
-
-void TestCustomerSource::findNextMatchesWholeValueWithoutCase()
-{
-    QFETCH(int, column);
-    QFETCH(QString, value);
-    QFETCH(int, position);
-    makeTable(path, {{"start", "", "", "x"},
-                     {"O'Brien"},
-                     {"50% Off", "", "", "y"},
-                     {"ABC", "", "", "Leeds"},
-                     {"A_C", "", "", "z"},
-                     {"\"Best\" -- Ltd", "", "", "z"},
-                     {"École", "", "", "z"},
-                     {"ŠKODA", "", "", "z"},
-                     {"ÿves œuvre", "", "", "z"},
-                     {"ŽþÉ", "", "", "z"},
-                     {"Žþ", "", "", "z"}});
-    open().FindNext(CustomerRecord::Column(column), value);
-    QCOMPARE(source->NoMatch(), position < 0);
-    if (position >= 0)
-        QCOMPARE(source->AbsolutePosition(), position);
-    QCOMPARE(source->RecordCount(), 11);
-}
-
+// Another program may leave an empty name as empty text rather than absent: not listed either.
 void TestCustomerSource::searchListsInRecordOrder()
 {
     makeTable(path, {{"Zed", "", "", "", "", "Z1"}, {"", "", "", "", "", "A1"}, {"Abe"}});

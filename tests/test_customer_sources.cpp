@@ -1,6 +1,7 @@
 #include <functional>
 #include <memory>
 
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
@@ -153,6 +154,8 @@ private slots:
 
 void TestCustomerSources::init()
 {
+    // Any Qt Sql complaint (a connection still in use, a duplicate name) is a fault.
+    QTest::failOnWarning(QRegularExpression(".*"));
     QFETCH(Kind, kind);
     this->kind = kind;
     if (kind == Kind::Postgres) {
@@ -183,6 +186,7 @@ void TestCustomerSources::moves_data()
         QTest::addRow("%s: back from EOF", n) << k << "last next prev" << 4 << false;
         QTest::addRow("%s: previous before the first", n) << k << "prev" << -1 << false;
         QTest::addRow("%s: next from BOF", n) << k << "prev prev next" << 0 << false;
+        QTest::addRow("%s: first again", n) << k << "next next first" << 0 << false;
         QTest::addRow("%s: jump", n) << k << "jump:3" << 3 << false;
         QTest::addRow("%s: jump out of range ignored", n)
             << k << "jump:2 jump:5 jump:-1" << 2 << false;
@@ -211,7 +215,7 @@ void TestCustomerSources::bookmarkLeadsBack()
     run(*source, "first next");
     source->setBookmark(mark);
     QCOMPARE(source->AbsolutePosition(), 3);
-    source->setBookmark(-42);
+    source->setBookmark(-42); // no such record: stays
     QCOMPARE(source->AbsolutePosition(), 3);
 }
 
@@ -224,6 +228,7 @@ void TestCustomerSources::newRecordIsStoredAtNextChange_data()
         QTest::addRow("%s: next", n) << k << "next" << 2;
         QTest::addRow("%s: previous", n) << k << "prev" << 0;
         QTest::addRow("%s: last", n) << k << "last" << 5;
+        QTest::addRow("%s: first", n) << k << "first" << 0;
         QTest::addRow("%s: jump to the new one", n) << k << "jump:5" << 5;
         QTest::addRow("%s: find the new one", n) << k << "find:NEW" << 5;
         QTest::addRow("%s: storeNew", n) << k << "" << 1;
@@ -236,9 +241,11 @@ void TestCustomerSources::newRecordIsStoredAtNextChange()
     QFETCH(int, position);
     run(open(numbered(5)), "next");
     source->AddNew();
+    QVERIFY(source->isAdding());
     const QStringList typed{"New", "1 Road", "", "Town", "", "AB1 2CD", "Att", "0123"};
     for (int c = 0; c < CustomerRecord::ColumnCount; ++c)
         source->setNewField(CustomerRecord::Column(c), typed[c]);
+    // While it is entered the position and count are those of the record current before.
     QCOMPARE(source->AbsolutePosition(), 1);
     QCOMPARE(source->RecordCount(), 5);
     QCOMPARE(rowOf(source->current()), typed);
@@ -252,6 +259,8 @@ void TestCustomerSources::newRecordIsStoredAtNextChange()
     QCOMPARE(source->RecordCount(), 6);
     QCOMPARE(source->AbsolutePosition(), position);
     QCOMPARE(stored().last(), typed);
+    source->MoveLast();
+    QCOMPARE(rowOf(source->current()), typed);
 }
 
 void TestCustomerSources::emptyNewRecordIsNotStored()
@@ -282,11 +291,16 @@ void TestCustomerSources::deleteRemovesCurrentRecord()
         names << row[0];
     QCOMPARE(names, QStringList({"c1", "c2", "c4", "c5"}));
 
+    // Deleting while a record is entered throws that record away and nothing else.
     source->AddNew();
     source->setNewField(CustomerRecord::Name, "Typed");
     QVERIFY(source->Delete());
     QVERIFY(!source->isAdding());
     QCOMPARE(stored().size(), 4);
+    source->MoveLast();
+    QCOMPARE(source->RecordCount(), 4);
+    QCOMPARE(source->current()[CustomerRecord::Name], QStringLiteral("c5"));
+
     QVERIFY(source->Refresh());
     QCOMPARE(source->RecordCount(), 4);
     QCOMPARE(source->AbsolutePosition(), 0);
@@ -297,9 +311,11 @@ void TestCustomerSources::findNextGoesForwardWithoutWrap_data()
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QList<int>>("found"); // positions in turn; then no match
+    // Smith is in records 2 and 5 (positions 1 and 4).
     forEachKind([](Kind k, const char* n) {
         QTest::addRow("%s: from the first", n) << k << "" << QList<int>{1, 4};
         QTest::addRow("%s: on a match finds the next", n) << k << "jump:1" << QList<int>{4};
+        QTest::addRow("%s: from the last", n) << k << "last" << QList<int>{};
         QTest::addRow("%s: no wrap", n) << k << "jump:4" << QList<int>{};
         QTest::addRow("%s: from BOF", n) << k << "prev" << QList<int>{1, 4};
         QTest::addRow("%s: from EOF", n) << k << "last next" << QList<int>{};
@@ -329,10 +345,12 @@ void TestCustomerSources::findNextMatchesWholeValueWithoutCase_data()
     forEachKind([](Kind k, const char* n) {
         const int name = CustomerRecord::Name, town = CustomerRecord::Town;
         QTest::addRow("%s: quote", n) << k << name << "O'Brien" << 1;
-        QTest::addRow("%s: doubled quote", n) << k << name << "O''Brien" << -1;
+        QTest::addRow("%s: doubled quote is not a quote", n) << k << name << "O''Brien" << -1;
         QTest::addRow("%s: percent is no wildcard", n) << k << name << "100%" << -1;
         QTest::addRow("%s: percent itself", n) << k << name << "50% Off" << 2;
         QTest::addRow("%s: underscore is no wildcard", n) << k << name << "A_C" << 4;
+        QTest::addRow("%s: comment dashes", n) << k << name << "x' -- " << -1;
+        QTest::addRow("%s: dashes and double quotes", n) << k << name << "\"Best\" -- Ltd" << 5;
         QTest::addRow("%s: backslash", n) << k << name << "back\\slash" << 11;
         QTest::addRow("%s: injection", n) << k << name << "' OR '1'='1" << -1;
         QTest::addRow("%s: acute", n) << k << name << "éCOLE" << 6;
@@ -345,6 +363,9 @@ void TestCustomerSources::findNextMatchesWholeValueWithoutCase_data()
         QTest::addRow("%s: trailing space counts", n) << k << town << "Leeds " << -1;
         QTest::addRow("%s: no such column", n)
             << k << int(CustomerRecord::ColumnCount) << "x" << -1;
+        QTest::addRow("%s: no such column, a name's value", n)
+            << k << int(CustomerRecord::ColumnCount) << "start" << -1;
+        QTest::addRow("%s: negative column", n) << k << -1 << "start" << -1;
     });
 }
 
@@ -389,6 +410,13 @@ void TestCustomerSources::searchListsAndWholeReadInRecordOrder()
         whole << row;
     }
     QCOMPARE(stored(), whole);
+    // Read again as the table is opened, in the same pass.
+    SearchList nameList, postCodeList;
+    QVERIFY(source->Refresh(&nameList, &postCodeList));
+    QCOMPARE(nameList.toStringList(), names);
+    QCOMPARE(postCodeList.toStringList(), postCodes);
+    QCOMPARE(source->RecordCount(), 4);
+    QCOMPARE(source->current()[CustomerRecord::Name], QStringLiteral("Zed"));
 }
 
 void TestCustomerSources::anotherDesksAdditionsAppearAtRefresh()
