@@ -13,8 +13,18 @@ void registerFontSubstitutes()
 
 QFont screenFont(const QString& family, qreal points)
 {
-    const bool installed = QFontDatabase::families().contains(family, Qt::CaseInsensitive);
-    QFont font(installed ? family : QFont::substitute(family));
+    const QStringList installed = QFontDatabase::families();
+    // Named as the font system names it, whatever the letter case it was asked by.
+    const auto find = [&installed](const QString& name) {
+        for (const QString& f : installed)
+            if (f.compare(name, Qt::CaseInsensitive) == 0)
+                return f;
+        return QString();
+    };
+    QString chosen = find(family);
+    if (chosen.isEmpty())
+        chosen = find(QFont::substitute(family));
+    QFont font(chosen.isEmpty() ? family : chosen);
     font.setPointSizeF(points);
     return font;
 }
