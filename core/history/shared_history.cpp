@@ -160,7 +160,7 @@ historysearch::PickLists SharedHistory::pickLists()
             continue;
         }
         small[p] += SharedDatabase::pickBlockIsSmall(count);
-        oversized[p] = oversized[p] || count > SharedDatabase::PickBlockValues;
+        oversized[p] = oversized[p] || SharedDatabase::pickBlockIsOversized(count);
         for (qsizetype from = 0;;) {
             const qsizetype end = joined.indexOf(SharedDatabase::PickSeparator, from);
             builders[p].add(

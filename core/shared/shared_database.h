@@ -87,9 +87,12 @@ public:
     // Between values in a block: no field holds it (the history file cannot), so a block whose
     // count of separators does not agree with its count of values was written by other means.
     static constexpr char PickSeparator = '"';
-    // The most values a block holds; a block of fewer than half as many is small.
+    // The most values a block holds; a block of fewer than half as many is small, and one of
+    // more (an older program wrote a list as one block) is oversized. joinPickBlocks() takes
+    // both kinds.
     static constexpr int PickBlockValues = 4096;
     static bool pickBlockIsSmall(qint64 n) { return n < PickBlockValues / 2; }
+    static bool pickBlockIsOversized(qint64 n) { return n > PickBlockValues; }
     // Adds values to the pick lists' side tables (one list per pick column), within the
     // transaction that writes the history rows they come from: the new ones, once each, in
     // new blocks. False when the server refused, the reason in query.lastError().
