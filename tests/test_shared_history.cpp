@@ -190,6 +190,7 @@ private slots:
     void statisticsAgree();
     void reprintFromTheSharedHistory();
     void printingWritesTheSharedTable();
+    void refusedJobWaitsWhole_data();
     void refusedJobWaitsWhole();
     void serverStoppedMidJob();
     void stalledServerDoesNotHoldTheJob();
@@ -467,16 +468,29 @@ void TestSharedHistory::printingWritesTheSharedTable()
     QCOMPARE(desk.waitingShown(), QString());
 }
 
-// A table that refuses one consignment takes none of the job; the job prints and all of it
-// waits, with what waited before, for the next job.
+// A table that refuses one consignment takes none of the job, whether the history table or
+// a pick list's blocks refuse it; the job prints and all of it waits, with what waited
+// before, for the next job.
+void TestSharedHistory::refusedJobWaitsWhole_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("history row") << "history"
+                                 << "consigno <> 'A5'";
+    QTest::newRow("pick list block") << "pick_consigno_blocks"
+                                     << "vals NOT LIKE '%A5%'";
+}
+
 void TestSharedHistory::refusedJobWaitsWhole()
 {
+    QFETCH(QString, table);
+    QFETCH(QString, refused);
     REQUIRE_POSTGRES(PostgresCluster::instance());
     SourceDesk desk;
     desk.begin(Source::Postgres, {});
     PostgresCluster& pg = PostgresCluster::instance();
-    QVERIFY(pg.psql(desk.shared.database, "ALTER TABLE history ADD CONSTRAINT refuse CHECK "
-                                          "(consigno <> 'A5')"));
+    QVERIFY(pg.psql(desk.shared.database,
+                    "ALTER TABLE " + table + " ADD CONSTRAINT refuse CHECK (" + refused + ")"));
     QVERIFY(desk.printList({Awkward[3], Awkward[4]}));
     QCOMPARE(sharedRows(desk.shared), QStringList());
     QCOMPARE(SharedHistory::waiting(SharedHistory::outboxPath(desk.folder.path())), qsizetype(2));
@@ -484,7 +498,7 @@ void TestSharedHistory::refusedJobWaitsWhole()
     QVERIFY(desk.printList({Awkward[0]}));
     QCOMPARE(desk.waitingShown(), QStringLiteral("Shared history: 3 consignments waiting"));
 
-    QVERIFY(pg.psql(desk.shared.database, "ALTER TABLE history DROP CONSTRAINT refuse"));
+    QVERIFY(pg.psql(desk.shared.database, "ALTER TABLE " + table + " DROP CONSTRAINT refuse"));
     QVERIFY(desk.printList({Awkward[8]}));
     QCOMPARE(sharedRows(desk.shared), (QStringList{"A4", "A5", "A1", "A9"}));
     QCOMPARE(desk.read(QFileInfo(SharedHistory::outboxPath(desk.folder.path())).fileName()),
