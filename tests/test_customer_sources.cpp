@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -150,6 +151,8 @@ private slots:
     void searchListsAndWholeReadInRecordOrder();
     void anotherDesksAdditionsAppearAtRefresh_data() { kinds(); }
     void anotherDesksAdditionsAppearAtRefresh();
+    void updateWritesWhileTheRowIsAsLoaded_data();
+    void updateWritesWhileTheRowIsAsLoaded();
 };
 
 void TestCustomerSources::init()
@@ -435,6 +438,107 @@ void TestCustomerSources::anotherDesksAdditionsAppearAtRefresh()
     source->FindNext(CustomerRecord::Name, "from the other DESK");
     QVERIFY(!source->NoMatch());
     QCOMPARE(source->AbsolutePosition(), 3);
+}
+
+void TestCustomerSources::updateWritesWhileTheRowIsAsLoaded_data()
+{
+    using Result = CustomerRecordSource::UpdateResult;
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("meanwhile"); // what happens between loading and storing
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("second"); // the second record's name stored afterwards
+    forEachKind([](Kind k, const char* n) {
+        QTest::addRow("%s: nothing", n) << k << "" << int(Result::Stored) << "O'Brien 100%_";
+        QTest::addRow("%s: another record changed", n)
+            << k << "change:0" << int(Result::Stored) << "O'Brien 100%_";
+        QTest::addRow("%s: changed and changed back", n)
+            << k << "change:1 back:1" << int(Result::Stored) << "O'Brien 100%_";
+        QTest::addRow("%s: changed elsewhere", n)
+            << k << "change:1" << int(Result::ChangedMeanwhile) << "c2 Ltd";
+        QTest::addRow("%s: changed elsewhere in letter case only", n)
+            << k << "case:1" << int(Result::ChangedMeanwhile) << "C2";
+        QTest::addRow("%s: deleted elsewhere", n)
+            << k << "delete:1" << int(Result::DeletedMeanwhile) << "c3";
+        QTest::addRow("%s: refused by the store", n)
+            << k << "refuse" << int(Result::Failed) << "c2";
+        QTest::addRow("%s: no record shown", n) << k << "prev" << int(Result::Failed) << "c2";
+        QTest::addRow("%s: a new record being entered", n)
+            << k << "add" << int(Result::Failed) << "c2";
+    });
+}
+
+void TestCustomerSources::updateWritesWhileTheRowIsAsLoaded()
+{
+    using Result = CustomerRecordSource::UpdateResult;
+    QFETCH(QString, meanwhile);
+    QFETCH(int, result);
+    QFETCH(QString, second);
+    run(open(numbered(3)), "jump:1");
+    const CustomerRecord loaded = source->current();
+    auto other = another();
+    const auto theirs = [&](int position, const QString& name) {
+        other->setAbsolutePosition(position);
+        CustomerRecord r = other->current();
+        r[CustomerRecord::Name] = name;
+        QCOMPARE(other->Update(other->current(), r), Result::Stored);
+    };
+    for (const QString& step : meanwhile.split(u' ', Qt::SkipEmptyParts)) {
+        const int position = step.section(u':', 1).toInt();
+        if (step.startsWith("change"))
+            theirs(position, position ? "c2 Ltd" : "c1 Ltd");
+        else if (step.startsWith("back"))
+            theirs(position, "c2");
+        else if (step.startsWith("case"))
+            theirs(position, "C2");
+        else if (step.startsWith("delete")) {
+            other->setAbsolutePosition(position);
+            QVERIFY(other->Delete());
+        } else if (step == "prev") {
+            source->MoveFirst();
+            source->MovePrevious();
+        } else if (step == "add")
+            source->AddNew();
+        else if (kind == Kind::Sqlite) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "refusal");
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec("CREATE TRIGGER refuse BEFORE UPDATE ON Table1 BEGIN "
+                                       "SELECT RAISE(ABORT, 'no changes today'); END"));
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase("refusal");
+        } else {
+            QVERIFY(PostgresCluster::instance().psql(
+                settings.database, "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                                   "$$BEGIN RAISE EXCEPTION 'no changes today'; END$$; "
+                                   "CREATE TRIGGER refuse BEFORE UPDATE ON customers FOR EACH ROW "
+                                   "EXECUTE FUNCTION refuse()"));
+        }
+    }
+    other.reset();
+    const int position = source->AbsolutePosition();
+    const QStringList changed{"O'Brien 100%_", "1 \"Quay\"", "", "Milton", "", "", "Jo", "0100"};
+    QCOMPARE(int(source->Update(loaded, recordOf(changed))), result);
+    QCOMPARE(source->AbsolutePosition(), position);
+    if (result != int(Result::Stored))
+        QVERIFY(!source->errorString().isEmpty());
+    if (meanwhile == "refuse")
+        QVERIFY2(source->errorString().contains("no changes today"),
+                 qPrintable(source->errorString()));
+
+    // Only that row, and only when it was as loaded; the record shows what is stored.
+    Rows rows = stored();
+    QCOMPARE(rows.size(), meanwhile.startsWith("delete") ? 2 : 3);
+    QCOMPARE(rows[1][CustomerRecord::Name], second);
+    QCOMPARE(rows.last()[CustomerRecord::Name], QStringLiteral("c3"));
+    QCOMPARE(rows[0][CustomerRecord::Name],
+             meanwhile.contains("change:0") ? QStringLiteral("c1 Ltd") : QStringLiteral("c1"));
+    if (result == int(Result::Stored)) {
+        QCOMPARE(rows[1], changed);
+        QCOMPARE(rowOf(source->current()), changed);
+    } else if (result == int(Result::ChangedMeanwhile)) {
+        QCOMPARE(source->current()[CustomerRecord::Name], second);
+    }
 }
 
 QTEST_MAIN(TestCustomerSources)

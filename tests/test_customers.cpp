@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -26,9 +27,11 @@
 #include "core/common/twips.h"
 #include "core/customers/customer_csv.h"
 #include "core/customers/customer_source.h"
+#include "core/customers/shared_customer_source.h"
 #include "customer_rows.h"
 #include "dialog_hook.h"
 #include "keyboard_access.h"
+#include "postgres_cluster.h"
 #include "screen_tools.h"
 #include "screens/dispatch/quick.h"
 #include "screens/shell/mdi_form1.h"
@@ -225,6 +228,112 @@ QStringList counting(int from, int to)
     return out;
 }
 
+const QString EditNotSaved = QStringLiteral("The changes to this customer have not been saved. "
+                                            "Press OK to save them, or Cancel to go back to them.");
+const QString ChangedMeanwhile =
+    QStringLiteral("This customer was changed by someone else while you were editing it, so "
+                   "your changes were not saved over theirs. Yours are still on the screen; press "
+                   "Cancel to see the stored values.");
+const QString DeletedMeanwhile =
+    QStringLiteral("This customer was deleted by someone else while you were editing it, so your "
+                   "changes were not saved. They are still on the screen; press Cancel to leave "
+                   "them.");
+
+enum class Kind { Sqlite, Postgres };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Kind)
+
+namespace
+{
+
+void kinds()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("sqlite") << Kind::Sqlite;
+    QTest::newRow("postgresql") << Kind::Postgres;
+}
+
+// Where the desk keeps its customers: db1.mdb, or a fresh shared database the desk is set to
+// use (the test has made sure a server runs).
+struct Store {
+    Kind kind;
+    QString path;
+    SharedSettings shared;
+
+    Store(CustomerDesk& d, Kind k, const Rows& rows) : kind(k), path(d.desk.file("db1.mdb"))
+    {
+        if (kind == Kind::Sqlite) {
+            store(path, rows);
+            return;
+        }
+        shared = PostgresCluster::instance().newDatabase();
+        QString error;
+        if (!shared.save(d.desk.folder.path(), &error))
+            qFatal("cannot set the desk to the shared database: %s", qPrintable(error));
+        if (!source()->appendAll(customerRecords(rows)))
+            qFatal("cannot prepare the shared database");
+    }
+    // Another desk, or another program, on the same customers.
+    std::unique_ptr<CustomerRecordSource> source() const
+    {
+        std::unique_ptr<CustomerRecordSource> s;
+        if (kind == Kind::Sqlite) {
+            auto local = std::make_unique<CustomerSource>();
+            local->setDatabaseName(path);
+            s = std::move(local);
+        } else {
+            s = std::make_unique<SharedCustomerSource>(shared);
+        }
+        s->Refresh();
+        return s;
+    }
+    Rows rows() const { return customerRows(source()->readAll()); }
+    QStringList names() const
+    {
+        QStringList out;
+        for (const QStringList& row : rows())
+            out << row.first();
+        return out;
+    }
+    // A store that refuses every change of a customer, and again one that takes them.
+    void refuseChanges(bool refuse) const
+    {
+        if (kind == Kind::Sqlite) {
+            OtherProgram(path).exec(
+                refuse ? QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Table1 "
+                                        "BEGIN SELECT RAISE(ABORT, 'no changes today'); "
+                                        "END")
+                       : QStringLiteral("DROP TRIGGER refuse"));
+            return;
+        }
+        const QString sql =
+            refuse ? QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                                    "$$BEGIN RAISE EXCEPTION 'no changes today'; END$$; "
+                                    "CREATE TRIGGER refuse BEFORE UPDATE ON customers FOR EACH "
+                                    "ROW EXECUTE FUNCTION refuse()")
+                   : QStringLiteral("DROP TRIGGER refuse ON customers");
+        if (!PostgresCluster::instance().psql(shared.database, sql))
+            qFatal("psql failed");
+    }
+};
+
+#define REQUIRE_STORE(kind)                                                                        \
+    do {                                                                                           \
+        if ((kind) == Kind::Postgres)                                                              \
+            REQUIRE_POSTGRES(PostgresCluster::instance());                                         \
+    } while (false)
+
+// The entries a search list offers for what was typed, once they show.
+QStringList offered(QComboBox* list)
+{
+    auto* completer = list->findChild<QCompleter*>();
+    if (!completer || !QTest::qWaitFor([&] { return completer->popup()->isVisible(); }))
+        return {};
+    return screentools::column(completer->popup(), 0);
+}
+
 } // namespace
 
 class TestCustomers : public QObject
@@ -273,6 +382,18 @@ private slots:
     void workedByKeyboard();
     void addingByKeyboardFillsEachBox();
     void importPreviewByKeyboard();
+    void editSaveAndCancel_data() { kinds(); }
+    void editSaveAndCancel();
+    void editThatCannotBeStoredKeepsTheTyped_data() { kinds(); }
+    void editThatCannotBeStoredKeepsTheTyped();
+    void leavingAnEditAsksFirst_data();
+    void leavingAnEditAsksFirst();
+    void editOverAChangeMeanwhileIsSaid_data();
+    void editOverAChangeMeanwhileIsSaid();
+    void listsOfferAnyPartOfTheText_data();
+    void listsOfferAnyPartOfTheText();
+    void addedCustomerJoinsTheLists_data();
+    void addedCustomerJoinsTheLists();
 };
 void TestCustomers::opensFromMenuAndButton()
 {
@@ -1226,9 +1347,10 @@ void TestCustomers::workedByKeyboard()
     CustomerDesk d(customers(3));
     QWidget* screen = d.open();
     const QStringList frame2{"Command6", "Command3", "Command5", "ImportButton", "ExportButton"};
+    // "Edit" while a stored customer is shown; "Save" and "Cancel" only while editing.
     const QStringList browsing =
-        frame2 + QStringList{"Option1(0)", "Combo1", "SaveDispatch", "AddOneButton",
-                             "LastButton", "Combo2", "Command4"};
+        frame2 + QStringList{"EditButton",   "Option1(0)", "Combo1", "SaveDispatch",
+                             "AddOneButton", "LastButton", "Combo2", "Command4"};
     QCOMPARE(keyboardaccess::tabChain(screen), browsing);
     const QStringList names{"Text1: Name",
                             "Text6: Post / ZIP",
@@ -1263,8 +1385,8 @@ void TestCustomers::workedByKeyboard()
     for (int i = 2; i <= 8; ++i)
         boxes << QStringLiteral("Text%1").arg(i);
     // Down the record, then to the buttons that store it or leave with it.
-    const QStringList adding = QStringList{"Text1"} + boxes + browsing.mid(frame2.size() + 2) +
-                               frame2 + browsing.mid(frame2.size(), 2);
+    const QStringList adding = QStringList{"Text1"} + boxes + browsing.mid(frame2.size() + 3) +
+                               frame2 + browsing.mid(frame2.size() + 1, 2);
     QCOMPARE(keyboardaccess::tabChain(screen, d.box(Column::Name)), adding);
 
     // An arrow picks the next search option, whose input then takes the value.
@@ -1335,6 +1457,331 @@ void TestCustomers::importPreviewByKeyboard()
     QCOMPARE(chain, QStringList{"PreviewTable"} + buttons);
     QCOMPARE(tableName, QStringLiteral("Customers to import"));
     QCOMPARE(storedNames(d.desk.file("db1.mdb")).size(), 1);
+}
+
+void TestCustomers::editSaveAndCancel()
+{
+    QFETCH(Kind, kind);
+    REQUIRE_STORE(kind);
+    CustomerDesk d;
+    const Store store(d, kind, customers(3));
+    QWidget* screen = d.open();
+    QVERIFY(d.desk.messages.texts().isEmpty());
+    auto* edit = d.child<QPushButton>("EditButton");
+    auto* save = d.child<QPushButton>("SaveEditButton");
+    auto* cancel = d.child<QPushButton>("CancelEditButton");
+    QCOMPARE(edit->text(), QStringLiteral("Edit"));
+    QCOMPARE(save->text(), QStringLiteral("Save"));
+    QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+    QVERIFY(edit->isEnabled() && !save->isEnabled() && !cancel->isEnabled());
+
+    d.click("AddOneButton");
+    d.click("EditButton");
+    QVERIFY(d.boxesEditable());
+    QVERIFY(d.box(Column::Name)->hasFocus());
+    QVERIFY(!edit->isEnabled() && save->isEnabled() && cancel->isEnabled());
+    // Down the record, then to the buttons that store it or put it back.
+    QStringList chain;
+    for (int i = 1; i <= 8; ++i)
+        chain << QStringLiteral("Text%1").arg(i);
+    chain << "SaveEditButton"
+          << "CancelEditButton";
+    QCOMPARE(keyboardaccess::tabChain(screen, d.box(Column::Name)).mid(0, 10), chain);
+
+    // Cancel puts the stored values back.
+    d.type("Text4", "Elsewhere");
+    d.click("CancelEditButton");
+    QVERIFY(!d.boxesEditable());
+    QCOMPARE(d.box(Column::Town)->text(), QStringLiteral("Town 2"));
+    QVERIFY(edit->isEnabled() && !save->isEnabled() && !cancel->isEnabled());
+    QVERIFY(edit->hasFocus());
+    QCOMPARE(store.rows(), customers(3));
+
+    // Save stores that row alone; the record stays where it was, and the lists follow.
+    d.click("EditButton");
+    d.type("Text1", "Harbour View Bakery");
+    d.type("Text6", "MK9 1AA");
+    d.type("Text8", "");
+    d.click("SaveEditButton");
+    QCOMPARE(d.desk.messages.texts(), QStringList());
+    QVERIFY(!d.boxesEditable());
+    QCOMPARE(d.counter(), QStringLiteral("2 of 3"));
+    Rows expected = customers(3);
+    expected[1][Column::Name] = "Harbour View Bakery";
+    expected[1][Column::PostCode] = "MK9 1AA";
+    expected[1][Column::Notes] = "";
+    QCOMPARE(store.rows(), expected);
+    QCOMPARE(screentools::items(d.child<QComboBox>("Combo2")),
+             (QStringList{"Customer 1", "Customer 3", "Harbour View Bakery"}));
+    QCOMPARE(screentools::items(d.child<QComboBox>("Combo3")),
+             (QStringList{"MK9 1AA", "PC1", "PC3"}));
+    QCOMPARE(d.child<QComboBox>("Combo2")->currentText(), QStringLiteral("Name"));
+    d.click("FirstButton");
+    d.click("AddOneButton");
+    QCOMPARE(d.shownName(), QStringLiteral("Harbour View Bakery"));
+    QCOMPARE(d.box(Column::Notes)->text(), QString());
+    QCOMPARE(d.desk.messages.texts(), QStringList());
+}
+
+void TestCustomers::editThatCannotBeStoredKeepsTheTyped()
+{
+    QFETCH(Kind, kind);
+    REQUIRE_STORE(kind);
+    CustomerDesk d;
+    const Store store(d, kind, customers(3));
+    d.open();
+    d.click("AddOneButton");
+    store.refuseChanges(true);
+    d.click("EditButton");
+    d.type("Text1", "Kept Ltd");
+    d.type("Text4", "Leeds");
+    d.click("SaveEditButton");
+    QCOMPARE(d.desk.messages.shown().size(), 1);
+    const QString said = d.desk.messages.texts().first();
+    QVERIFY2(said.startsWith("The changes to the customer could not be saved: ") &&
+                 said.contains("no changes today") &&
+                 said.endsWith(". They are still on the screen; try again, or press Cancel to "
+                               "put back the stored values."),
+             qPrintable(said));
+    QCOMPARE(d.desk.messages.shown().last().icon, MessageService::Icon::Exclamation);
+    QVERIFY(d.boxesEditable());
+    QCOMPARE(d.shownName(), QStringLiteral("Kept Ltd"));
+    QCOMPARE(d.box(Column::Town)->text(), QStringLiteral("Leeds"));
+    QVERIFY(d.child<QPushButton>("SaveEditButton")->isEnabled());
+    QCOMPARE(store.rows(), customers(3));
+
+    // Once the store takes changes again, Save stores what is still typed.
+    store.refuseChanges(false);
+    d.desk.messages.clear();
+    d.click("SaveEditButton");
+    QCOMPARE(d.desk.messages.texts(), QStringList());
+    QVERIFY(!d.boxesEditable());
+    QCOMPARE(store.names(), (QStringList{"Customer 1", "Kept Ltd", "Customer 3"}));
+    QCOMPARE(store.rows()[1][Column::Town], QStringLiteral("Leeds"));
+}
+
+void TestCustomers::leavingAnEditAsksFirst_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("save");     // OK to the question, else Cancel
+    QTest::addColumn<QString>("after"); // the counter once saved; empty when the screen closed
+    const QList<QPair<const char*, const char*>> ways = {
+        {"LastButton", "3 of 3"},   {"FirstButton", "1 of 3"}, {"LessOneButton", "1 of 3"},
+        {"AddOneButton", "3 of 3"}, {"#3", "3 of 3"},          {"Command4", "3 of 3"},
+        {"Command6", "New record"}, {"Command5", ""},          {"window", ""},
+        {"SaveDispatch", ""}};
+    for (const auto& [how, after] : ways) {
+        QTest::addRow("%s, saved", how) << how << true << after;
+        QTest::addRow("%s, kept", how) << how << false << after;
+    }
+}
+
+void TestCustomers::leavingAnEditAsksFirst()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, save);
+    QFETCH(QString, after);
+    CustomerDesk d(customers(3));
+    d.open();
+    d.type("Combo2", "Customer 3");
+    d.click("AddOneButton");
+    d.click("EditButton");
+    d.type("Text1", "Renamed");
+    d.desk.messages.answerNext(save ? MessageService::Answer::Ok : MessageService::Answer::Cancel);
+    if (how.startsWith(u'#'))
+        d.jumpTo(how.mid(1).toInt());
+    else if (how == "window")
+        Screens::frameOf(d.screen)->close();
+    else
+        d.click(how);
+
+    QCOMPARE(d.desk.messages.texts(), QStringList{EditNotSaved});
+    QCOMPARE(d.desk.messages.shown().first().buttons, MessageService::Buttons::OkCancel);
+    const QString path = d.desk.file("db1.mdb");
+    if (!save) {
+        QVERIFY(d.desk.screens().isOpen("Customer"));
+        QVERIFY(!d.desk.screens().isOpen("Quick"));
+        QCOMPARE(d.counter(), QStringLiteral("2 of 3"));
+        QVERIFY(d.boxesEditable());
+        QCOMPARE(d.shownName(), QStringLiteral("Renamed"));
+        QVERIFY(d.child<QPushButton>("SaveEditButton")->isEnabled());
+        QCOMPARE(storedNames(path), (QStringList{"Customer 1", "Customer 2", "Customer 3"}));
+        return;
+    }
+    QCOMPARE(storedNames(path), (QStringList{"Customer 1", "Renamed", "Customer 3"}));
+    if (after.isEmpty()) {
+        QTRY_VERIFY(!d.desk.screens().isOpen("Customer"));
+        if (how == "SaveDispatch")
+            QCOMPARE(d.desk.screens().ifOpen<Quick>()->field("del1")->text(),
+                     QStringLiteral("Renamed"));
+        return;
+    }
+    QCOMPARE(d.counter(), after);
+    QCOMPARE(d.boxesEditable(), how == "Command6");
+    QVERIFY(!d.child<QPushButton>("SaveEditButton")->isEnabled());
+}
+
+void TestCustomers::editOverAChangeMeanwhileIsSaid_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("deleted"); // else changed
+    for (const auto& [kind, name] :
+         {std::pair{Kind::Sqlite, "sqlite"}, std::pair{Kind::Postgres, "postgresql"}}) {
+        QTest::addRow("%s, changed meanwhile", name) << kind << false;
+        QTest::addRow("%s, deleted meanwhile", name) << kind << true;
+    }
+}
+
+void TestCustomers::editOverAChangeMeanwhileIsSaid()
+{
+    QFETCH(Kind, kind);
+    QFETCH(bool, deleted);
+    REQUIRE_STORE(kind);
+    CustomerDesk d;
+    const Store store(d, kind, customers(3));
+    d.open();
+    d.click("AddOneButton");
+    d.click("EditButton");
+    d.type("Text1", "Mine");
+
+    // Another desk changes or deletes the same customer.
+    {
+        auto other = store.source();
+        other->setAbsolutePosition(1);
+        if (deleted) {
+            QVERIFY(other->Delete());
+        } else {
+            CustomerRecord theirs = other->current();
+            theirs[Column::Name] = QStringLiteral("Theirs");
+            QCOMPARE(other->Update(other->current(), theirs),
+                     CustomerRecordSource::UpdateResult::Stored);
+        }
+    }
+    d.click("SaveEditButton");
+    QCOMPARE(d.desk.messages.texts(), QStringList{deleted ? DeletedMeanwhile : ChangedMeanwhile});
+    QVERIFY(d.boxesEditable());
+    QCOMPARE(d.shownName(), QStringLiteral("Mine"));
+    const QStringList theirs = deleted ? QStringList{"Customer 1", "Customer 3"}
+                                       : QStringList{"Customer 1", "Theirs", "Customer 3"};
+    QCOMPARE(store.names(), theirs);
+
+    // Cancel shows what is stored now.
+    d.click("CancelEditButton");
+    QVERIFY(!d.boxesEditable());
+    QCOMPARE(d.counter(), deleted ? QStringLiteral("1 of 2") : QStringLiteral("2 of 3"));
+    QCOMPARE(d.shownName(), deleted ? QStringLiteral("Customer 1") : QStringLiteral("Theirs"));
+    QCOMPARE(d.numbers(), counting(1, deleted ? 2 : 3));
+    QCOMPARE(store.names(), theirs);
+}
+
+void TestCustomers::listsOfferAnyPartOfTheText_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("offers");
+    QTest::addColumn<bool>("mouse"); // the first entry picked with the mouse, else by keys
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<QString>("next"); // Find / Find Next after it; the same: no match
+    const QString harbour = "Harbour View Bakery";
+    QTest::newRow("start of a name") << "Combo2"
+                                     << "harb" << QStringList{harbour, harbour} << false << "2 of 6"
+                                     << "4 of 6";
+    QTest::newRow("start of a word, accent")
+        << "Combo2"
+        << "Caf" << QStringList{"Blue Café", "Café Nero"} << false << "3 of 6"
+        << "3 of 6";
+    QTest::newRow("capitals and an accent")
+        << "Combo2"
+        << "CAFÉ" << QStringList{"Blue Café", "Café Nero"} << true << "3 of 6"
+        << "3 of 6";
+    QTest::newRow("inside a word")
+        << "Combo2"
+        << "milton" << QStringList{"Hamilton & Sons", "Milton Stores"} << true << "5 of 6"
+        << "5 of 6";
+    QTest::newRow("end of a post code")
+        << "Combo3"
+        << "2cd" << QStringList{"AB1 2CD", "AB1 2CD"} << false << "2 of 6"
+        << "4 of 6";
+    QTest::newRow("post code in other case")
+        << "Combo3"
+        << "mk" << QStringList{"MK10 2BB", "MK9 1AA", "MK9 1AA"} << false << "3 of 6"
+        << "3 of 6";
+}
+
+void TestCustomers::listsOfferAnyPartOfTheText()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, offers);
+    QFETCH(bool, mouse);
+    QFETCH(QString, found);
+    QFETCH(QString, next);
+    CustomerDesk d({{"Café Nero", "", "", "", "", "MK9 1AA"},
+                    {"Harbour View Bakery", "", "", "", "", "AB1 2CD"},
+                    {"Blue Café", "", "", "", "", "MK10 2BB"},
+                    {"Harbour View Bakery", "", "", "", "", "AB1 2CD"},
+                    {"Hamilton & Sons", "", "", "", "", "SW1A 1AA"},
+                    {"Milton Stores", "", "", "", "", "MK9 1AA"}});
+    d.open();
+    if (list == "Combo3")
+        d.click("Option1(5)");
+    d.jumpTo(3); // a pick finds its customer wherever it stands
+    auto* combo = d.child<QComboBox>(list);
+    d.type(list, typed);
+    QCOMPARE(offered(combo), offers);
+    QCOMPARE(combo->currentText(), typed); // nothing changed while offering
+
+    QAbstractItemView* popup = combo->findChild<QCompleter*>()->popup();
+    if (mouse) {
+        const QRect first = popup->visualRect(popup->model()->index(0, 0));
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, first.center());
+    } else {
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Return);
+    }
+    QTRY_COMPARE(d.counter(), found);
+    QVERIFY(!popup->isVisible());
+    QCOMPARE(combo->currentText(), offers.first());
+    QCOMPARE(d.box(list == "Combo2" ? Column::Name : Column::PostCode)->text(), offers.first());
+    QCOMPARE(d.desk.messages.texts(), QStringList());
+
+    d.click("Command4");
+    QCOMPARE(d.counter(), next);
+    QCOMPARE(d.desk.messages.texts(), next == found ? QStringList{NoMatch} : QStringList());
+}
+
+void TestCustomers::addedCustomerJoinsTheLists_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("postCodes");
+    QTest::newRow("empty table") << Rows{} << QStringList{"Harbour View Bakery"}
+                                 << QStringList{"hv1"};
+    QTest::newRow("in sorted place, duplicates kept")
+        << Rows{{"Zeta", "", "", "", "", "ZZ1"}, {"harbour view bakery", "", "", "", "", "HV1"}}
+        << QStringList{"harbour view bakery", "Harbour View Bakery", "Zeta"}
+        << QStringList{"HV1", "hv1", "ZZ1"};
+}
+
+void TestCustomers::addedCustomerJoinsTheLists()
+{
+    QFETCH(Rows, rows);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, postCodes);
+    CustomerDesk d(rows);
+    d.open();
+    d.click("Command6");
+    QTest::keyClicks(d.box(Column::Name), QStringLiteral("Harbour View Bakery"));
+    d.type("Text6", "hv1");
+    d.click("LastButton");
+    auto* nameList = d.child<QComboBox>("Combo2");
+    QCOMPARE(screentools::items(nameList), names);
+    QCOMPARE(screentools::items(d.child<QComboBox>("Combo3")), postCodes);
+    // The boxes keep their own text.
+    QCOMPARE(nameList->currentText(), QStringLiteral("Name"));
+    QCOMPARE(d.child<QComboBox>("Combo3")->currentText(), QStringLiteral("Post Code / ZIP"));
+    d.type("Combo2", "view");
+    QCOMPARE(offered(nameList).size(), names.size() - (rows.isEmpty() ? 0 : 1));
 }
 
 QTEST_MAIN(TestCustomers)

@@ -37,6 +37,12 @@ public:
     virtual bool storeNew() = 0;
     virtual bool Delete() = 0;
 
+    enum class UpdateResult { Stored, Failed, ChangedMeanwhile, DeletedMeanwhile };
+    // Writes changed over the current record, in one statement, only while its row still holds
+    // loaded (what was shown when the change began): a row someone else changed or deleted
+    // meanwhile is left as they left it. Failed says why in errorString(). The position stays.
+    virtual UpdateResult Update(const CustomerRecord& loaded, const CustomerRecord& changed) = 0;
+
     virtual qint64 Bookmark() const = 0;
     virtual void setBookmark(qint64 bookmark) = 0;
 

@@ -672,6 +672,58 @@ bool CustomerSource::Delete()
     return true;
 }
 
+CustomerRecordSource::UpdateResult CustomerSource::Update(const CustomerRecord& loaded,
+                                                          const CustomerRecord& changed)
+{
+    if (d->adding || !d->hasCurrent()) {
+        d->fail(isOpen() ? QStringLiteral("no customer is shown") : d->closedReason());
+        return UpdateResult::Failed;
+    }
+    const qint64 rowid = d->rowids[d->cursor];
+    QStringList set, same;
+    for (const QString& name : CustomerRecord::columnNames()) {
+        set << name + QStringLiteral(" = ?");
+        // As text, whatever type another program stored; absent as the screen shows it.
+        same << QStringLiteral("CAST(coalesce(%1, '') AS TEXT) = ?").arg(name);
+    }
+    const QString sql =
+        QStringLiteral("UPDATE Table1 SET %1 WHERE rowid = ? AND %2")
+            .arg(set.join(QStringLiteral(", ")), same.join(QStringLiteral(" AND ")));
+    UpdateResult result = UpdateResult::Failed;
+    const bool done = d->inTransaction([&](QSqlQuery& q) {
+        if (!q.prepare(sql))
+            return false;
+        for (const QString& v : changed.values)
+            q.addBindValue(v.isEmpty() ? QVariant() : QVariant(v)); // absent, as a new record's
+        q.addBindValue(rowid);
+        for (const QString& v : loaded.values)
+            q.addBindValue(v.isNull() ? QStringLiteral("") : v);
+        if (!q.exec())
+            return false;
+        if (q.numRowsAffected() == 1) {
+            result = UpdateResult::Stored;
+            return true;
+        }
+        if (!q.prepare(QStringLiteral("SELECT 1 FROM Table1 WHERE rowid = ?")))
+            return false;
+        q.addBindValue(rowid);
+        if (!q.exec())
+            return false;
+        result = q.next() ? UpdateResult::ChangedMeanwhile : UpdateResult::DeletedMeanwhile;
+        q.finish();
+        return true;
+    });
+    // Shown afresh: what was stored, or what someone else left.
+    d->shown.reset();
+    if (!done)
+        return UpdateResult::Failed;
+    if (result == UpdateResult::ChangedMeanwhile)
+        d->fail(QStringLiteral("someone else changed the customer meanwhile"));
+    else if (result == UpdateResult::DeletedMeanwhile)
+        d->fail(QStringLiteral("someone else deleted the customer meanwhile"));
+    return result;
+}
+
 qint64 CustomerSource::Bookmark() const
 {
     return d->hasCurrent() ? d->rowids[d->cursor] : -1;

@@ -62,6 +62,9 @@ public:
     // entered without writing anything.
     bool Delete() override;
 
+    // Compares the loaded values as text, an absent value as empty text.
+    UpdateResult Update(const CustomerRecord& loaded, const CustomerRecord& changed) override;
+
     // A token for the current record and the way back to it.
     qint64 Bookmark() const override;
     void setBookmark(qint64 bookmark) override;

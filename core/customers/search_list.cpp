@@ -20,6 +20,19 @@ char16_t folded(char16_t u)
     return char16_t(caseless::folded(u));
 }
 
+// The order sort() gives, on two texts: their folded units in turn.
+int compareFolded(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = folded(a[i].unicode());
+        const char16_t y = folded(b[i].unicode());
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return int(a.size() > n) - int(b.size() > n);
+}
+
 } // namespace
 
 void SearchList::reserve(qsizetype entries)
@@ -161,6 +174,35 @@ void SearchList::sort()
         sortEach();
     else
         sortGrouped();
+}
+
+qsizetype SearchList::sortedPosition(QStringView text) const
+{
+    const auto at = std::upper_bound(
+        m_entries.begin(), m_entries.end(), text, [this](QStringView t, const Entry& e) {
+            return compareFolded(t, QStringView(m_text).mid(e.from, e.size)) < 0;
+        });
+    return qsizetype(at - m_entries.begin());
+}
+
+void SearchList::insert(qsizetype i, QStringView text)
+{
+    m_entries.insert(m_entries.begin() + i, Entry{m_text.size(), text.size()});
+    m_text.append(text);
+}
+
+qsizetype SearchList::indexOf(QStringView text) const
+{
+    for (qsizetype i = 0; i < size(); ++i)
+        if (at(i) == text)
+            return i;
+    return -1;
+}
+
+void SearchList::removeAt(qsizetype i)
+{
+    // Its text stays in the buffer until the list is made again.
+    m_entries.erase(m_entries.begin() + i);
 }
 
 QStringList SearchList::toStringList() const

@@ -22,6 +22,14 @@ public:
     // in letter case alone in the order they were appended.
     void sort();
 
+    // Where text goes in a sorted list: after the entries it equals letter case aside, as if
+    // appended before sort().
+    qsizetype sortedPosition(QStringView text) const;
+    void insert(qsizetype i, QStringView text);
+    // The first entry equal to text, letter case included; -1 when there is none.
+    qsizetype indexOf(QStringView text) const;
+    void removeAt(qsizetype i);
+
     qsizetype size() const { return qsizetype(m_entries.size()); }
     bool isEmpty() const { return m_entries.empty(); }
     QStringView at(qsizetype i) const

@@ -9,6 +9,24 @@ void SearchListModel::setList(SearchList list)
     endResetModel();
 }
 
+void SearchListModel::insertSorted(const QString& text)
+{
+    const int row = int(m_list.sortedPosition(text));
+    beginInsertRows({}, row, row);
+    m_list.insert(row, text);
+    endInsertRows();
+}
+
+void SearchListModel::removeOne(const QString& text)
+{
+    const int row = int(m_list.indexOf(text));
+    if (row < 0)
+        return;
+    beginRemoveRows({}, row, row);
+    m_list.removeAt(row);
+    endRemoveRows();
+}
+
 int SearchListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_list.size());

@@ -12,6 +12,9 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     void setList(SearchList list);
+    // One entry more, in its sorted place; one entry of that text fewer (when there is one).
+    void insertSorted(const QString& text);
+    void removeOne(const QString& text);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

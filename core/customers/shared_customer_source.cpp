@@ -300,6 +300,54 @@ bool SharedCustomerSource::Delete()
     return true;
 }
 
+CustomerRecordSource::UpdateResult SharedCustomerSource::Update(const CustomerRecord& loaded,
+                                                                const CustomerRecord& changed)
+{
+    if (m_adding || !hasCurrent()) {
+        m_error = isOpen() ? QStringLiteral("no customer is shown")
+                           : QStringLiteral("the shared customer list is not open");
+        return UpdateResult::Failed;
+    }
+    if (!connect())
+        return UpdateResult::Failed;
+    const qint64 id = m_ids[size_t(m_cursor)];
+    m_shown.reset(); // shown afresh: what was stored, or what another desk left
+    QStringList set, same;
+    for (const QString& column : SharedDatabase::customerColumns()) {
+        set << column + QStringLiteral(" = ?");
+        same << column + QStringLiteral(" = ?");
+    }
+    // The row as it was loaded is the condition: another desk's change is never written over.
+    QSqlQuery q(m_db->database());
+    q.prepare(QStringLiteral("UPDATE customers SET %1 WHERE id = ? AND %2")
+                  .arg(set.join(QStringLiteral(", ")), same.join(QStringLiteral(" AND "))));
+    for (const QString& v : changed.values)
+        q.addBindValue(v.isNull() ? QStringLiteral("") : v);
+    q.addBindValue(id);
+    for (const QString& v : loaded.values)
+        q.addBindValue(v.isNull() ? QStringLiteral("") : v);
+    const auto failed = [this](const QSqlQuery& query) {
+        m_db->fail(QStringLiteral("Saving the customer"), query.lastError());
+        fail({});
+        return UpdateResult::Failed;
+    };
+    if (!q.exec())
+        return failed(q);
+    if (q.numRowsAffected() == 1)
+        return UpdateResult::Stored;
+    QSqlQuery there(m_db->database());
+    there.prepare(QStringLiteral("SELECT 1 FROM customers WHERE id = ?"));
+    there.addBindValue(id);
+    if (!there.exec())
+        return failed(there);
+    if (there.next()) {
+        m_error = QStringLiteral("another desk changed the customer meanwhile");
+        return UpdateResult::ChangedMeanwhile;
+    }
+    m_error = QStringLiteral("another desk deleted the customer meanwhile");
+    return UpdateResult::DeletedMeanwhile;
+}
+
 qint64 SharedCustomerSource::Bookmark() const
 {
     return hasCurrent() ? m_ids[size_t(m_cursor)] : -1;

@@ -43,6 +43,7 @@ public:
     void setNewField(CustomerRecord::Column column, const QString& value) override;
     bool storeNew() override;
     bool Delete() override;
+    UpdateResult Update(const CustomerRecord& loaded, const CustomerRecord& changed) override;
 
     qint64 Bookmark() const override;
     void setBookmark(qint64 bookmark) override;

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +54,8 @@ constexpr int OptionCount = 7; // the telephone number cannot be searched
 constexpr int LightGreen = 8454016;
 
 const QString Warning = QStringLiteral("Warning!");
+const QString NoMatch =
+    QStringLiteral("No match found - You may need to re-search from record 1, if so press '<<'");
 
 QLabel* caption(QWidget* parent, const QString& name, const QString& text, QRect geometry,
                 Qt::Alignment align)
@@ -91,6 +94,32 @@ QComboBox* searchList(QWidget* parent, const char* name, QRect geometry)
     listOfMany(list);
     keepTypedText(list);
     return list;
+}
+
+// Offers, in a list under the box, the entries holding the typed text anywhere, letter case
+// aside. Not the box's own completer: that would make the box change typed text to an entry
+// of other letter case, and the typed text stays as typed until an entry is picked.
+QCompleter* offerEntries(QComboBox* list)
+{
+    auto* completer = new QCompleter(list->model(), list);
+    completer->setObjectName(list->objectName() + QStringLiteral("Completer"));
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    if (auto* view = qobject_cast<QListView*>(completer->popup()))
+        view->setUniformItemSizes(true);
+    QLineEdit* box = list->lineEdit();
+    completer->setWidget(box);
+    QObject::connect(box, &QLineEdit::textEdited, completer, [completer](const QString& text) {
+        completer->setCompletionPrefix(text);
+        if (text.isEmpty())
+            completer->popup()->hide();
+        else
+            completer->complete();
+    });
+    QObject::connect(completer, qOverload<const QString&>(&QCompleter::activated), list,
+                     &QComboBox::setEditText);
+    return completer;
 }
 
 void fillList(QComboBox* list, SearchList entries, const QString& initialText)
@@ -154,12 +183,20 @@ CustomerRecordSource& Customer::pickSource()
 
 Customer::~Customer()
 {
-    // Also when the program ends with the screen open.
+    // Also when the program ends with the screen open, as a new customer is stored.
+    if (m_editing)
+        m_source.Update(m_loaded, typed());
     m_source.storeNew();
 }
 
 void Customer::closeEvent(QCloseEvent* event)
 {
+    QPointer<Customer> alive(this);
+    if (!settleEdit()) {
+        if (alive)
+            event->ignore();
+        return;
+    }
     if (m_source.storeNew()) {
         event->accept();
         return;
@@ -213,12 +250,22 @@ void Customer::layOut()
     auto* exportButton =
         button(frame2, "ExportButton", "Export...", twips::rect(120, 2520, 1455, 480));
     connect(importButton, &QPushButton::clicked, this, [this] {
-        if (!m_readOnly && storeTyped() &&
+        if (!m_readOnly && mayLeave() &&
             customertransfer::importCustomers(this, m_screens, m_source))
             open();
     });
     connect(exportButton, &QPushButton::clicked, this,
             [this] { customertransfer::exportCustomers(this, m_screens, m_source); });
+    // A stored customer changed in place: its boxes open for typing, then stored or put back.
+    m_edit = button(frame2, "EditButton", "Edit", twips::rect(120, 3120, 1455, 420));
+    m_saveEdit = button(frame2, "SaveEditButton", "Save", twips::rect(120, 3600, 1455, 420));
+    m_cancelEdit = button(frame2, "CancelEditButton", "Cancel", twips::rect(120, 4080, 1455, 420));
+    connect(m_edit, &QPushButton::clicked, this, &Customer::editClicked);
+    connect(m_saveEdit, &QPushButton::clicked, this, [this] {
+        if (saveEdit())
+            m_edit->setFocus();
+    });
+    connect(m_cancelEdit, &QPushButton::clicked, this, &Customer::cancelEdit);
 
     // The record, its search options, the number jump, the hand-over and the move buttons.
     QWidget* addFrame = frame(this, "AddFrame");
@@ -317,6 +364,15 @@ void Customer::layOut()
     auto* find = button(frame1, "Command4", "Find / Find Next",
                         twips::rect((frame1Width - 2040) / 2, 900, 2040, 495));
     connect(find, &QPushButton::clicked, this, &Customer::findClicked);
+    // A name or post code picked from the offered entries is looked for at once. Queued: the
+    // box takes the picked text first, and a message box may follow.
+    const std::pair<QComboBox*, Column> lists[] = {{m_combo2, Column::Name},
+                                                   {m_combo3, Column::PostCode}};
+    for (const auto& [list, column] : lists)
+        connect(
+            offerEntries(list), qOverload<const QString&>(&QCompleter::activated), this,
+            [this, column](const QString& text) { findPicked(column, text); },
+            Qt::QueuedConnection);
     orderTabs();
     enterPressesButtons(this);
 }
@@ -327,15 +383,16 @@ void Customer::layOut()
 void Customer::orderTabs()
 {
     QList<QWidget*> order;
-    for (const char* name : {"Command6", "Command3", "Command5", "ImportButton", "ExportButton"})
+    for (const char* name :
+         {"Command6", "Command3", "Command5", "ImportButton", "ExportButton", "EditButton"})
         order << findChild<QWidget*>(QString::fromLatin1(name));
     for (QRadioButton* option : m_option)
         order << option;
     order << m_combo1;
     for (QLineEdit* box : m_text)
         order << box;
-    order << findChild<QWidget*>(QStringLiteral("SaveDispatch")) << m_first << m_lessOne << m_addOne
-          << m_last << m_combo2 << m_combo3 << m_text9
+    order << m_saveEdit << m_cancelEdit << findChild<QWidget*>(QStringLiteral("SaveDispatch"))
+          << m_first << m_lessOne << m_addOne << m_last << m_combo2 << m_combo3 << m_text9
           << findChild<QWidget*>(QStringLiteral("Command4"));
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -378,10 +435,151 @@ void Customer::open()
 // the caller does nothing more.
 bool Customer::storeTyped()
 {
-    if (m_source.storeNew())
+    if (storeAdded())
         return true;
     sayNotSaved();
     return false;
+}
+
+// Stores a record being entered; once stored, its name and post code are in the search lists.
+bool Customer::storeAdded()
+{
+    if (!m_source.isAdding())
+        return true;
+    const CustomerRecord added = m_source.current();
+    if (!m_source.storeNew())
+        return false;
+    changeLists({}, added);
+    return true;
+}
+
+// Before the record shown changes, or the screen goes: changes typed over a stored customer
+// are stored when the user says so, else nothing happens.
+bool Customer::settleEdit()
+{
+    if (!m_editing)
+        return true;
+    QPointer<Customer> self(this);
+    const auto answer = m_screens.messages().show(
+        QStringLiteral("The changes to this customer have not been saved. Press OK to save them, "
+                       "or Cancel to go back to them."),
+        Warning, MessageService::Icon::Exclamation, MessageService::Buttons::OkCancel);
+    return self && m_editing && answer == MessageService::Answer::Ok && saveEdit();
+}
+
+// What every move asks first.
+bool Customer::mayLeave()
+{
+    return settleEdit() && storeTyped();
+}
+
+// Names and post codes as stored: one entry leaves, its replacement goes in its sorted place.
+void Customer::changeLists(const CustomerRecord& before, const CustomerRecord& after)
+{
+    const std::pair<QComboBox*, Column> lists[] = {{m_combo2, Column::Name},
+                                                   {m_combo3, Column::PostCode}};
+    for (const auto& [list, column] : lists) {
+        if (before[column] == after[column])
+            continue;
+        const QString text = list->currentText();
+        auto* model = qobject_cast<SearchListModel*>(list->model());
+        if (!before[column].isEmpty())
+            model->removeOne(before[column]);
+        if (!after[column].isEmpty())
+            model->insertSorted(after[column]);
+        // The box keeps what was typed in it: a list that was empty takes its first entry.
+        if (list->currentText() != text) {
+            list->setCurrentIndex(-1);
+            list->setEditText(text);
+        }
+    }
+}
+
+CustomerRecord Customer::typed() const
+{
+    CustomerRecord record;
+    for (int i = 0; i < CustomerRecord::ColumnCount; ++i)
+        record.values[i] = m_text[i]->text();
+    return record;
+}
+
+void Customer::showEditing()
+{
+    m_edit->setEnabled(!m_readOnly && !m_editing && !m_source.isAdding() &&
+                       m_source.AbsolutePosition() >= 0);
+    m_saveEdit->setEnabled(m_editing);
+    m_cancelEdit->setEnabled(m_editing);
+}
+
+void Customer::editClicked()
+{
+    if (m_readOnly || m_editing || m_source.isAdding() || m_source.AbsolutePosition() < 0)
+        return;
+    m_loaded = m_source.current();
+    m_editing = true;
+    m_goneMeanwhile = false;
+    for (int i = 0; i < CustomerRecord::ColumnCount; ++i) {
+        m_text[i]->setText(m_loaded.values[i]);
+        m_text[i]->setEnabled(true);
+    }
+    showEditing();
+    m_text[Column::Name]->setFocus();
+}
+
+// Stores the changes; when that fails it is said and what was typed stays, still being edited.
+bool Customer::saveEdit()
+{
+    if (!m_editing)
+        return true;
+    const CustomerRecord changed = typed();
+    QString said;
+    switch (m_source.Update(m_loaded, changed)) {
+    case CustomerRecordSource::UpdateResult::Stored:
+        changeLists(m_loaded, changed);
+        endEdit();
+        return true;
+    case CustomerRecordSource::UpdateResult::Failed:
+        said = QStringLiteral("The changes to the customer could not be saved: %1. They are still "
+                              "on the screen; try again, or press Cancel to put back the stored "
+                              "values.")
+                   .arg(m_source.errorString());
+        break;
+    case CustomerRecordSource::UpdateResult::ChangedMeanwhile:
+        said = QStringLiteral("This customer was changed by someone else while you were editing "
+                              "it, so your changes were not saved over theirs. Yours are still on "
+                              "the screen; press Cancel to see the stored values.");
+        break;
+    case CustomerRecordSource::UpdateResult::DeletedMeanwhile:
+        m_goneMeanwhile = true;
+        said = QStringLiteral("This customer was deleted by someone else while you were editing "
+                              "it, so your changes were not saved. They are still on the screen; "
+                              "press Cancel to leave them.");
+        break;
+    }
+    m_screens.messages().show(said, Warning, MessageService::Icon::Exclamation);
+    return false;
+}
+
+void Customer::cancelEdit()
+{
+    if (!m_editing)
+        return;
+    // A customer deleted meanwhile has no stored values: the list is read again, as after a
+    // delete.
+    if (m_goneMeanwhile) {
+        m_source.Refresh();
+        FillBox();
+    }
+    endEdit();
+    m_edit->setFocus();
+}
+
+void Customer::endEdit()
+{
+    m_editing = false;
+    m_goneMeanwhile = false;
+    TextOff();
+    ShowPosition();
 }
 
 void Customer::sayNotSaved()
@@ -412,6 +610,7 @@ void Customer::ShowPosition()
     }
     showCounter();
     CheckButton();
+    showEditing();
 }
 
 void Customer::showCounter()
@@ -459,7 +658,7 @@ void Customer::CheckRadio()
 
 void Customer::firstClicked()
 {
-    if (!storeTyped())
+    if (!mayLeave())
         return;
     TextOff();
     m_source.MoveFirst();
@@ -468,7 +667,7 @@ void Customer::firstClicked()
 
 void Customer::lessOneClicked()
 {
-    if (!storeTyped())
+    if (!mayLeave())
         return;
     TextOff();
     m_source.MovePrevious();
@@ -485,7 +684,7 @@ void Customer::addOneClicked()
         m_last->setEnabled(false);
         return;
     }
-    if (!storeTyped())
+    if (!mayLeave())
         return;
     TextOff();
     m_source.MoveNext();
@@ -496,7 +695,7 @@ void Customer::addOneClicked()
 
 void Customer::lastClicked()
 {
-    if (!storeTyped())
+    if (!mayLeave())
         return;
     TextOff();
     m_source.MoveLast();
@@ -507,9 +706,8 @@ void Customer::numberChosen(int index)
 {
     if (index < 0 || index >= m_source.RecordCount())
         return;
-    if (!m_source.storeNew()) {
-        m_combo1->setCurrentIndex(-1); // the record being entered is still the one shown
-        sayNotSaved();
+    if (!mayLeave()) {
+        m_combo1->setCurrentIndex(-1); // the record being entered or edited is still shown
         return;
     }
     m_source.setAbsolutePosition(index);
@@ -518,7 +716,7 @@ void Customer::numberChosen(int index)
 
 void Customer::addClicked()
 {
-    if (m_readOnly || !storeTyped())
+    if (m_readOnly || !mayLeave())
         return;
     m_source.AddNew();
     for (QLineEdit* box : m_text) {
@@ -530,6 +728,7 @@ void Customer::addClicked()
     m_addOne->setEnabled(true);
     m_last->setEnabled(true);
     showCounter();
+    showEditing();
     m_text[Column::Name]->setFocus();
     FillBox();
 }
@@ -551,6 +750,11 @@ void Customer::deleteClicked()
             Warning, MessageService::Icon::Exclamation);
         return;
     }
+    // Changes typed over it go with it.
+    if (m_editing) {
+        m_editing = false;
+        TextOff();
+    }
     m_source.Refresh();
     ShowPosition();
     CheckButton();
@@ -559,7 +763,7 @@ void Customer::deleteClicked()
 
 void Customer::findClicked()
 {
-    if (!storeTyped())
+    if (!mayLeave())
         return;
     const qint64 bookmark = m_source.Bookmark();
     int option = 0;
@@ -574,15 +778,33 @@ void Customer::findClicked()
     if (!m_source.NoMatch())
         return;
     m_source.setBookmark(bookmark);
-    m_screens.messages().show(
-        QStringLiteral("No match found - You may need to re-search from record 1, if so press "
-                       "'<<'"),
-        Warning, MessageService::Icon::Exclamation);
+    m_screens.messages().show(NoMatch, Warning, MessageService::Icon::Exclamation);
+    ShowPosition();
+}
+
+// A picked entry is looked for from the first record on, so that it is found wherever it
+// stands; Find / Find Next then goes on from it.
+void Customer::findPicked(Column column, const QString& value)
+{
+    if (!mayLeave())
+        return;
+    const qint64 bookmark = m_source.Bookmark();
+    m_source.MoveFirst();
+    m_source.MovePrevious();
+    m_source.FindNext(column, value);
+    if (m_source.NoMatch()) {
+        m_source.setBookmark(bookmark);
+        ShowPosition();
+        m_screens.messages().show(NoMatch, Warning, MessageService::Icon::Exclamation);
+        return;
+    }
     ShowPosition();
 }
 
 void Customer::handOver()
 {
+    if (!settleEdit())
+        return;
     // Whatever was typed on the entry screen is discarded.
     m_screens.closeIfOpen(QStringLiteral("Quick"));
     auto shown = [this](Column c) { return m_text[c]->text(); };
@@ -609,7 +831,7 @@ void Customer::handOver()
     m_screens.openMaximized(QStringLiteral("Quick"));
     // The consignment goes ahead; a customer that could not be stored stays here to be tried
     // again or discarded.
-    if (!m_source.storeNew()) {
+    if (!storeAdded()) {
         m_screens.openMaximized(QStringLiteral("Customer"));
         sayNotSaved();
         return;

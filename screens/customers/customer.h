@@ -33,7 +33,13 @@ private:
     void orderTabs();
     void open();
     bool storeTyped();
+    bool storeAdded();
+    bool settleEdit();
+    bool mayLeave();
     void sayNotSaved();
+    void changeLists(const CustomerRecord& before, const CustomerRecord& after);
+    void showEditing();
+    CustomerRecord typed() const;
     void showCurrent();
     void ShowPosition();
     void CheckButton();
@@ -50,6 +56,11 @@ private:
     void addClicked();
     void deleteClicked();
     void findClicked();
+    void findPicked(CustomerRecord::Column column, const QString& value);
+    void editClicked();
+    bool saveEdit();
+    void cancelEdit();
+    void endEdit();
     void handOver();
     void closeScreen();
 
@@ -76,4 +87,13 @@ private:
     QPushButton* m_addOne = nullptr;
     QPushButton* m_last = nullptr;
     QPushButton* m_delete = nullptr;
+    QPushButton* m_edit = nullptr;
+    QPushButton* m_saveEdit = nullptr;
+    QPushButton* m_cancelEdit = nullptr;
+
+    // A stored customer being changed in the boxes, and its values as they were loaded: the
+    // store takes the change only while the row still holds them.
+    bool m_editing = false;
+    CustomerRecord m_loaded;
+    bool m_goneMeanwhile = false;
 };
