@@ -1574,6 +1574,8 @@ void TestCustomers::leavingAnEditAsksFirst_data()
         QTest::addRow("%s, saved", how) << how << true << after;
         QTest::addRow("%s, kept", how) << how << false << after;
     }
+    // Nothing can be asked then: stored, as a new customer is.
+    QTest::newRow("program ends") << "program" << true << "";
 }
 
 void TestCustomers::leavingAnEditAsksFirst()
@@ -1592,12 +1594,19 @@ void TestCustomers::leavingAnEditAsksFirst()
         d.jumpTo(how.mid(1).toInt());
     else if (how == "window")
         Screens::frameOf(d.screen)->close();
+    else if (how == "program")
+        d.desk.app.reset();
     else
         d.click(how);
 
+    const QString path = d.desk.file("db1.mdb");
+    if (how == "program") {
+        QCOMPARE(d.desk.messages.texts(), QStringList());
+        QCOMPARE(storedNames(path), (QStringList{"Customer 1", "Renamed", "Customer 3"}));
+        return;
+    }
     QCOMPARE(d.desk.messages.texts(), QStringList{EditNotSaved});
     QCOMPARE(d.desk.messages.shown().first().buttons, MessageService::Buttons::OkCancel);
-    const QString path = d.desk.file("db1.mdb");
     if (!save) {
         QVERIFY(d.desk.screens().isOpen("Customer"));
         QVERIFY(!d.desk.screens().isOpen("Quick"));

@@ -542,7 +542,7 @@ bool Customer::saveEdit()
         said = QStringLiteral("The changes to the customer could not be saved: %1. They are still "
                               "on the screen; try again, or press Cancel to put back the stored "
                               "values.")
-                   .arg(m_source.errorString());
+                   .arg(m_source.errorString().chopped(m_source.errorString().endsWith(u'.')));
         break;
     case CustomerRecordSource::UpdateResult::ChangedMeanwhile:
         said = QStringLiteral("This customer was changed by someone else while you were editing "
