@@ -20,6 +20,12 @@ public:
         ++shown;
         return Answer::Ok;
     }
+    int choose(const QString&, const QString&, Icon, const QStringList&, int defaultButton,
+               int) override
+    {
+        ++shown;
+        return defaultButton;
+    }
     int shown = 0;
 };
 

@@ -14,10 +14,11 @@
 #include "core/courier/dispatch_sheet.h"
 #include "core/dispatch/record_line.h"
 #include "core/printing/pdf_surface.h"
+#include "core/printing/print_a4_single.h"
 #include "dialog_hook.h"
+#include "file_tools.h"
 #include "keyboard_access.h"
 #include "recording_tools.h"
-#include "file_tools.h"
 #include "screen_tools.h"
 #include "screens/common/msflexgrid.h"
 #include "screens/courier/print_fax_list.h"
@@ -155,6 +156,44 @@ QStringList lastPage(const RecordedDocument& d)
     return describe(d.pages.last());
 }
 
+// The width and height a text call takes, measured as the surface measured it.
+QSizeF extent(const RecordedCall& call)
+{
+    RecordingSurface measure;
+    measure.setFontName(call.fontName);
+    measure.setFontSize(call.fontSize);
+    measure.setFontBold(call.fontBold);
+    return {measure.TextWidth(call.text), measure.TextHeight(call.text)};
+}
+
+// Texts of a page that reach into the next text to their right on the same line (or past the
+// rules' right end, 11000, where none follows), described with where they end.
+QStringList crossingTexts(const RecordedPage& page)
+{
+    QStringList crossing;
+    for (const RecordedCall& text : page) {
+        if (text.op != "Print" || text.text.trimmed().isEmpty())
+            continue;
+        const double x = text.coords[0];
+        const double y = text.coords[1];
+        const QSizeF size = extent(text);
+        double limit = 11000;
+        for (const RecordedCall& other : page) {
+            if (other.op != "Print" || other.coords[0] <= x)
+                continue;
+            const double otherY = other.coords[1];
+            if (otherY < y + size.height() && y < otherY + extent(other).height())
+                limit = std::min(limit, other.coords[0]);
+        }
+        if (x + size.width() > limit)
+            crossing << QStringLiteral("%1 ends at %2, past %3")
+                            .arg(text.toString())
+                            .arg(x + size.width())
+                            .arg(limit);
+    }
+    return crossing;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Entry>)
@@ -173,6 +212,7 @@ private slots:
     void printFromAlarmWithoutListClosesIt();
     void printFromAlarmWithListKeepsIt();
     void alarmWaitsForARunningPrintJob();
+    void clockRunsWhileTheAlarmIsUp();
 
     void emptyListSheet();
     void pages_data();
@@ -181,6 +221,9 @@ private slots:
     void deletedEntryAndTotals();
     void endsEarly_data();
     void endsEarly();
+    void longTextsStayInTheirColumns();
+    void paperAsTheSingleLabels_data();
+    void paperAsTheSingleLabels();
     void selectPrinterDifferences();
     void sheetSavedAsPdf();
     void sheetThroughCups();
@@ -388,6 +431,35 @@ void TestCourier::alarmWaitsForARunningPrintJob()
     QCOMPARE(a.alarm.shown(), 1);
 }
 
+// Rung by the running clock, not by a tick called by hand: the clock keeps ticking while the
+// alarm dialog is up, so the caption moves on, and no second dialog opens.
+void TestCourier::clockRunsWhileTheAlarmIsUp()
+{
+    AlarmDesk a(timerLine("16", "30", true), at(16, 29, 50));
+    a.main()->findChild<QTimer*>("Timer1")->setInterval(10);
+    QString captionMeanwhile;
+    a.answer = [&](QDialog* d) {
+        a.desk.clock.set(at(16, 31, 5));
+        // Without the ticks it stays at the minute the alarm rang.
+        if (QTest::qWaitFor([&] { return a.main()->windowTitle().endsWith("Time : 16:31"); }, 3000))
+            captionMeanwhile = a.main()->windowTitle();
+        else
+            captionMeanwhile = "still " + a.main()->windowTitle();
+        // Later ticks inside the alarm minute again find the dialog up.
+        a.desk.clock.set(at(16, 30, 30));
+        QTest::qWait(100);
+        click(d, "CancelButton");
+    };
+    a.desk.clock.set(at(16, 30, 0));
+    QTRY_COMPARE(a.alarm.shown(), 1);
+    QTRY_VERIFY(!a.desk.screens().isOpen("PrintFaxList"));
+    QVERIFY2(captionMeanwhile.endsWith("Time : 16:31"), qPrintable(captionMeanwhile));
+    QVERIFY(!a.alarmOn());
+    QTest::qWait(100);
+    QCOMPARE(a.alarm.shown(), 1);
+    QVERIFY(a.main()->windowTitle().endsWith("Time : 16:30"));
+}
+
 void TestCourier::emptyListSheet()
 {
     QTemporaryDir dir;
@@ -555,6 +627,79 @@ void TestCourier::endsEarly()
     QVERIFY(QFile::exists(work));
     QVERIFY(!heldOpen(work));
     QVERIFY(!s.DocumentOpen());
+}
+
+// Long names, addresses, numbers and services, and a long sender and courier: each text is
+// fitted to its column (smaller, then cut), so none runs into the next column.
+void TestCourier::longTextsStayInTheirColumns()
+{
+    auto list = grid({{"12345", "1234.56789012345", "C" + QString(60, u'7')}, {}});
+    const QString name = "The Long-Named Harbour View Bakery, Patisserie, Tea Room and "
+                         "Confectionery Company of Great Snoring on the Marsh Limited";
+    list->setText(1, 1, name);
+    list->setText(1, 2, "Unit 14 The Very Long Industrial Estate Road");
+    list->setText(1, 4, "Great Snoring on the Marsh");
+    list->setText(1, 12, "Next Day Before Noon Saturday Delivery");
+    list->setText(2, 0, "1000"); // a number wider than its column
+    DispatchSheetHeader header = Header;
+    header.courier.DistributorName = "Speedy Overnight Parcels and Pallet Distribution Ltd";
+    header.courier.ContactName = "Alexandra Montgomery-Featherstonehaugh";
+    header.courier.ContactNumber = "+44 (0)113 496 0000 extension 1234";
+    header.courier.OpeningTime = "08:00 Monday to Saturday";
+    header.sender.CompanyName = name;
+
+    QTemporaryDir dir;
+    RecordingSurface s;
+    PrintDispatchSheet(s, header, *list, dir.filePath("printFaxList.txt"));
+    QCOMPARE(s.printed().size(), 1);
+    const RecordedPage page = s.printed().first().pages.first();
+    QCOMPARE(crossingTexts(page), QStringList());
+
+    // Fitted as the label texts are: smaller, down to 6 points, then cut by whole characters.
+    const auto drawn = [&](double x, double y) {
+        for (const RecordedCall& c : page) {
+            if (c.op == "Print" && c.coords == QList<double>{x, y})
+                return c;
+        }
+        return RecordedCall{};
+    };
+    const RecordedCall deliverTo = drawn(1000, 5000);
+    QCOMPARE(deliverTo.fontSize, 6.0);
+    QVERIFY(deliverTo.text.size() < name.size() && name.startsWith(deliverTo.text));
+    const RecordedCall items = drawn(7900, 5000);
+    QVERIFY(items.fontSize < 10 && items.fontSize >= 6);
+    QCOMPARE(items.text, QStringLiteral("12345"));
+    // Short texts keep their size.
+    QCOMPARE(drawn(1000, 4500).fontSize, 10.0);
+    QCOMPARE(drawn(9500, 4500).text, QStringLiteral("Service."));
+}
+
+void TestCourier::paperAsTheSingleLabels_data()
+{
+    QTest::addColumn<QList<QPageSize>>("offered");
+    QTest::addColumn<int>("paper");
+    const QPageSize a4(QPageSize::A4);
+    const QPageSize letter(QPageSize::Letter);
+    QTest::newRow("printer does not say") << QList<QPageSize>{} << PrintSurface::PaperLetter;
+    QTest::newRow("Letter and A4") << QList<QPageSize>{a4, letter} << PrintSurface::PaperLetter;
+    QTest::newRow("A4, no Letter") << QList<QPageSize>{a4} << PrintSurface::PaperA4;
+    QTest::newRow("Letter, no A4") << QList<QPageSize>{letter} << PrintSurface::PaperLetter;
+}
+
+// The sheet goes on the paper the single labels take on the same printer.
+void TestCourier::paperAsTheSingleLabels()
+{
+    QFETCH(QList<QPageSize>, offered);
+    QFETCH(int, paper);
+    SurfaceDevice device;
+    device.papers = offered;
+    QTemporaryDir dir;
+    RecordingSurface sheet(device);
+    PrintDispatchSheet(sheet, Header, *grid(entries(1)), dir.filePath("printFaxList.txt"));
+    QCOMPARE(sheet.printed().size(), 1);
+    QCOMPARE(sheet.printed().first().paperSize, paper);
+    QCOMPARE(sheet.printed().first().orientation, PrintSurface::Portrait);
+    QCOMPARE(singleLabelPaper(RecordingSurface(device)), paper);
 }
 
 // Opening makes the first listed printer current, even when cancelled; "Print" prints even

@@ -14,6 +14,7 @@
 #include "core/common/twips.h"
 #include "core/dispatch/flex_columns.h"
 #include "core/dispatch/record_line.h"
+#include "dialog_hook.h"
 #include "file_size_limit.h"
 #include "file_tools.h"
 #include "keyboard_access.h"
@@ -34,11 +35,14 @@ const QString MissingAll = QStringLiteral(
     "PACKAGE TYPE.\rCOD\rINVOICE\rLABEL COLOR.\r\r\rPress 'OK' to continue or 'Cancel' to "
     "re-enter.");
 
-// Counts the printer choice dialogs opened, standing in for the real one.
+// Counts the printer choice dialogs opened, standing in for the real one. The desk gets a
+// company name, so that the label jobs go straight to it.
 struct PrintOptStandIn {
     int shown = 0;
-    void install(Screens& screens)
+    void install(TestDesk& desk)
     {
+        desk.nameTheCompany();
+        Screens& screens = desk.screens();
         screens.define("PrintOpt", Screens::Kind::Dialog, [this](Screens&) {
             auto* d = new QDialog;
             QObject::connect(d, &QDialog::finished, [] {});
@@ -53,7 +57,7 @@ struct PrintOptStandIn {
     Flex* startWithList(TestDesk& desk)
     {
         desk.start();
-        install(desk.screens());
+        install(desk);
         desk.screens().openMaximized("Flex");
         return desk.screens().ifOpen<Flex>();
     }
@@ -94,6 +98,7 @@ private slots:
     void clearFieldsKeepsDateAndColour();
     void printButtonsRunTheJobs();
     void fullDiskStopsTheJobAndSaysSo();
+    void emptyCompanyNameAsksBeforeThePrinterChoice();
     void typedTextIsStoredAsTyped_data();
     void typedTextIsStoredAsTyped();
     void refusedEntryLeavesQuickInFront_data();
@@ -483,7 +488,7 @@ void TestDispatchScreens::addsNumberedStripedColouredRows()
 
     // The typed double quote never shifts a field of the files.
     PrintOptStandIn printOpt;
-    printOpt.install(desk.screens());
+    printOpt.install(desk);
     click(flex, "PrintLabels");
     QCOMPARE(printOpt.shown, 1);
     const QList<DispatchRecord> history = recordsIn(desk.file("history.txt"));
@@ -730,6 +735,64 @@ void TestDispatchScreens::fullDiskStopsTheJobAndSaysSo()
     QCOMPARE(after.count("\r\n"), 2);
 }
 
+// Labels would ask for a return to an empty address: before the printer choice the user is
+// told, and can enter the company details, print anyway or cancel.
+void TestDispatchScreens::emptyCompanyNameAsksBeforeThePrinterChoice()
+{
+    TestDesk desk;
+    desk.start();
+    PrintOptStandIn printOpt;
+    printOpt.install(desk);
+    desk.write("Address.txt", "\"\",\"1 Mill Lane\",\"Leeds\",\"\",\"LS1 4AB\"\r\n");
+    desk.screens().closeIfOpen("Form2");
+    desk.screens().openMaximized("Quick");
+    fillAll(desk.screens().ifOpen<Quick>(), "Acme");
+    click(desk.screens().ifOpen<Quick>(), "FlexButton");
+    auto* flex = desk.screens().ifOpen<Flex>();
+    const QString told = QStringLiteral(
+        "No company name has been entered: the labels would print with an empty return address.");
+    desk.messages.clear();
+
+    // Cancel: no printer choice.
+    int choicesWhenAsked = -1;
+    desk.messages.onNext([&] { choicesWhenAsked = printOpt.shown; });
+    desk.messages.chooseNext("Cancel");
+    click(flex, "PrintLabels");
+    QCOMPARE(choicesWhenAsked, 0);
+    QCOMPARE(printOpt.shown, 0);
+    QCOMPARE(desk.messages.texts(), QStringList{told});
+    const ScriptedMessages::Shown asked = desk.messages.shown().first();
+    QCOMPARE(asked.choices, (QStringList{"Company Details...", "Print anyway", "Cancel"}));
+    QCOMPARE(asked.defaultChoice, 0);
+    QCOMPARE(asked.icon, MessageService::Icon::Exclamation);
+    QCOMPARE(asked.title, QStringLiteral("Warning!"));
+
+    desk.messages.chooseNext("Print anyway");
+    click(flex, "PrintLabels");
+    QCOMPARE(printOpt.shown, 1);
+
+    // The details closed with no name: asked again. Then a name saved: the single label goes on
+    // to the printer choice, and later jobs are not asked.
+    desk.messages.clear();
+    desk.messages.chooseNext("Company Details...");
+    desk.messages.chooseNext("Company Details...");
+    whenDialogShows("Form2", [](QDialog* d) {
+        d->reject();
+        whenDialogShows("Form2", [](QDialog* d) {
+            type(d, "Text1(0)", "Acme Parcels");
+            click(d, "SaveDetails");
+        });
+    });
+    clickCell(flex->grid(), 1, 1);
+    click(flex, "Command1");
+    QCOMPARE(desk.messages.texts(), (QStringList{told, told}));
+    QCOMPARE(printOpt.shown, 2);
+    QVERIFY(desk.read("Address.txt").startsWith("\"Acme Parcels\",\"1 Mill Lane\""));
+    click(flex, "PrintLabels");
+    QCOMPARE(printOpt.shown, 3);
+    QCOMPARE(desk.messages.texts().size(), 2);
+}
+
 void TestDispatchScreens::typedTextIsStoredAsTyped_data()
 {
     QTest::addColumn<QString>("box");
@@ -829,7 +892,7 @@ void TestDispatchScreens::clickOnTheCellLeftCurrentFillsDetails()
     TestDesk desk;
     desk.start();
     PrintOptStandIn printOpt;
-    printOpt.install(desk.screens());
+    printOpt.install(desk);
     desk.screens().openMaximized("Quick");
     auto* quick = desk.screens().ifOpen<Quick>();
     for (const char* name : {"Acme", "Beta"}) {

@@ -140,6 +140,7 @@ struct HistoryDesk : TestDesk {
     {
         write("history.txt", history);
         start();
+        nameTheCompany();
         // The smallest screen the program is laid out for.
         QWidget* main = app->mainWindow();
         main->showNormal();
@@ -197,6 +198,7 @@ private slots:
     void reprintSelectedRows();
     void reprintThroughTheQueue();
     void reprintOnTheStockChosenForIt();
+    void reprintAsksAboutAnEmptyCompanyName();
     void exportWritesTheResultsAsShown();
     void exportOnAFullDiskKeepsTheOldFile();
     void workedByKeyboard();
@@ -936,6 +938,31 @@ void TestHistory::reprintSelectedRows()
     }
     QCOMPARE(desk.read("printlabels.txt"), job);
     QVERIFY(desk.messages.texts().isEmpty());
+    QCOMPARE(desk.printOpts, 1);
+}
+
+// A reprint prints the return address too: with no company name it asks first, as a label
+// job from the dispatch list does.
+void TestHistory::reprintAsksAboutAnEmptyCompanyName()
+{
+    HistoryDesk desk;
+    Form3* form = desk.open(Fixture);
+    desk.closePrintOptAtOnce();
+    desk.write("Address.txt", "\"\",\"\",\"\",\"\",\"\"\r\n");
+    desk.screens().closeIfOpen("Form2");
+    type(form, "Combo1", "Acme Ltd");
+    click(form, "Command1");
+    clickCell(child<MSFlexGrid>(form, "MSFlexGrid1"), 1, 1);
+    desk.messages.clear();
+
+    desk.messages.chooseNext("Cancel");
+    click(form, "Reprint");
+    QCOMPARE(desk.printOpts, 0);
+    QCOMPARE(desk.messages.texts(),
+             QStringList{"No company name has been entered: the labels would print with an "
+                         "empty return address."});
+    desk.messages.chooseNext("Print anyway");
+    click(form, "Reprint");
     QCOMPARE(desk.printOpts, 1);
 }
 

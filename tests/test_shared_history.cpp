@@ -110,6 +110,7 @@ struct SourceDesk : TestDesk {
             FileHistory(file("history.txt")).append(dispatchRecords(history));
         }
         start();
+        nameTheCompany();
         screens().define("PrintOpt", Screens::Kind::Dialog, [this](Screens&) {
             ++printerChoices;
             auto* d = new QDialog;

@@ -1,6 +1,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -15,10 +16,15 @@
 #include "core/common/drawn_artwork.h"
 #include "core/common/twips.h"
 #include "core/shell/status_strip.h"
+#include "dialog_hook.h"
 #include "file_tools.h"
 #include "keyboard_access.h"
+#include "screen_tools.h"
 #include "screens/common/artwork.h"
 #include "screens/common/deferred_icon_style.h"
+#include "screens/common/msflexgrid.h"
+#include "screens/dispatch/flex.h"
+#include "screens/dispatch/quick.h"
 #include "screens/shell/form1.h"
 #include "screens/shell/mdi_form1.h"
 #include "screens/shell/picture_button.h"
@@ -79,6 +85,40 @@ void verifyStripPlaced(MDIForm1* main, const QTime& now)
              QPoint(twips::toPixels(layout.image4Left), top));
 }
 
+// A consignment typed in on the entry screen and added to the dispatch list.
+void addConsignment(TestDesk& desk, const QString& name)
+{
+    using namespace screentools;
+    desk.screens().openMaximized("Quick");
+    auto* quick = desk.screens().ifOpen<Quick>();
+    type(quick, "del1", name);
+    type(quick, "NoItems", "1");
+    type(quick, "grossWeight", "2.5");
+    type(quick, "PackageType", "Box");
+    type(quick, "ConNumber", "C1");
+    type(quick, "COD", "5.00");
+    type(quick, "Invoice", "INV-" + name);
+    type(quick, "Combo2", "Red");
+    click(quick, "FlexButton");
+}
+
+// A label job from the dispatch list (the list's "Print Labels." or "Print this label."), its
+// printer choice answered with the button given.
+void printFromList(TestDesk& desk, const QString& job, const QString& answer)
+{
+    whenDialogShows("PrintOpt", [answer](QDialog* d) { screentools::click(d, answer); });
+    screentools::click(desk.screens().ifOpen<Flex>(), job);
+}
+
+QString unprintedQuestion(int n)
+{
+    return n == 1 ? QStringLiteral("The dispatch list holds 1 consignment whose labels have not "
+                                   "been printed. Close Tavrolet and lose it?")
+                  : QStringLiteral("The dispatch list holds %1 consignments whose labels have "
+                                   "not been printed. Close Tavrolet and lose them?")
+                        .arg(n);
+}
+
 } // namespace
 
 class TestShell : public QObject
@@ -106,6 +146,9 @@ private slots:
     void buttonBarByKeyboard();
     void barAndScreenByKeyboard();
     void menusByKeyboard();
+    void closingAsksForAnUnprintedList();
+    void closesAtOnceWithNothingUnprinted_data();
+    void closesAtOnceWithNothingUnprinted();
 };
 
 void TestShell::startsWithoutAddressFile()
@@ -589,6 +632,102 @@ void TestShell::menusByKeyboard()
     QTest::keyClick(main, Qt::Key_H, Qt::AltModifier);
     QCOMPARE(desk.messages.shown().size(), 1);
     QCOMPARE(desk.messages.shown().first().title, QStringLiteral("Help Files"));
+}
+
+// The list lives only in memory: closing in any way asks while it holds consignments whose
+// labels no label job has printed since they were added; No keeps everything.
+void TestShell::closingAsksForAnUnprintedList()
+{
+    TestDesk desk;
+    desk.write("Address.txt", SavedLine);
+    desk.start();
+    MDIForm1* main = desk.app->mainWindow();
+    addConsignment(desk, "Acme");
+    addConsignment(desk, "Beta");
+    auto* flex = desk.screens().ifOpen<Flex>();
+
+    desk.messages.clear();
+    main->findChild<QAction*>("exitmnu")->trigger();
+    QCOMPARE(desk.messages.texts(), QStringList{unprintedQuestion(2)});
+    const ScriptedMessages::Shown asked = desk.messages.shown().first();
+    QCOMPARE(asked.title, QStringLiteral("Tavrolet"));
+    QCOMPARE(asked.icon, MessageService::Icon::Exclamation);
+    QCOMPARE(asked.buttons, MessageService::Buttons::YesNo);
+    // Unanswered (Enter) is No: the window and the list stay.
+    QVERIFY(main->isVisible());
+    QCOMPARE(screentools::column(flex->grid(), 1), (QStringList{"Acme", "Beta"}));
+
+    // A printer choice cancelled printed nothing; the close box asks the same.
+    printFromList(desk, "PrintLabels", "Command2");
+    desk.messages.clear();
+    desk.messages.answerNext(MessageService::Answer::No);
+    main->close();
+    QCOMPARE(desk.messages.texts(), QStringList{unprintedQuestion(2)});
+    QVERIFY(main->isVisible());
+
+    // One label printed on its own leaves the other.
+    screentools::clickCell(flex->grid(), 2, 1);
+    printFromList(desk, "Command1", "Command1");
+    QCOMPARE(desk.printers.printed().size(), 1);
+    desk.messages.clear();
+    desk.messages.answerNext(MessageService::Answer::Yes);
+    main->close();
+    QCOMPARE(desk.messages.texts(), QStringList{unprintedQuestion(1)});
+    QVERIFY(!main->isVisible());
+}
+
+void TestShell::closesAtOnceWithNothingUnprinted_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::newRow("never opened") << "none";
+    QTest::newRow("empty") << "empty";
+    QTest::newRow("printed") << "printed";
+    QTest::newRow("saved as a PDF") << "pdf";
+    QTest::newRow("deleted") << "deleted";
+    QTest::newRow("printed, then cleared and added") << "cleared";
+}
+
+void TestShell::closesAtOnceWithNothingUnprinted()
+{
+    QFETCH(QString, list);
+    TestDesk desk;
+    desk.write("Address.txt", SavedLine);
+    desk.start();
+    MDIForm1* main = desk.app->mainWindow();
+    if (list == "empty")
+        desk.screens().openMaximized("Flex");
+    if (list != "none" && list != "empty") {
+        addConsignment(desk, "Acme");
+        addConsignment(desk, "Beta");
+    }
+    if (list == "printed" || list == "cleared")
+        printFromList(desk, "PrintLabels", "Command1");
+    if (list == "pdf") {
+        desk.files.chooseNext(desk.file("labels.pdf"));
+        printFromList(desk, "PrintLabels", "SaveAsPdf");
+        QVERIFY(QFile::exists(desk.file("labels.pdf")));
+    }
+    auto* flex = desk.screens().ifOpen<Flex>();
+    if (list == "deleted") {
+        for (int i = 0; i < 2; ++i) {
+            screentools::click(flex, "DeleteButton");
+            screentools::child<QListWidget>(flex, "List1")->item(i)->setSelected(true);
+            screentools::click(flex, "OKButton");
+        }
+    }
+    if (list == "cleared") {
+        // Rows numbered afresh are new consignments, not the printed ones of those rows.
+        screentools::click(flex, "clearButton");
+        addConsignment(desk, "Cole");
+        desk.messages.clear();
+        main->close();
+        QCOMPARE(desk.messages.texts(), QStringList{unprintedQuestion(1)});
+        printFromList(desk, "PrintLabels", "Command1");
+    }
+    desk.messages.clear();
+    main->close();
+    QCOMPARE(desk.messages.texts(), QStringList());
+    QVERIFY(!main->isVisible());
 }
 
 QTEST_MAIN(TestShell)

@@ -2,6 +2,7 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -134,6 +135,8 @@ private slots:
     void clearThenPrintCopies();
     void copiesThatAreNoWholeNumber_data();
     void copiesThatAreNoWholeNumber();
+    void oneCopySaysWhereItWent();
+    void optionsSaveTheLabelAsPdf();
     void threeCopiesThroughCups();
     void workedByKeyboard();
 };
@@ -591,7 +594,11 @@ void TestWarnings::clearThenPrintCopies()
     QCOMPARE(printed.first().copies, 3);
     QCOMPARE(printed.first().pages.size(), 1);
     QCOMPARE(desk.printers.surface().Copies(), 3);
-    QVERIFY(desk.messages.shown().isEmpty());
+    // Said once the document is in the queue.
+    QCOMPARE(desk.messages.texts(),
+             QStringList{"3 copies of the warning label were sent to the printer Tavrolet_PDF."});
+    QCOMPARE(desk.messages.shown().first().icon, MessageService::Icon::Information);
+    QCOMPARE(desk.messages.shown().first().title, QStringLiteral("Tavrolet"));
 }
 
 void TestWarnings::copiesThatAreNoWholeNumber_data()
@@ -618,6 +625,62 @@ void TestWarnings::copiesThatAreNoWholeNumber()
     QCOMPARE(desk.printers.surface().Copies(), 1);
 }
 
+void TestWarnings::oneCopySaysWhereItWent()
+{
+    LabDesk desk;
+    WarningLab* lab = desk.open();
+    click(lab, "Command1");
+    QCOMPARE(desk.printers.printed().size(), 1);
+    QCOMPARE(desk.messages.texts(),
+             QStringList{"The warning label was sent to the printer Tavrolet_PDF."});
+}
+
+// "Save as PDF..." on the options, as on the other print choices: the label as the editor holds
+// it goes into the file chosen, on the printer's paper, and nothing is printed. A cancelled
+// file choice leaves the options open.
+void TestWarnings::optionsSaveTheLabelAsPdf()
+{
+    LabDesk desk;
+    WarningLab* lab = desk.open();
+    QTextEdit* editor = desk.editor(lab);
+    editor->selectAll();
+    screentools::keyClicks(editor, "Keep\rDry");
+    const QString pdf = desk.file("warning.pdf");
+
+    bool openAfterCancel = false;
+    whenDialogShows("OptWarn", [&](QDialog* d) {
+        QPointer<QDialog> options(d);
+        QCOMPARE(child<QPushButton>(d, "SaveAsPdf")->text(), QStringLiteral("Save as PDF..."));
+        click(d, "SaveAsPdf");
+        openAfterCancel = options && options->isVisible();
+        desk.files.chooseNext(pdf);
+        click(d, "SaveAsPdf");
+    });
+    click(lab, "Command6");
+    QVERIFY(openAfterCancel);
+    QVERIFY(!desk.screens().isOpen("OptWarn"));
+    QCOMPARE(desk.files.suggested.size(), 2);
+    QVERIFY2(desk.files.suggested.first().endsWith(
+                 "Warning label " + desk.clock.now().date().toString(Qt::ISODate) + ".pdf"),
+             qPrintable(desk.files.suggested.first()));
+
+    QVERIFY(desk.printers.printed().isEmpty());
+    QVERIFY(desk.messages.shown().isEmpty());
+    QCOMPARE(pdftools::pages(pdf), 1);
+    const QList<Word> words = pdftools::words(pdf, 1);
+    QStringList said;
+    for (const Word& w : words)
+        said << w.text;
+    QCOMPARE(said, (QStringList{"Keep", "Dry"}));
+    // A4, as the printer holds, in points.
+    const QImage page = pdftools::renderPage(pdf, 1);
+    QVERIFY(!page.isNull());
+    QVERIFY2(qAbs(double(page.height()) / page.width() - 842.0 / 595.0) < 0.01,
+             qPrintable(QStringLiteral("%1 x %2").arg(page.width()).arg(page.height())));
+    // The editor keeps its text.
+    QCOMPARE(blocks(*editor->document()), (QStringList{"Keep", "Dry"}));
+}
+
 void TestWarnings::threeCopiesThroughCups()
 {
     REQUIRE_CUPS_QUEUE();
@@ -635,7 +698,10 @@ void TestWarnings::threeCopiesThroughCups()
     // Creating the screen opened and abandoned a job: nothing reached the queue.
     screentools::type(lab, "Combo1", "3");
     click(lab, "Command1");
-    QVERIFY(desk.messages.shown().isEmpty());
+    QCOMPARE(
+        desk.messages.texts(),
+        QStringList{QStringLiteral("3 copies of the warning label were sent to the printer %1.")
+                        .arg(cupspdf::Queue)});
     const QStringList fresh = cupspdf::waitForNew(before, 1);
     QCOMPARE(fresh.size(), 1);
     QCOMPARE(pdftools::pages(fresh.first()), 3);
@@ -685,6 +751,8 @@ void TestWarnings::workedByKeyboard()
     QStringList buttons;
     for (int i = 0; i < 9; ++i)
         buttons << QStringLiteral("Command1(%1)").arg(i);
+    // After the nine warnings, the file.
+    buttons << QStringLiteral("SaveAsPdf");
     QCOMPARE(chain, buttons);
     QCOMPARE(blocks(*editor->document()), QStringList({"", "Fragile", ""}));
 }

@@ -10,6 +10,7 @@
 #include "core/dispatch/record_line.h"
 #include "core/printing/label_document.h"
 #include "core/printing/label_text.h"
+#include "core/printing/print_a4_single.h"
 #include "core/printing/print_surface.h"
 
 namespace
@@ -31,12 +32,21 @@ constexpr int Columns[FieldCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, -
 // The work file's fields stand where a record line's do; its Date and Colour stay empty.
 using namespace recordfield;
 
-void text(PrintSurface& surface, double x, double y, double points, const QString& s)
+// The columns' left edges, in twips: a text ends before the next column begins.
+constexpr double NoColumn = 700;
+constexpr double AddressColumn = 1000;
+constexpr double ItemsColumn = 7900;
+constexpr double KgsColumn = 8500;
+constexpr double ServiceColumn = 9500;
+
+// A text with its top-left corner at (x, y), fitted between x and `right` as the label texts
+// are: smaller down to 6 points, then cut.
+void text(PrintSurface& surface, double x, double y, double points, const QString& s, double right)
 {
     // Every text sets its font again, as the sheet's items are printed one by one.
     surface.setFontName(QStringLiteral("MS Sans Serif"));
     surface.setFontBold(false);
-    printAt(surface, x, y, points, s);
+    printAt(surface, x, y, points, s, right);
 }
 
 void rule(PrintSurface& surface, double y)
@@ -47,25 +57,29 @@ void rule(PrintSurface& surface, double y)
 void printHeader(PrintSurface& surface, const DispatchSheetHeader& h)
 {
     const TimerSettings& c = h.courier;
-    text(surface, 1000, 1000, 24, QStringLiteral("To: ") + c.DistributorName);
+    // The header's three columns.
+    constexpr double Middle = 3500;
+    constexpr double Third = 7000;
+    text(surface, 1000, 1000, 24, QStringLiteral("To: ") + c.DistributorName, Right);
     text(surface, 1000, 2000, 15,
-         QStringLiteral("From: ") + h.sender.fields().join(QStringLiteral(", ")));
-    text(surface, 1000, 2500, 10, QStringLiteral(" "));
+         QStringLiteral("From: ") + h.sender.fields().join(QStringLiteral(", ")), Right);
+    text(surface, 1000, 2500, 10, QStringLiteral(" "), Right);
     rule(surface, 2775);
-    text(surface, 1000, 3000, 10, QStringLiteral("Account No: ") + c.AccountNo);
-    text(surface, 1000, 3500, 10, QStringLiteral("Date: ") + h.date);
-    text(surface, 3500, 3500, 10, QStringLiteral("Contact Name: ") + c.ContactName);
-    text(surface, 7000, 3500, 10, QStringLiteral("Contact Number: ") + c.ContactNumber);
+    text(surface, 1000, 3000, 10, QStringLiteral("Account No: ") + c.AccountNo, Right);
+    text(surface, 1000, 3500, 10, QStringLiteral("Date: ") + h.date, Middle);
+    text(surface, Middle, 3500, 10, QStringLiteral("Contact Name: ") + c.ContactName, Third);
+    text(surface, Third, 3500, 10, QStringLiteral("Contact Number: ") + c.ContactNumber, Right);
     rule(surface, 3775);
-    text(surface, 1000, 4000, 10, QStringLiteral("Collection Time: ") + c.CollectionTime);
-    text(surface, 3500, 4000, 10, QStringLiteral("Opening Time: ") + c.OpeningTime);
-    text(surface, 7000, 4000, 10, QStringLiteral("Closing Time: ") + c.ClosingTime);
+    text(surface, 1000, 4000, 10, QStringLiteral("Collection Time: ") + c.CollectionTime, Middle);
+    text(surface, Middle, 4000, 10, QStringLiteral("Opening Time: ") + c.OpeningTime, Third);
+    text(surface, Third, 4000, 10, QStringLiteral("Closing Time: ") + c.ClosingTime, Right);
     rule(surface, 4250);
     rule(surface, 4275);
-    text(surface, 1000, 4500, 10, QStringLiteral("Delivery Address."));
-    text(surface, 7500, 4500, 10, QStringLiteral("No Items."));
-    text(surface, 8500, 4500, 10, QStringLiteral("kg's."));
-    text(surface, 9500, 4500, 10, QStringLiteral("Service."));
+    // The headings stand a little left of the values under them.
+    text(surface, 1000, 4500, 10, QStringLiteral("Delivery Address."), 7500);
+    text(surface, 7500, 4500, 10, QStringLiteral("No Items."), KgsColumn);
+    text(surface, KgsColumn, 4500, 10, QStringLiteral("kg's."), ServiceColumn);
+    text(surface, ServiceColumn, 4500, 10, QStringLiteral("Service."), Right);
     rule(surface, 4750);
 }
 
@@ -126,35 +140,39 @@ void printRows(PrintSurface& surface, const QString& path)
     qint16 weight = 0;
     while (!reader.atEnd()) {
         const QStringList f = reader.readFields(FieldCount);
-        text(surface, 700, top, 10, f[No]);
-        text(surface, 1000, top, 10, f[DeliverTo]);
-        text(surface, 1000, top + 200, 10,
-             QStringList{f[Address1], f[Address2], f[Town], f[County], f[PostCode]}.join(u' '));
-        text(surface, 7900, top, 10, f[Items]);
+        text(surface, NoColumn, top, 10, f[No], AddressColumn);
+        text(surface, AddressColumn, top, 10, f[DeliverTo], ItemsColumn);
+        text(surface, AddressColumn, top + 200, 10,
+             QStringList{f[Address1], f[Address2], f[Town], f[County], f[PostCode]}.join(u' '),
+             ItemsColumn);
+        text(surface, ItemsColumn, top, 10, f[Items], KgsColumn);
         packages = add(packages, f[Items]);
-        text(surface, 8500, top, 10, f[Kgs]);
+        text(surface, KgsColumn, top, 10, f[Kgs], ServiceColumn);
         weight = add(weight, f[Kgs]);
-        text(surface, 9500, top, 10, f[Serv]);
+        text(surface, ServiceColumn, top, 10, f[Serv], Right);
         if (!f[ConsigNo].isEmpty()) {
             surface.setForeColor(Red);
-            text(surface, 1000, top + 400, 10, QStringLiteral("Consignment No. ") + f[ConsigNo]);
+            text(surface, AddressColumn, top + 400, 10,
+                 QStringLiteral("Consignment No. ") + f[ConsigNo], ItemsColumn);
         }
         surface.setForeColor(Black);
         surface.Line(Left, top + 674, Right, top + 675);
         top += 700;
         if (++rowsOnPage == rowsAllowed) {
-            text(surface, 1000, top + 250, 10, creditWebLine());
+            text(surface, 1000, top + 250, 10, creditWebLine(), Right);
             surface.NewPage();
             top = 2000;
             rowsOnPage = 0;
             rowsAllowed = LaterPageRows;
         }
     }
-    text(surface, 7000, top + 250, 10,
-         QStringLiteral("Total No kg's = ") + QString::number(weight));
-    text(surface, 7000, top + 750, 10,
-         QStringLiteral("Total No Packages = ") + QString::number(packages));
-    text(surface, 1000, top + 250, 10, creditWebLine());
+    // The totals stand right of the credit on the same line.
+    constexpr double Totals = 7000;
+    text(surface, Totals, top + 250, 10,
+         QStringLiteral("Total No kg's = ") + QString::number(weight), Right);
+    text(surface, Totals, top + 750, 10,
+         QStringLiteral("Total No Packages = ") + QString::number(packages), Right);
+    text(surface, 1000, top + 250, 10, creditWebLine(), Totals);
 }
 
 } // namespace
@@ -163,9 +181,11 @@ void PrintDispatchSheet(PrintSurface& surface, const DispatchSheetHeader& header
                         const FlexGridModel& grid, const QString& workPath)
 {
     try {
-        // A printer with no Letter paper prints on the paper it holds.
-        if (surface.offersPaper(PrintSurface::PaperLetter))
-            surface.setPaperSize(PrintSurface::PaperLetter);
+        // The paper the single labels take: Letter, or A4 on a printer that takes A4 and not
+        // Letter. A printer with neither prints on the paper it holds.
+        const int paper = singleLabelPaper(surface);
+        if (surface.offersPaper(paper))
+            surface.setPaperSize(paper);
         surface.setOrientation(PrintSurface::Portrait);
         surface.setForeColor(Black);
         printHeader(surface, header);

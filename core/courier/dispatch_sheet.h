@@ -15,8 +15,10 @@ struct DispatchSheetHeader {
     QString date; // today in the short date form
 };
 
-// The courier dispatch sheet: Letter portrait, the header, then the dispatch grid's rows
-// (through the work file printFaxList.txt) with the package and weight totals. Whatever
+// The courier dispatch sheet: portrait on the paper the single labels take (Letter, or A4 on
+// a printer that takes A4 and not Letter), the header, then the dispatch grid's rows (through
+// the work file printFaxList.txt) with the package and weight totals. Each text is fitted to
+// its column as the label texts are to their boxes. Whatever
 // ends it early (a surface failure, a missing grid row, a total beyond 16 bits, a work file
 // that cannot be written or read) ends it quietly: the file is closed and the document
 // printed with what was drawn.

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -17,21 +18,24 @@
 #include "core/common/twips.h"
 #include "core/dispatch/flex_columns.h"
 #include "core/dispatch/label_job.h"
+#include "core/history/desk_history.h"
 #include "core/printing/label_stock.h"
 #include "screens/common/details_panel.h"
-#include "core/history/desk_history.h"
 #include "screens/common/enter_key.h"
 #include "screens/common/msflexgrid.h"
 #include "screens/common/screen_layout.h"
 #include "screens/common/screens.h"
 #include "screens/printing/print_opt.h"
+#include "screens/settings/form2.h"
 
 namespace
 {
 
-// Runs a label job and then the printer choice; a job that stopped part-way says where, one
-// that had nothing to print ends quietly.
-void runLabelJob(Screens& screens, const std::function<void()>& job)
+// Runs a label job, then the printer choice, which calls printed once the labels have gone
+// out whole. A job that stopped part-way says where, one that had nothing to print ends
+// quietly.
+void runLabelJob(Screens& screens, const std::function<void()>& job,
+                 const std::function<void()>& printed)
 {
     try {
         job();
@@ -41,6 +45,10 @@ void runLabelJob(Screens& screens, const std::function<void()>& job)
     } catch (const JobFailure&) {
         return;
     }
+    if (!senderReadyForLabels(screens))
+        return;
+    if (auto* printOpt = screens.obtain<PrintOpt>())
+        printOpt->whenLabelsOut(printed);
     screens.execDialog(QStringLiteral("PrintOpt"));
 }
 
@@ -235,7 +243,28 @@ void Flex::hideDeletePanel()
 
 void Flex::showDetails()
 {
+    m_detailsRow = m_grid->rowSel();
     m_details->showSelectedRow(*m_grid);
+}
+
+QList<int> Flex::consignmentRows() const
+{
+    QList<int> rows;
+    for (int r = 1; r < m_grid->rows(); ++r) {
+        const QString no = m_grid->textMatrix(r, 0);
+        if (no.isEmpty())
+            break;
+        if (no != QStringLiteral("---"))
+            rows.append(r);
+    }
+    return rows;
+}
+
+int Flex::unprintedConsignments() const
+{
+    const QList<int> rows = consignmentRows();
+    return int(
+        std::count_if(rows.begin(), rows.end(), [this](int r) { return !m_printed.contains(r); }));
 }
 
 DispatchRecord Flex::detailsRecord() const
@@ -305,24 +334,42 @@ void Flex::clearList()
     if (answer != MessageService::Answer::Ok)
         return;
     m_grid->clear();
+    m_printed.clear();
     SetFlexGrid();
 }
 
 void Flex::printLabels()
 {
     m_screens.closeIfOpen(QStringLiteral("Form3"));
-    runLabelJob(m_screens, [this] {
-        labeljob::runListJob(*m_grid->gridModel(),
-                             m_screens.seams().dataFile(QStringLiteral("printlabels.txt")),
-                             *deskHistory(m_screens.seams()));
-    });
+    // The rows as the job reads them; the list may not change while the printer choice is up,
+    // but this screen may be gone by the time the labels are out.
+    const QList<int> rows = consignmentRows();
+    runLabelJob(
+        m_screens,
+        [this] {
+            labeljob::runListJob(*m_grid->gridModel(),
+                                 m_screens.seams().dataFile(QStringLiteral("printlabels.txt")),
+                                 *deskHistory(m_screens.seams()));
+        },
+        [flex = QPointer<Flex>(this), rows] {
+            if (flex)
+                flex->m_printed.unite(QSet<int>(rows.begin(), rows.end()));
+        });
 }
 
 void Flex::printThisLabel()
 {
-    runLabelJob(m_screens, [this] {
-        labeljob::runSingleLabelJob(detailsRecord(), m_screens.seams().locale,
-                                    m_screens.seams().dataFile(QStringLiteral("printlabels.txt")),
-                                    *deskHistory(m_screens.seams()));
-    });
+    const int row = m_detailsRow;
+    runLabelJob(
+        m_screens,
+        [this] {
+            labeljob::runSingleLabelJob(
+                detailsRecord(), m_screens.seams().locale,
+                m_screens.seams().dataFile(QStringLiteral("printlabels.txt")),
+                *deskHistory(m_screens.seams()));
+        },
+        [flex = QPointer<Flex>(this), row] {
+            if (flex && row > 0)
+                flex->m_printed.insert(row);
+        });
 }

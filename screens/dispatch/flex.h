@@ -3,6 +3,8 @@
 #include <array>
 #include <functional>
 
+#include <QSet>
+
 #include <QWidget>
 
 #include "core/dispatch/dispatch_record.h"
@@ -33,7 +35,12 @@ public:
 
     void SetFlexGrid();
 
+    // Consignments in the list whose labels no label job has printed since they were added.
+    int unprintedConsignments() const;
+
 private:
+    // The rows holding a consignment (not deleted), from row 1 down to the first empty row.
+    QList<int> consignmentRows() const;
     void showDetails();
     // The consignment shown in the details panel, as the single-label job prints it.
     DispatchRecord detailsRecord() const;
@@ -53,4 +60,6 @@ private:
     QPushButton* m_deleteButton = nullptr;
     std::array<QRadioButton*, 4> m_stock = {};
     DetailsPanel* m_details = nullptr;
+    int m_detailsRow = 0; // the grid row the details panel shows
+    QSet<int> m_printed;  // rows whose labels went out whole
 };

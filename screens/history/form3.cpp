@@ -27,6 +27,7 @@
 #include "screens/history/pick_combo.h"
 #include "screens/history/scan_progress.h"
 #include "screens/printing/print_opt.h"
+#include "screens/settings/form2.h"
 
 namespace
 {
@@ -291,10 +292,14 @@ void Form3::reprint()
     } catch (const JobFailure&) {
         return;
     }
+    // The question runs the event loop: nothing of this screen is used after it.
+    Screens& screens = m_screens;
+    if (!senderReadyForLabels(screens))
+        return;
     // No dispatch list to take the stock from: it is chosen on the printer choice itself.
-    if (auto* printOpt = m_screens.obtain<PrintOpt>())
+    if (auto* printOpt = screens.obtain<PrintOpt>())
         printOpt->chooseStockHere();
-    m_screens.execDialog(QStringLiteral("PrintOpt"));
+    screens.execDialog(QStringLiteral("PrintOpt"));
 }
 
 void Form3::showDetails()

@@ -174,6 +174,7 @@ struct PrintOpt::LabelRun {
     QString jobPath;
     CompanyDetails sender;
     bool barcode;
+    std::function<void()> labelsOut;
 
     int pages() const { return labelJobPages(stock, jobPath, start); }
     std::optional<LabelJobStop> operator()(PrintSurface& surface) const
@@ -191,7 +192,8 @@ PrintOpt::LabelRun PrintOpt::labelRun() const
             startLabel(m_startLabel, stock),
             m_screens.seams().dataFile(QStringLiteral("printlabels.txt")),
             currentCompanyDetails(m_screens),
-            m_barcode->isChecked()};
+            m_barcode->isChecked(),
+            m_labelsOut};
 }
 
 PrintOpt::LabelRun PrintOpt::startRun()
@@ -216,15 +218,18 @@ void PrintOpt::printClicked()
         return;
     const LabelRun run = startRun();
     std::optional<LabelJobStop> stop;
+    bool sent = false;
     try {
-        printWithProgress(run.screens, run.owner, QStringLiteral("Printing labels..."), run.pages(),
-                          [&](PrintSurface& surface) { stop = run(surface); });
+        sent = printWithProgress(run.screens, run.owner, QStringLiteral("Printing labels..."),
+                                 run.pages(), [&](PrintSurface& surface) { stop = run(surface); });
     } catch (const JobFailure& failure) {
         // The printer could not even give a surface to print on.
         stop = LabelJobStop{1, labeljob::countLabels(run.jobPath), failure.message()};
     }
     if (stop)
         tellLabelJobStopped(run.screens.messages(), *stop);
+    else if (sent && run.labelsOut)
+        run.labelsOut();
 }
 
 void PrintOpt::previewClicked()
@@ -268,4 +273,6 @@ void PrintOpt::savePdfClicked()
     // A file that could not be written has been told of already.
     if (stop && written)
         tellLabelJobStopped(run.screens.messages(), *stop);
+    else if (written && run.labelsOut)
+        run.labelsOut();
 }

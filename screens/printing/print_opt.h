@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDialog>
 
 #include "screens/printing/save_pdf.h"
@@ -23,6 +25,9 @@ public:
     // For labels that do not come from the dispatch list (a reprint from the history): the
     // stock is chosen here, starting on the one last printed, and no dispatch list is opened.
     void chooseStockHere();
+    // Run once the labels have gone out whole: handed to the print queue, or saved as a PDF.
+    // It is run after this dialog has closed, so it must not reach for the dialog.
+    void whenLabelsOut(std::function<void()> done) { m_labelsOut = std::move(done); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -46,4 +51,5 @@ private:
     QCheckBox* m_barcode = nullptr;
     QLabel* m_stockPrompt = nullptr;
     QComboBox* m_stockChoice = nullptr; // shown only when the stock is chosen here
+    std::function<void()> m_labelsOut;
 };

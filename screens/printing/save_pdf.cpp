@@ -133,14 +133,15 @@ bool savePdf(QWidget* parent, Screens& screens, const QString& path, const Surfa
              const QString& label, int totalPages, const std::function<void(PrintSurface&)>& job)
 {
     bool failed = false;
+    bool finished = false;
     {
         CheckedPdfSurface surface(path, device);
-        runWithProgress(parent, label, totalPages, surface, job);
+        finished = runWithProgress(parent, label, totalPages, surface, job);
         failed = surface.failed();
     }
     if (failed)
         screens.messages().show(QStringLiteral("The PDF file could not be written:\n") +
                                     QDir::toNativeSeparators(path),
                                 applicationTitle(), MessageService::Icon::Exclamation);
-    return !failed;
+    return finished && !failed;
 }

@@ -29,6 +29,6 @@ SurfaceDevice labelStockDevice(int stock);
 
 // Runs the job into the PDF file, with the progress of a long job. The file appears whole or
 // not at all: a cancelled job leaves no file, and one of that name as it was. When it
-// cannot be written the user is told, and false is returned.
+// cannot be written the user is told. True when the file was written.
 bool savePdf(QWidget* parent, Screens& screens, const QString& path, const SurfaceDevice& device,
              const QString& label, int totalPages, const std::function<void(PrintSurface&)>& job);

@@ -146,3 +146,25 @@ CompanyDetails currentCompanyDetails(Screens& screens)
         return form->details();
     return {};
 }
+
+bool senderReadyForLabels(Screens& screens)
+{
+    enum { Details, Anyway, Cancel };
+    if (!screens.isDefined(QStringLiteral("Form2")))
+        return true;
+    while (currentCompanyDetails(screens).CompanyName.trimmed().isEmpty()) {
+        const int answer = screens.messages().choose(
+            QStringLiteral("No company name has been entered: the labels would print with an "
+                           "empty return address."),
+            QStringLiteral("Warning!"), MessageService::Icon::Exclamation,
+            {QStringLiteral("Company Details..."), QStringLiteral("Print anyway"),
+             QStringLiteral("Cancel")},
+            Details, Cancel);
+        if (answer == Anyway)
+            return true;
+        if (answer != Details)
+            return false;
+        screens.execDialog(QStringLiteral("Form2"));
+    }
+    return true;
+}

@@ -41,3 +41,8 @@ bool SaveCompanyDetails(Screens& screens);
 
 // The details as the label layouts and the courier sheet read them (loading them if needed).
 CompanyDetails currentCompanyDetails(Screens& screens);
+
+// Before labels go to the printer choice: with no company name the return address would print
+// empty, so the user is told and offered the company details (asked again while the name
+// stays empty), printing anyway, or cancelling. False when the user cancels.
+bool senderReadyForLabels(Screens& screens);

@@ -1,6 +1,7 @@
 #include "screens/shell/mdi_form1.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -20,6 +21,7 @@
 #include "screens/common/artwork.h"
 #include "screens/common/screen_layout.h"
 #include "screens/common/screens.h"
+#include "screens/dispatch/flex.h"
 #include "screens/shell/form1.h"
 #include "screens/shell/picture_button.h"
 
@@ -118,7 +120,10 @@ MDIForm1::MDIForm1(Screens& screens) : m_screens(screens)
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(1000);
-    connect(m_timer, &QTimer::timeout, this, &MDIForm1::ClockTick);
+    // Queued: a timer does not fire again while its own timeout runs, and the tick that rings
+    // the alarm waits in it until the dialog closes. Run from the event queue instead, the
+    // ticks go on meanwhile and keep the caption's clock moving.
+    connect(m_timer, &QTimer::timeout, this, &MDIForm1::ClockTick, Qt::QueuedConnection);
 }
 
 void MDIForm1::startClock()
@@ -289,6 +294,28 @@ void MDIForm1::openTimerDialog(bool reloadAfter)
     m_screens.execDialog(QStringLiteral("TimerForm"));
     if (reloadAfter && m_afterTimer)
         m_afterTimer();
+}
+
+void MDIForm1::closeEvent(QCloseEvent* event)
+{
+    const auto* flex = m_screens.ifOpen<Flex>();
+    const int unprinted = flex ? flex->unprintedConsignments() : 0;
+    if (unprinted > 0) {
+        const QString text =
+            unprinted == 1
+                ? QStringLiteral("The dispatch list holds 1 consignment whose labels have not "
+                                 "been printed. Close Tavrolet and lose it?")
+                : QStringLiteral("The dispatch list holds %1 consignments whose labels have not "
+                                 "been printed. Close Tavrolet and lose them?")
+                      .arg(unprinted);
+        if (m_screens.messages().show(text, applicationTitle(), MessageService::Icon::Exclamation,
+                                      MessageService::Buttons::YesNo) !=
+            MessageService::Answer::Yes) {
+            event->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(event);
 }
 
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event)

@@ -33,6 +33,9 @@ public:
     void setAfterTimerDialog(std::function<void()> reload) { m_afterTimer = std::move(reload); }
 
 protected:
+    // A dispatch list with consignments whose labels were never printed is asked about
+    // first: it lives only in memory.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 

@@ -1,14 +1,17 @@
 #include "screens/warnings/opt_warn.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/printing/printer_facility.h"
-#include "screens/common/screens.h"
-#include "screens/warnings/warning_lab.h"
 #include "core/warnings/warning_texts.h"
+#include "screens/common/screens.h"
+#include "screens/printing/save_pdf.h"
+#include "screens/warnings/warning_lab.h"
 
 OptWarn::OptWarn(Screens& screens)
 {
@@ -36,5 +39,22 @@ OptWarn::OptWarn(Screens& screens)
         });
     }
     layout->addLayout(grid);
+    // As the other print choices: the label as the editor holds it, into a file.
+    auto* savePdf = new QPushButton(QStringLiteral("Save as PDF..."), this);
+    savePdf->setObjectName(QStringLiteral("SaveAsPdf"));
+    savePdf->setAutoDefault(false);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(savePdf);
+    layout->addLayout(row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(savePdf, &QPushButton::clicked, this, [this, &screens] {
+        const QPointer<OptWarn> self(this);
+        const QString path = choosePdfFile(this, screens, QStringLiteral("Warning label"));
+        if (path.isEmpty() || !self)
+            return;
+        self->accept();
+        if (auto* lab = screens.ifOpen<WarningLab>())
+            lab->saveAsPdf(path);
+    });
 }

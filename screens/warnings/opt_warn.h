@@ -5,7 +5,8 @@
 class Screens;
 
 // The chooser of the nine ready-made warnings: a click puts that warning in the
-// warning-label editor and closes the chooser.
+// warning-label editor and closes the chooser. "Save as PDF..." saves the label the editor
+// holds into a file.
 class OptWarn : public QDialog
 {
     Q_OBJECT

@@ -1,9 +1,11 @@
 #include "screens/warnings/warning_lab.h"
 
 #include <cmath>
+#include <memory>
 #include <optional>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
@@ -14,17 +16,18 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include "screens/printing/printer_choice.h"
-#include "core/printing/printer_facility.h"
-#include "screens/common/combo_name.h"
-#include "screens/common/enter_key.h"
 #include "core/common/job_failure.h"
 #include "core/common/maker.h"
 #include "core/common/message_service.h"
 #include "core/common/number_rules.h"
-#include "screens/common/screens.h"
 #include "core/common/twips.h"
+#include "core/printing/printer_facility.h"
 #include "core/warnings/rich_text_printing.h"
+#include "screens/common/combo_name.h"
+#include "screens/common/enter_key.h"
+#include "screens/common/screens.h"
+#include "screens/printing/printer_choice.h"
+#include "screens/printing/save_pdf.h"
 
 namespace
 {
@@ -243,8 +246,18 @@ void WarningLab::printClicked()
             throw JobFailure(QStringLiteral("No printer facility"));
         printer = &printers->surface();
         printer->setCopies(*copies);
+        const QString queue = printers->DeviceName();
         PrintRichText(*m_editor->document(), *printer, messages, PrintLeft, PrintTop, PrintRight,
                       PrintBottom);
+        // The document is in the print queue: the user is told which.
+        messages.show(
+            *copies == 1
+                ? QStringLiteral("The warning label was sent to the printer %1.").arg(queue)
+                : QStringLiteral("%1 copies of the warning label were sent to the "
+                                 "printer %2.")
+                      .arg(*copies)
+                      .arg(queue),
+            applicationTitle(), MessageService::Icon::Information);
     } catch (const JobFailure&) {
         // A document left open would carry on into the next print.
         if (printer)
@@ -252,4 +265,39 @@ void WarningLab::printClicked()
         messages.show(QStringLiteral("Please check your printer, it may not be connected"),
                       applicationTitle(), MessageService::Icon::None);
     }
+}
+
+void WarningLab::saveAsPdf(const QString& path)
+{
+    Screens& screens = m_screens;
+    int paper = PrintSurface::PaperA4;
+    if (PrinterFacility* printers = screens.seams().printers) {
+        try {
+            paper = printers->surface().PaperSize();
+        } catch (const JobFailure&) {
+            // No printer to ask: A4, as the editor is then laid out for.
+        }
+    }
+    // A copy: saving runs the event loop, and this screen may close meanwhile.
+    const std::unique_ptr<QTextDocument> label(m_editor->document()->clone());
+    bool drawn = false;
+    const bool written =
+        savePdf(this, screens, path, SurfaceDevice{}, QStringLiteral("Saving the warning label..."),
+                1, [&](PrintSurface& surface) {
+                    try {
+                        if (surface.offersPaper(paper))
+                            surface.setPaperSize(paper);
+                        surface.setOrientation(PrintSurface::Portrait);
+                        PrintRichText(*label, surface, screens.messages(), PrintLeft, PrintTop,
+                                      PrintRight, PrintBottom);
+                        drawn = true;
+                    } catch (const JobFailure&) {
+                        // A cancel has abandoned the document; anything else leaves no file either.
+                        surface.KillDoc();
+                    }
+                });
+    if (written && !drawn)
+        screens.messages().show(QStringLiteral("The PDF file could not be written:\n") +
+                                    QDir::toNativeSeparators(path),
+                                applicationTitle(), MessageService::Icon::Exclamation);
 }

@@ -20,6 +20,9 @@ public:
 
     // Centres the whole editor and puts the text in place of what it held.
     void ShowWarning(const QString& text);
+    // The label as "Print" prints it, in one copy, into a PDF file on the current printer's
+    // paper, the page its lines were laid out for.
+    void saveAsPdf(const QString& path);
     // The window's size as the page asks for it, in twips: W + 200 by H + 800.
     QSize windowTwips() const { return m_windowTwips; }
 

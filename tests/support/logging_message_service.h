@@ -5,13 +5,18 @@
 #include "core/common/message_service.h"
 
 // For runs of the real program under test: each message is appended to a file as
-// "title|text" and answered with OK, so no box waits for a hand that is not there.
+// "title|text" and answered with its default button, so no box waits for a hand that is not
+// there.
 class LoggingMessageService : public MessageService
 {
 public:
     explicit LoggingMessageService(QString path) : m_path(std::move(path)) {}
     Answer show(const QString& text, const QString& title, Icon icon, Buttons buttons) override;
+    int choose(const QString& text, const QString& title, Icon icon, const QStringList& buttons,
+               int defaultButton, int escapeButton) override;
 
 private:
+    void log(const QString& title, const QString& text) const;
+
     QString m_path;
 };

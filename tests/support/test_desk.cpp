@@ -31,6 +31,15 @@ void TestDesk::write(const QString& name, const QByteArray& bytes) const
     writeFile(file(name), bytes);
 }
 
+void TestDesk::nameTheCompany()
+{
+    write(QStringLiteral("Address.txt"),
+          "\"Acme Parcels\",\"1 Mill Lane\",\"Leeds\",\"\",\"LS1 4AB\"\r\n");
+    // Loaded again from the file at its next use.
+    if (app)
+        screens().closeIfOpen(QStringLiteral("Form2"));
+}
+
 QByteArray TestDesk::read(const QString& name) const
 {
     return readFile(file(name));

@@ -31,6 +31,9 @@ struct TestDesk {
     Application& start();
     QString file(const QString& name) const { return folder.filePath(name); }
     void write(const QString& name, const QByteArray& bytes) const;
+    // Company details with a name, as a desk in use has, so that labels print without the
+    // question about an empty return address. After start() it leaves start-up as it was.
+    void nameTheCompany();
     QByteArray read(const QString& name) const;
     Screens& screens() { return app->screens(); }
 };
