@@ -1,6 +1,7 @@
 #include "screens/shell/mdi_form1.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -156,9 +157,13 @@ void MDIForm1::buildMenus()
     action(menuBar(), "mnuShared", QStringLiteral("&Shared Database..."),
            [this] { m_screens.execDialog(QStringLiteral("SharedDb")); });
     action(menuBar(), "mnuHelp", QStringLiteral("&Help"), [this] {
-        m_screens.messages().show(
-            QStringLiteral("Help files and telephone support can be found at ") + makerWebAddress(),
-            QStringLiteral("Help Files"), MessageService::Icon::Information);
+        QString text =
+            QStringLiteral("Help files and telephone support can be found at ") + makerWebAddress();
+        if (m_screens.seams().dataFolderNamed)
+            text += QStringLiteral("\n\nTavrolet keeps its files in %1")
+                        .arg(QDir::toNativeSeparators(m_screens.seams().dataFolder));
+        m_screens.messages().show(text, QStringLiteral("Help Files"),
+                                  MessageService::Icon::Information);
     });
 }
 
