@@ -16,6 +16,8 @@ packages+=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libsqlite3-
 # PostgreSQL server (with psql) that the shared-database tests and benchmark start a throw-away
 # cluster of.
 bench_packages=(libbenchmark-dev sqlite3 postgresql)
+# The Debian package: dpkg-shlibdeps finds the libraries the binaries need, lintian checks it.
+package_packages=(dpkg-dev file lintian)
 case "${1:-}" in
 test)
     # A CUPS scheduler with the cups-pdf queue for the end-to-end printing tests, poppler to
@@ -27,8 +29,11 @@ test)
     # runtimes (not pulled in without recommends) and llvm-symbolizer, which puts names on the
     # reports' stacks.
     packages+=(clang libclang-rt-14-dev llvm-14)
-    # The test build compiles the benchmarks too.
-    packages+=("${bench_packages[@]}")
+    # The test build compiles the benchmarks too; the tests build the package and check it.
+    packages+=("${bench_packages[@]}" "${package_packages[@]}")
+    ;;
+package)
+    packages+=("${package_packages[@]}")
     ;;
 bench)
     packages+=("${bench_packages[@]}")

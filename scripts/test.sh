@@ -17,6 +17,10 @@ if [[ -x scripts/cups_queue.sh ]]; then
     scripts/cups_queue.sh || echo "warning: the CUPS PDF queue could not be set up"
 fi
 
+# The Debian package, checked by the test "package" as a user would install it.
+TAVROLET_DEB=$(scripts/package.sh)
+export TAVROLET_DEB
+
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
 
 # The same tests again under AddressSanitizer and UBSan, so memory faults, leaks and

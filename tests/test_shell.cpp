@@ -15,6 +15,7 @@
 
 #include "core/common/drawn_artwork.h"
 #include "core/common/twips.h"
+#include "core/shell/data_folder.h"
 #include "core/shell/status_strip.h"
 #include "dialog_hook.h"
 #include "file_tools.h"
@@ -140,6 +141,11 @@ private slots:
     void clockStartsWhenStartUpEnds();
     void refusedInstanceRunsNoTick();
     void secondProcessIsRefused();
+    void dataFolderFromTheCommandLine_data();
+    void dataFolderFromTheCommandLine();
+    void dataFolderMadeOrRefused();
+    void unusableDataFolderEndsTheProgram();
+    void helpNamesANamedDataFolder();
     void artworkDrawnAheadMatchesTheSvg();
     void overflowIconIsTheStylesOwn();
     void knownToTheDesktopByItsEntry();
@@ -411,55 +417,191 @@ void TestShell::refusedInstanceRunsNoTick()
 
 void TestShell::secondProcessIsRefused()
 {
-    // Real processes of the program, each run from a copy in a folder of its own, which logs
-    // its messages to messages.log beside it.
+    // Real processes of the program, run from a copy in a folder of its own, which logs its
+    // messages to messages.log beside it; its files lie beside it unless --data-folder names
+    // another folder.
     QTemporaryDir home;
     QTemporaryDir runtime;
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    auto launch = [&](const QString& name, QProcess& p) {
-        const QString dir = home.filePath(name);
-        QDir().mkpath(dir);
-        const QString program = QDir(dir).filePath("Tavrolet");
-        QVERIFY(QFile::copy(TAVROLET_PROGRAM, program));
+    const QString dir = home.filePath("desk");
+    QDir().mkpath(dir);
+    const QString program = QDir(dir).filePath("Tavrolet");
+    QVERIFY(QFile::copy(TAVROLET_PROGRAM, program));
+    auto launch = [&](QProcess& p, const QStringList& arguments) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_RUNTIME_DIR", runtime.path());
         p.setProcessEnvironment(env);
         // Whatever the program reports on stderr (a sanitizer's report too) shows in the log.
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(program, {});
+        p.start(program, arguments);
         QVERIFY(p.waitForStarted());
     };
-    auto log = [&](const QString& name) {
-        return QString::fromUtf8(readFile(home.filePath(name + "/messages.log")));
-    };
-    const QString lock = QDir(runtime.path()).filePath("tavrolet.lock");
+    const QString logFile = QDir(dir).filePath("messages.log");
+    auto log = [&] { return QString::fromUtf8(readFile(logFile)); };
+    auto locks = [&] { return QDir(runtime.path()).entryList({"tavrolet-*.lock"}).size(); };
 
     QProcess first;
-    launch("first", first);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), 20000);
+    launch(first, {});
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains("Re-Enter Company Details"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(locks(), 1, 20000);
 
     QProcess second;
-    launch("second", second);
+    launch(second, {});
     QVERIFY(second.waitForFinished(20000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
-    QCOMPARE(log("second"), "Error|" + alreadyRunning() + "\n");
+    QVERIFY(log().endsWith("Error|" + alreadyRunning() + "\n"));
     QCOMPARE(first.state(), QProcess::Running);
-    QVERIFY(!log("first").contains(alreadyRunning()));
+
+    // The rule holds per data folder: a desk on another folder runs beside the first.
+    QFile::remove(logFile);
+    QProcess other;
+    launch(other, {"--data-folder", home.filePath("other desk")});
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains("Re-Enter Company Details"), 20000);
+    QVERIFY(QDir(home.filePath("other desk")).exists());
+    QTRY_COMPARE_WITH_TIMEOUT(locks(), 2, 20000);
+    QTest::qWait(300);
+    QCOMPARE(other.state(), QProcess::Running);
+    QVERIFY(!log().contains(alreadyRunning()));
+    other.kill();
+    other.waitForFinished(10000);
 
     // A lock left behind by a run that crashed does not block the next start.
     first.kill();
     QVERIFY(first.waitForFinished(10000));
-    QVERIFY(QFile::exists(lock));
+    QFile::remove(logFile);
     QProcess third;
-    launch("third", third);
-    QTRY_VERIFY_WITH_TIMEOUT(log("third").contains("Re-Enter Company Details"), 20000);
+    launch(third, {});
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains("Re-Enter Company Details"), 20000);
     QTest::qWait(500);
     QCOMPARE(third.state(), QProcess::Running);
-    QVERIFY(!log("third").contains(alreadyRunning()));
+    QVERIFY(!log().contains(alreadyRunning()));
     third.kill();
     third.waitForFinished(10000);
+}
+
+void TestShell::dataFolderFromTheCommandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("perUser");
+    QTest::addColumn<QString>("folder"); // below the test's root; empty: refused
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<QString>("error");
+
+    const QString Needs = "The option --data-folder needs the folder that holds Tavrolet's "
+                          "files, e.g. --data-folder /srv/dispatch.";
+    QTest::newRow("run build") << QStringList{} << false << "program" << false << "";
+    QTest::newRow("package build") << QStringList{} << true << "data/Tavrolet" << true << "";
+    QTest::newRow("named, run build")
+        << QStringList{"--data-folder", "@/desk two"} << false << "desk two" << true << "";
+    QTest::newRow("named, package build")
+        << QStringList{"--data-folder=@/desk two/"} << true << "desk two" << true << "";
+    QTest::newRow("named twice alike")
+        << QStringList{"--data-folder", "@/a", "--data-folder=@/a/"} << false << "a" << true
+        << "";
+    QTest::newRow("named twice apart")
+        << QStringList{"--data-folder", "@/a", "--data-folder", "@/b"} << false << "" << false
+        << "The option --data-folder is given twice, with two folders: \"@/a\" and \"@/b\".";
+    QTest::newRow("no folder") << QStringList{"--data-folder"} << true << "" << false << Needs;
+    QTest::newRow("empty folder") << QStringList{"--data-folder="} << false << "" << false << Needs;
+    QTest::newRow("unknown option")
+        << QStringList{"--data-fodler", "x"} << false << "" << false
+        << "Tavrolet does not know the option \"--data-fodler\". Its one option is "
+           "--data-folder FOLDER.";
+}
+
+void TestShell::dataFolderFromTheCommandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, perUser);
+    QFETCH(QString, folder);
+    QFETCH(bool, named);
+    QFETCH(QString, error);
+    const QString root = "/srv/tests";
+    for (QString& a : arguments)
+        a.replace('@', root);
+    error.replace('@', root);
+    const DataFolderChoice choice = datafolder::choose(
+        QStringList{"/opt/x/Tavrolet"} + arguments, perUser, root + "/program", root + "/data");
+    QCOMPARE(choice.error, error);
+    QCOMPARE(choice.folder, folder.isEmpty() ? QString() : root + "/" + folder);
+    QCOMPARE(choice.named, named);
+}
+
+void TestShell::dataFolderMadeOrRefused()
+{
+    QTemporaryDir root;
+    QString error;
+    // Made with its parents when missing, and left with nothing of the check in it.
+    const QString made = root.filePath("a/b/Tavrolet");
+    QVERIFY2(datafolder::prepare(made, &error), qPrintable(error));
+    QVERIFY(QDir(made).exists());
+    QCOMPARE(QDir(made).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{});
+
+    writeFile(root.filePath("plain"), "x");
+    struct Case {
+        QString folder;
+        QString why;
+    };
+    // /proc/self is a folder no one, root included, may write a file into.
+    const Case refused[] = {
+        {root.filePath("plain"), "it is a file, not a folder"},
+        {root.filePath("plain/Tavrolet"), "the folder cannot be made"},
+        {"/proc/self", "a file cannot be written there"},
+    };
+    for (const Case& c : refused) {
+        QVERIFY2(!datafolder::prepare(c.folder, &error), qPrintable(c.folder));
+        QVERIFY2(error.startsWith(QStringLiteral("Tavrolet cannot keep its files in \"%1\": %2")
+                                      .arg(c.folder, c.why)),
+                 qPrintable(error));
+        QVERIFY(error.endsWith(". Tavrolet ends."));
+    }
+}
+
+void TestShell::unusableDataFolderEndsTheProgram()
+{
+    // Said, and the program ends without writing anywhere: not beside itself, not elsewhere.
+    QTemporaryDir home;
+    QTemporaryDir runtime;
+    const QString program = home.filePath("Tavrolet");
+    QVERIFY(QFile::copy(TAVROLET_PROGRAM, program));
+    writeFile(home.filePath("plain"), "x");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(program, {"--data-folder", home.filePath("plain/desk")});
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 2);
+    const QString said = "Tavrolet cannot keep its files in \"" + home.filePath("plain/desk") +
+                         "\": the folder cannot be made. Tavrolet ends.";
+    QCOMPARE(QString::fromUtf8(readFile(home.filePath("messages.log"))), "Error|" + said + "\n");
+    QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(said));
+    QStringList left =
+        QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.sort();
+    QCOMPARE(left, (QStringList{"Tavrolet", "messages.log", "plain"}));
+    QCOMPARE(QDir(runtime.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{});
+}
+
+void TestShell::helpNamesANamedDataFolder()
+{
+    TestDesk desk;
+    Seams seams = desk.seams();
+    seams.dataFolderNamed = true;
+    desk.app = Application::start(seams);
+    QVERIFY(desk.app);
+    desk.app->mainWindow()->findChild<QAction*>("mnuHelp")->trigger();
+    QCOMPARE(desk.messages.shown().last().text,
+             "Help files and telephone support can be found at www.tavrolet.example\n\n"
+             "Tavrolet keeps its files in " +
+                 desk.folder.path());
 }
 
 // The build draws each picture ahead; what start-up shows is what the SVG draws.

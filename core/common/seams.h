@@ -13,6 +13,7 @@ class PrinterFacility;
 // the screens.
 struct Seams {
     QString dataFolder; // holds history.txt, Address.txt, Timer.txt, db1.mdb, ...
+    bool dataFolderNamed = false; // not the program's own folder: Help says where it is
     MessageService* messages = nullptr;
     Clock* clock = nullptr;
     PrinterFacility* printers = nullptr; // the installed printers and the current one

@@ -1,7 +1,11 @@
 #include "screens/shell/application.h"
 
+#include <cstdio>
+
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
@@ -15,6 +19,7 @@
 #include "core/common/message_service.h"
 #include "core/history/desk_history.h"
 #include "core/printing/printer_facility.h"
+#include "core/shell/data_folder.h"
 #include "screens/colours/label_design.h"
 #include "screens/common/artwork.h"
 #include "screens/common/deferred_icon_style.h"
@@ -74,12 +79,19 @@ Application::~Application()
     delete m_main;
 }
 
-QString Application::defaultInstanceLockPath()
+QString Application::defaultInstanceLockPath(const QString& dataFolder)
 {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty())
         dir = QDir::tempPath();
-    return QDir(dir).filePath(QStringLiteral("tavrolet.lock"));
+    // One program per data folder: two desks on two folders may run side by side. The folder's
+    // real path, so that a link to it or a second spelling meets the same lock.
+    QString real = QDir(dataFolder).canonicalPath();
+    if (real.isEmpty())
+        real = QDir::cleanPath(dataFolder);
+    const QByteArray key =
+        QCryptographicHash::hash(QFile::encodeName(real), QCryptographicHash::Sha256).toHex();
+    return QDir(dir).filePath(QStringLiteral("tavrolet-%1.lock").arg(QLatin1String(key.left(16))));
 }
 
 std::unique_ptr<Application> Application::start(const Seams& seams)
@@ -149,17 +161,32 @@ void Application::identify()
     QApplication::setWindowIcon(QIcon(artwork(QStringLiteral(":/tavrolet.svg"), QSize(64, 64))));
 }
 
-int Application::run(MessageService& messages)
+int Application::run(MessageService& messages, bool perUser)
 {
+    const DataFolderChoice choice = datafolder::choose(
+        QCoreApplication::arguments(), perUser, QCoreApplication::applicationDirPath(),
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    QString error = choice.error;
+    if (error.isEmpty())
+        datafolder::prepare(choice.folder, &error);
+    if (!error.isEmpty()) {
+        // Said on the terminal too: a command line typed there is answered there.
+        fprintf(stderr, "%s\n", qPrintable(error));
+        identify();
+        messages.show(error, QStringLiteral("Error"), MessageService::Icon::Exclamation);
+        return 2;
+    }
+
     SystemClock clock;
     QtPrinterFacility printers;
     Seams seams;
-    seams.dataFolder = QCoreApplication::applicationDirPath();
+    seams.dataFolder = choice.folder;
+    seams.dataFolderNamed = choice.named;
     seams.messages = &messages;
     seams.clock = &clock;
     seams.printers = &printers;
     seams.locale = QLocale::system();
-    seams.instanceLockPath = defaultInstanceLockPath();
+    seams.instanceLockPath = defaultInstanceLockPath(seams.dataFolder);
     seams.moduleFolder = QCoreApplication::applicationDirPath();
 
     const auto app = start(seams);

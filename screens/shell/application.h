@@ -15,10 +15,11 @@ public:
     // the company details are loaded and saved back, one clock tick runs, and the main
     // window is shown maximized. Nothing is returned when another instance holds the lock.
     static std::unique_ptr<Application> start(const Seams& seams);
-    // The program itself: the desktop's clock, printers and locale, the data beside the
-    // program and the given message boxes; start-up, then the event loop until the main
+    // The program itself: the desktop's clock, printers and locale, the data folder its
+    // command line or its build names (perUser: the user's data folder, else beside the
+    // program) and the given message boxes; start-up, then the event loop until the main
     // window closes. Needs the QApplication made first.
-    static int run(MessageService& messages);
+    static int run(MessageService& messages, bool perUser);
     ~Application();
 
     Screens& screens() { return m_screens; }
@@ -29,8 +30,8 @@ public:
     static void identify();
     static QString desktopFileName();
 
-    // Where one desktop user's running program keeps its lock.
-    static QString defaultInstanceLockPath();
+    // Where one desktop user's program running on this data folder keeps its lock.
+    static QString defaultInstanceLockPath(const QString& dataFolder);
 
 private:
     explicit Application(const Seams& seams);

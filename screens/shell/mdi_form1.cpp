@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -161,9 +162,13 @@ void MDIForm1::buildMenus()
     action(menuBar(), "mnuShared", QStringLiteral("&Shared Database..."),
            [this] { m_screens.execDialog(QStringLiteral("SharedDb")); });
     action(menuBar(), "mnuHelp", QStringLiteral("&Help"), [this] {
-        m_screens.messages().show(
-            QStringLiteral("Help files and telephone support can be found at ") + makerWebAddress(),
-            QStringLiteral("Help Files"), MessageService::Icon::Information);
+        QString text =
+            QStringLiteral("Help files and telephone support can be found at ") + makerWebAddress();
+        if (m_screens.seams().dataFolderNamed)
+            text += QStringLiteral("\n\nTavrolet keeps its files in %1")
+                        .arg(QDir::toNativeSeparators(m_screens.seams().dataFolder));
+        m_screens.messages().show(text, QStringLiteral("Help Files"),
+                                  MessageService::Icon::Information);
     });
 }
 

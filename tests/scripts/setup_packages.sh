@@ -45,12 +45,17 @@ bench_only=(libbenchmark-dev sqlite3 postgresql)
 running=(cups-client libqt6sql6-sqlite libqt6sql6-psql libsqlite3-0 libmdb3 libqt6svg6 qt6-qpa-plugins
          fonts-liberation2 libzint2.11 libqt6charts6)
 building=(qt6-base-dev libsqlite3-dev mdbtools-dev libzint-dev qt6-charts-dev)
+packaging=(dpkg-dev lintian)
 
 run=$(asked)
 check "the run command" yes "$run" "${running[@]}" "${building[@]}"
-check "the run command" no "$run" "${test_only[@]}" "${bench_only[@]}"
+check "the run command" no "$run" "${test_only[@]}" "${bench_only[@]}" "${packaging[@]}"
 tests=$(asked test)
-check "the test set-up" yes "$tests" "${running[@]}" "${building[@]}" "${test_only[@]}"
+check "the test set-up" yes "$tests" "${running[@]}" "${building[@]}" "${test_only[@]}" \
+    "${packaging[@]}"
+package=$(asked package)
+check "the package set-up" yes "$package" "${building[@]}" "${packaging[@]}"
+check "the package set-up" no "$package" "${test_only[@]}" "${bench_only[@]}"
 # The shared-database tests start a PostgreSQL server of their own.
 check "the test set-up" yes "$tests" postgresql
 bench=$(asked bench)

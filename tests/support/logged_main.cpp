@@ -11,5 +11,5 @@ int main(int argc, char* argv[])
     QApplication qapp(argc, argv);
     LoggingMessageService messages(
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("messages.log")));
-    return Application::run(messages);
+    return Application::run(messages, false);
 }
