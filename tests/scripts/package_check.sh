@@ -45,7 +45,7 @@ for d in qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql fonts-liberation2 lib
 done
 grep -q '^Recommends: cups-client' <<<"$control" || fail "cups-client is not recommended"
 
-if ! lintian --fail-on error --suppress-tags running-with-root-privileges "$deb" >"$work/lintian" 2>&1; then
+if ! lintian --fail-on error "$deb" >"$work/lintian" 2>&1; then
     cat "$work/lintian"
     fail "lintian reports errors"
 fi

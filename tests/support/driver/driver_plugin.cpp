@@ -74,7 +74,10 @@ private:
     void step()
     {
         if (m_deadline.hasExpired()) {
-            fprintf(stderr, "driver: gave up at stage %d\n", m_stage);
+            const QWidget* modal = QApplication::activeModalWidget();
+            fprintf(stderr, "driver: gave up at stage %d, in front: %s %s\n", m_stage,
+                    modal ? modal->metaObject()->className() : "nothing",
+                    modal ? qPrintable(modal->objectName()) : "");
             QApplication::exit(3);
             return;
         }
@@ -84,7 +87,18 @@ private:
             return;
         }
         if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-            files->selectFile(m_pdf);
+            if (files->property("driverAnswered").toBool())
+                return;
+            files->setProperty("driverAnswered", true);
+            fprintf(stderr, "driver: saving as %s\n", qPrintable(m_pdf));
+            // Typed into the name box, as a user would: the whole path.
+            if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                name->setFocus(Qt::MouseFocusReason);
+                name->selectAll();
+                QTest::keyClicks(name, m_pdf);
+            } else {
+                files->selectFile(m_pdf);
+            }
             QTimer::singleShot(0, files, &QDialog::accept);
             return;
         }
