@@ -8,8 +8,9 @@ class MessageService
 {
 public:
     enum class Icon { None, Exclamation, Information };
-    enum class Buttons { Ok, OkCancel };
-    enum class Answer { Ok, Cancel };
+    // YesNo asks a question whose default answer is No.
+    enum class Buttons { Ok, OkCancel, YesNo };
+    enum class Answer { Ok, Cancel, Yes, No };
 
     virtual ~MessageService() = default;
     virtual Answer show(const QString& text, const QString& title, Icon icon,

@@ -5,7 +5,8 @@
 #include "core/common/message_service.h"
 
 // For runs of the real program under test: each message is appended to a file as
-// "title|text" and answered with OK, so no box waits for a hand that is not there.
+// "title|text" and answered with OK (Yes to a question), so no box waits for a hand that is not
+// there.
 class LoggingMessageService : public MessageService
 {
 public:

@@ -8,7 +8,9 @@ MessageService::Answer ScriptedMessages::show(const QString& text, const QString
     m_shown.append({text, title, icon, buttons});
     if (!m_hooks.isEmpty())
         m_hooks.dequeue()();
-    return m_answers.isEmpty() ? Answer::Ok : m_answers.dequeue();
+    if (!m_answers.isEmpty())
+        return m_answers.dequeue();
+    return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
 }
 
 QStringList ScriptedMessages::texts() const

@@ -6,7 +6,8 @@
 
 #include "core/common/message_service.h"
 
-// Answers message boxes from a script (OK when the script is empty) and keeps what was shown.
+// Answers message boxes from a script (OK, or Yes to a question, when the script is empty)
+// and keeps what was shown.
 class ScriptedMessages : public MessageService
 {
 public:
