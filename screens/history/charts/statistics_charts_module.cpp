@@ -25,10 +25,10 @@ namespace
 
 // Qt Charts cuts a title, legend entry or axis label that has no room with "...": a view is
 // kept at least as large as its texts need. The figures follow Qt Charts' own layout.
-constexpr qreal LabelPadding = 4;      // around each axis label
-constexpr qreal FootAxisShare = 0.4;   // the most of the plot's height the foot axis may take
-constexpr qreal WidestUpright = 420;   // upright labels beyond this width stand on end
-constexpr qsizetype MostLabelled = 40; // more bars than this get no label each
+constexpr qreal LabelPadding = 4;     // around each axis label
+constexpr qreal FootAxisShare = 0.4;  // the most of the plot's height the foot axis may take
+constexpr qreal WidestUpright = 420;  // upright labels beyond this width stand on end
+constexpr qreal WidestLabelled = 600; // labels on end beyond this width: none, but the range
 
 // The room around the plot: the chart's margins, its title and its legend below.
 QSizeF frameAround(const QChart* chart)
@@ -59,7 +59,9 @@ void fitPie(QPieSeries* series, const QRectF& plot, qreal longest, qreal line)
 {
     constexpr qreal Largest = 0.7, Smallest = 0.1;
     constexpr qreal Gap = 12; // between the slice and its arm, and a label's document margins
-    const qreal reach = 1 + QPieSlice().labelArmLengthFactor();
+    if (series->slices().isEmpty())
+        return;
+    const qreal reach = 1 + series->slices().first()->labelArmLengthFactor();
     const qreal across = (plot.width() / 2 - longest - 2 * Gap) / reach;
     const qreal upDown = (plot.height() / 2 - line - 2 * Gap) / reach;
     const qreal shorter = std::min(plot.width(), plot.height());
@@ -129,7 +131,7 @@ public:
 
         // Each label has a share of the foot axis (one of n + 2 places), and the axis a share
         // of the plot's height. Upright only while the labels have room side by side: a year
-        // of months would show as "20...". Too many to name one by one, the axis names the
+        // of months would show as "20...". Too many to name one by one, the title names the
         // first and the last; the table beside names every one.
         const QFontMetricsF labels(categories->labelsFont());
         const qreal line = labels.height() + 2;
@@ -137,17 +139,18 @@ public:
         for (const QString& name : names)
             longest = std::max(longest, labels.horizontalAdvance(name) + 2);
         const qreal places = qreal(names.size() + 2);
-        const bool labelled = names.size() <= MostLabelled;
+        const bool labelled = places * (line + 2 * LabelPadding + 6) <= WidestLabelled;
         const bool upright = places * (longest + 2 * LabelPadding + 6) <= WidestUpright;
-        categories->setLabelsAngle(upright ? 0 : -90);
+        // Where the labels would not fit, the chart's title names the range: an axis title
+        // would be cut short by the room Qt Charts keeps for the hidden labels.
+        categories->setLabelsAngle(upright || !labelled ? 0 : -90);
         if (!labelled) {
             categories->setLabelsVisible(false);
-            categories->setTitleText(names.first() + QStringLiteral(" to ") + names.last());
+            chart->setTitle(QStringLiteral("%1, %2 to %3").arg(title, names.first(), names.last()));
         }
         QSizeF plot;
         if (!labelled)
-            plot = {labels.horizontalAdvance(categories->titleText()) + 24,
-                    (2 * line + 3 * LabelPadding) / FootAxisShare};
+            plot = {0, (line + 3 * LabelPadding) / FootAxisShare};
         else if (upright)
             plot = {places * (longest + 2 * LabelPadding + 6),
                     (line + 3 * LabelPadding) / FootAxisShare};
