@@ -96,6 +96,7 @@ private slots:
     void clearAsksAndRenumbers();
     void customColourOpensTheSelector();
     void clearFieldsKeepsDateAndColour();
+    void clearFieldsAsksBeforeLosingTypedText();
     void printButtonsRunTheJobs();
     void fullDiskStopsTheJobAndSaysSo();
     void emptyCompanyNameAsksBeforeThePrinterChoice();
@@ -147,7 +148,7 @@ void TestDispatchScreens::tabFollowsTheScreen_data()
                                           "Del5",        "PostCode",    "Del6",        "Invoice",
                                           "NoItems",     "grossWeight", "PackageType", "ConNumber",
                                           "ServiceType", "dateBox",     "COD",         "Combo2",
-                                          "ClearField",  "FlexButton"};
+                                          "FlexButton",  "ClearField"};
     const QStringList buttons{"MSFlexGrid1", "DeleteButton", "clearButton", "PrintLabels",
                               "PrintFaxButton"};
     QTest::newRow("Flex") << "Flex" << buttons + QStringList{"Option1(0)", "Command1"};
@@ -659,6 +660,67 @@ void TestDispatchScreens::clearFieldsKeepsDateAndColour()
         QCOMPARE(child<QComboBox>(quick, name)->currentText(), QString());
     QCOMPARE(child<QLineEdit>(quick, "dateBox")->text(), date);
     QCOMPARE(child<QComboBox>(quick, "Combo2")->currentText(), QStringLiteral("Blue"));
+}
+
+// Clear Fields asks only when it would throw away what the user typed since the last add; the
+// question defaults to No, and No leaves every field as it was.
+void TestDispatchScreens::clearFieldsAsksBeforeLosingTypedText()
+{
+    TestDesk desk;
+    desk.start();
+    QVERIFY(QTest::qWaitForWindowActive(desk.app->mainWindow()));
+    desk.screens().openMaximized("Quick");
+    desk.messages.clear(); // what start-up said about its own files
+    auto* quick = desk.screens().ifOpen<Quick>();
+    auto* clear = child<QPushButton>(quick, "ClearField");
+    auto* del1 = child<QLineEdit>(quick, "del1");
+    const QString question = QStringLiteral(
+        "The fields hold text typed since the last consignment was added to the dispatch list. "
+        "Clear them?");
+
+    // Filled by the customer hand-over, not typed: cleared at once.
+    quick->field("del1")->setText("Harbour View Bakery");
+    click(quick, "ClearField");
+    QVERIFY(desk.messages.shown().isEmpty());
+    QCOMPARE(del1->text(), QString());
+
+    // Typed, then Enter on Clear Fields by a slip: No keeps it all.
+    fillAll(quick, "Acme");
+    type(quick, "ServiceType", "Same Day");
+    desk.messages.answerNext(MessageService::Answer::No);
+    clear->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(clear, Qt::Key_Return);
+    QCOMPARE(desk.messages.texts(), QStringList{question});
+    QCOMPARE(desk.messages.shown().first().buttons, MessageService::Buttons::YesNo);
+    QCOMPARE(del1->text(), QStringLiteral("Acme"));
+    QCOMPARE(child<QComboBox>(quick, "COD")->currentText(), QStringLiteral("5.00"));
+    QCOMPARE(child<QComboBox>(quick, "ServiceType")->currentText(), QStringLiteral("Same Day"));
+
+    // Added to the list: nothing typed since, so nothing is asked.
+    click(quick, "FlexButton");
+    desk.messages.clear();
+    desk.screens().openMaximized("Quick");
+    click(quick, "ClearField");
+    QVERIFY(desk.messages.shown().isEmpty());
+    QCOMPARE(child<QLineEdit>(quick, "Invoice")->text(), QString());
+
+    // Typed and rubbed out by hand: nothing would be lost.
+    type(quick, "Del4", "Leeds");
+    type(quick, "Del4", "");
+    click(quick, "ClearField");
+    QVERIFY(desk.messages.shown().isEmpty());
+
+    // A package type picked from the list with the arrows counts as typed; Yes clears.
+    auto* packageType = child<QComboBox>(quick, "PackageType");
+    packageType->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(packageType, Qt::Key_Down);
+    QCOMPARE(packageType->currentText(), QStringLiteral("Envelope"));
+    click(quick, "ClearField");
+    QCOMPARE(desk.messages.texts(), QStringList{question});
+    QCOMPARE(child<QComboBox>(quick, "PackageType")->currentText(), QString());
+    desk.messages.clear();
+    click(quick, "ClearField");
+    QVERIFY(desk.messages.shown().isEmpty());
 }
 
 void TestDispatchScreens::printButtonsRunTheJobs()

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFontDatabase>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,10 +15,13 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocument>
 
 #include "dialog_hook.h"
+#include "file_tools.h"
 #include "screen_tools.h"
 #include "screens/common/screen_scroll_area.h"
 #include "screens/shell/form1.h"
@@ -175,6 +180,89 @@ bool inSight(const QWidget* control, const QWidget* client)
     return false;
 }
 
+// The width a caption's text takes on one line, the widest line of several.
+int textWidth(const QFontMetrics& metrics, QString text, bool richText, bool mnemonic)
+{
+    if (richText) {
+        QTextDocument document;
+        document.setHtml(text);
+        text = document.toPlainText();
+    }
+    return metrics.size(mnemonic ? Qt::TextShowMnemonic : 0, text).width();
+}
+
+// A caption or a button whose text does not show whole in the room it has; empty when it does.
+QString cutCaption(const QWidget* w)
+{
+    if (auto* label = qobject_cast<const QLabel*>(w)) {
+        if (label->text().isEmpty())
+            return {};
+        const bool rich =
+            label->textFormat() == Qt::RichText ||
+            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+        QRect room = label->contentsRect().adjusted(label->margin(), label->margin(),
+                                                    -label->margin(), -label->margin());
+        if (label->wordWrap()) {
+            return label->heightForWidth(label->width()) > label->height()
+                       ? QStringLiteral("wrapped text taller than the label")
+                       : QString();
+        }
+        // A framed label keeps half an x from the side its text is aligned to.
+        if (label->indent() < 0 && label->frameWidth() > 0 &&
+            (label->alignment() & (Qt::AlignLeft | Qt::AlignRight)))
+            room.setWidth(room.width() - label->fontMetrics().horizontalAdvance(u'x') / 2 +
+                          label->margin());
+        const int need = textWidth(label->fontMetrics(), label->text(), rich, label->buddy());
+        if (need > room.width())
+            return QStringLiteral("\"%1\" needs %2 of %3")
+                .arg(label->text())
+                .arg(need)
+                .arg(room.width());
+        return {};
+    }
+    if (auto* push = qobject_cast<const QPushButton*>(w)) {
+        if (push->text().isEmpty())
+            return {};
+        QStyleOptionButton option;
+        option.initFrom(push);
+        option.text = push->text();
+        option.icon = push->icon();
+        option.iconSize = push->iconSize();
+        if (push->autoDefault())
+            option.features |= QStyleOptionButton::AutoDefaultButton;
+        int room =
+            push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push).width();
+        if (!push->icon().isNull())
+            room -= push->iconSize().width() + 4;
+        const int need = textWidth(push->fontMetrics(), push->text(), false, true);
+        if (need > room)
+            return QStringLiteral("\"%1\" needs %2 of %3").arg(push->text()).arg(need).arg(room);
+    }
+    return {};
+}
+
+// Every caption and button that shows under root, and every chart text (title, axis labels),
+// shown whole. Qt Charts cuts a text that has no room with "...".
+void collectCutCaptions(const QWidget* root, QStringList& problems)
+{
+    for (const QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root) || (w->isWindow() && w != root))
+            continue;
+        if (const QString cut = cutCaption(w); !cut.isEmpty())
+            problems.append(pathOf(w) + QStringLiteral(": ") + cut);
+        if (auto* view = qobject_cast<const QGraphicsView*>(w); view && view->scene()) {
+            for (const QGraphicsItem* item : view->scene()->items()) {
+                auto* text = dynamic_cast<const QGraphicsTextItem*>(item);
+                if (!text || !text->isVisible())
+                    continue;
+                const QString shown = text->toPlainText();
+                if (shown.contains(QStringLiteral("...")) || shown.contains(QChar(0x2026)))
+                    problems.append(pathOf(w) + QStringLiteral(": chart text \"%1\"").arg(shown));
+            }
+        }
+    }
+}
+
 // Starts the program with its main window at the size given.
 void startSized(TestDesk& desk, QSize size)
 {
@@ -205,6 +293,8 @@ class TestScreens : public QObject
 private slots:
     void nothingClippedAt1024x768_data();
     void nothingClippedAt1024x768();
+    void captionsShowWhole_data();
+    void captionsShowWhole();
     void tabReachesEveryControlAt800x600_data();
     void tabReachesEveryControlAt800x600();
 };
@@ -273,6 +363,108 @@ void TestScreens::nothingClippedAt1024x768()
         screens.execDialog(QString::fromLatin1(name));
     }
     QApplication::setFont(before);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+}
+
+void TestScreens::captionsShowWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("screen");
+    // "Flex+" is the list with its delete panel open.
+    const char* const screens[] = {"MDIForm1",     "Quick",         "Flex",     "Flex+",
+                                   "LabelDesign",  "Customer",      "Form3",    "Statistics",
+                                   "WarningLab",   "Form2",         "PrintOpt", "TimerForm",
+                                   "PrintFaxList", "selectprinter", "SharedDb", "OptWarn"};
+    for (const QSize size : {QSize(800, 600), QSize(1024, 768)}) {
+        for (const char* screen : screens)
+            QTest::addRow("%dx%d %s", size.width(), size.height(), screen)
+                << size << QString::fromLatin1(screen);
+    }
+}
+
+// At the smallest screens a desk is used on, every caption and button shows its whole text,
+// and the statistics charts' titles and axes show theirs: a screen scrolls rather than cut.
+void TestScreens::captionsShowWhole()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, screen);
+    TestDesk desk;
+    // A year of dispatches, so that the statistics draw every chart with its labels.
+    QList<QStringList> history;
+    const QStringList customers = {"Harbour View Bakery", "Northumberland Garden Centre",
+                                   "Acme Ltd", "Morpeth Hardware & Tools"};
+    for (int month = 1; month <= 12; ++month) {
+        for (int c = 0; c < customers.size(); ++c)
+            history << QStringList{QString::number(c + 1),
+                                   customers[c],
+                                   "1 High St",
+                                   "",
+                                   "Leeds",
+                                   "",
+                                   "LS1 1AA",
+                                   "",
+                                   "2",
+                                   "3.5",
+                                   c % 2 ? "Box" : "Pallet",
+                                   "C1",
+                                   c % 2 ? "Next Day" : "48 Hours",
+                                   QStringLiteral("%1/%2/2026").arg(c + 1).arg(month),
+                                   "255",
+                                   "",
+                                   "INV"};
+    }
+    desk.write("history.txt", recordLines(history));
+    startSized(desk, size);
+    if (QTest::currentTestFailed())
+        return;
+    MDIForm1* main = desk.app->mainWindow();
+    main->ClockTick();
+    Screens& screens = desk.screens();
+    QStringList problems;
+
+    const QString name = screen.chopped(screen.endsWith(u'+'));
+    const QStringList children = {"Quick", "Flex",       "LabelDesign", "Customer",
+                                  "Form3", "Statistics", "WarningLab"};
+    if (screen == QStringLiteral("MDIForm1")) {
+        collectCutCaptions(main, problems);
+    } else if (children.contains(name)) {
+        if (name == QStringLiteral("WarningLab"))
+            screens.open(name);
+        else
+            screens.openMaximized(name);
+        QWidget* opened = screens.ifOpen(name);
+        QVERIFY(opened);
+        if (screen.endsWith(u'+'))
+            screentools::click(opened, QStringLiteral("DeleteButton"));
+        QTest::qWait(50);
+        collectCutCaptions(opened, problems);
+        // Each chart of the statistics as its tab shows it, and the periods by week and by
+        // day: too many to name one by one.
+        if (auto* tabs = opened->findChild<QTabWidget*>()) {
+            for (int i = 1; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                QTest::qWait(50);
+                collectCutCaptions(tabs->currentWidget(), problems);
+            }
+            tabs->setCurrentIndex(0);
+            for (const char* grouping : {"Week", "Day"}) {
+                screentools::pick(opened, QStringLiteral("Grouping"),
+                                  QString::fromLatin1(grouping));
+                QTest::qWait(50);
+                collectCutCaptions(tabs->currentWidget(), problems);
+            }
+        }
+    } else {
+        bool seen = false;
+        whenDialogShows([&](QDialog* dialog) {
+            seen = true;
+            collectCutCaptions(dialog, problems);
+            dialog->reject();
+        });
+        screens.execDialog(name);
+        QVERIFY(seen);
+    }
+    problems.removeDuplicates();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 

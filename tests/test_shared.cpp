@@ -182,6 +182,7 @@ private slots:
 
     void dialogFromTheMenuInVisualOrder();
     void dialogTestsSwitchesAndKeepsNoPassword();
+    void useSharedWithNoServerAsksFirst();
     void copyAddsOnlyWhatIsNotThere();
     void serverStoppedKeepsTheTypedCustomer();
     void twoDesksAddCustomersAtOnce();
@@ -320,6 +321,12 @@ void TestShared::unreachableServerSaysSo()
     QVERIFY2(db.errorString().contains(database.isEmpty() ? QStringLiteral("No shared database")
                                                           : QStringLiteral("cannot be reached")),
              qPrintable(db.errorString()));
+    // One sentence, whatever lines the server's text came in.
+    const QString said = db.errorString();
+    QVERIFY2(!said.contains(u'\n') && !said.contains(u'\t'), qPrintable(said));
+    QVERIFY2(said.endsWith(u'.') || said.endsWith(u'?'), qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("?.")) && !said.contains(QStringLiteral("..")),
+             qPrintable(said));
 }
 
 void TestShared::passwordComesFromThePasswordFile()
@@ -413,11 +420,17 @@ void TestShared::unreachableSharedListOffersLocalCustomersReadOnly()
     CustomerScreen screen(desk);
     QVERIFY(screen.screen);
     QCOMPARE(desk.messages.shown().size(), 1);
-    QVERIFY2(desk.messages.texts().first().startsWith(
-                 QStringLiteral("The shared database cannot be reached: ")),
-             qPrintable(desk.messages.texts().first()));
-    QVERIFY(desk.messages.texts().first().endsWith(
-        QStringLiteral("This desk's own customers are shown, read-only.")));
+    // Said once, with the server's reason and its hint as one sentence.
+    const QString said = desk.messages.texts().first();
+    QVERIFY2(said.startsWith(QStringLiteral("The shared database (database \"tavrolet\" on "
+                                            "127.0.0.1, port %1) cannot be reached: ")
+                                 .arg(s.port)),
+             qPrintable(said));
+    QCOMPARE(said.count(QStringLiteral("cannot be reached")), 1);
+    QVERIFY2(said.endsWith(QStringLiteral("Connection refused; is the server running on that "
+                                          "host and accepting TCP/IP connections? This desk's "
+                                          "own customers are shown, read-only.")),
+             qPrintable(said));
     QCOMPARE(screen.box(CustomerRecord::Name)->text(), QStringLiteral("Local One"));
     for (const char* name : {"Command6", "Command3", "ImportButton"})
         QVERIFY2(!screen.child<QAbstractButton>(name)->isEnabled(), name);
@@ -484,6 +497,9 @@ void TestShared::dialogTestsSwitchesAndKeepsNoPassword()
                  qPrintable(desk.messages.texts().last()));
         press(dialog, "UseSharedButton");
         QVERIFY(SharedSettings::load(desk.folder.path()).shared);
+        // A server that answers is switched to without a question.
+        QCOMPARE(desk.messages.shown().size(), 2);
+        QCOMPARE(desk.messages.shown().last().icon, MessageService::Icon::Information);
         // A wrong user is told in the server's words.
         retype(dialog, "UserText", QStringLiteral("nobody"));
         press(dialog, "TestButton");
@@ -501,6 +517,48 @@ void TestShared::dialogTestsSwitchesAndKeepsNoPassword()
     // No file the program wrote holds the password.
     for (const QFileInfo& f : QDir(desk.folder.path()).entryInfoList(QDir::Files))
         QVERIFY2(!readFile(f.filePath()).contains("Pa55"), qPrintable(f.fileName()));
+}
+
+void TestShared::useSharedWithNoServerAsksFirst()
+{
+    if (!SharedDatabase::driverAvailable())
+        QSKIP("no PostgreSQL driver for Qt");
+    const int port = SilentServer().port(); // nothing listens there any more
+    TestDesk desk;
+    withDialog(desk, [&](QDialog* dialog) {
+        retype(dialog, "HostText", QStringLiteral("127.0.0.1"));
+        retype(dialog, "PortText", QString::number(port));
+        retype(dialog, "DatabaseText", QStringLiteral("tavrolet"));
+        const QString own = dialog->findChild<QLabel*>("ModeLabel")->text();
+
+        desk.messages.answerNext(MessageService::Answer::No);
+        press(dialog, "UseSharedButton");
+        QCOMPARE(desk.messages.shown().size(), 1);
+        const auto asked = desk.messages.shown().last();
+        QCOMPARE(asked.buttons, MessageService::Buttons::YesNo);
+        QCOMPARE(asked.icon, MessageService::Icon::Exclamation);
+        QVERIFY2(asked.text.startsWith(QStringLiteral("The shared database (database "
+                                                      "\"tavrolet\" on 127.0.0.1, port %1) "
+                                                      "cannot be reached: ")
+                                           .arg(port)),
+                 qPrintable(asked.text));
+        QVERIFY2(asked.text.contains(QStringLiteral("? Use the shared database anyway? Until it "
+                                                    "can be reached, the history of each print "
+                                                    "job waits on this desk")),
+                 qPrintable(asked.text));
+        QVERIFY(!SharedSettings::load(desk.folder.path()).shared);
+        QCOMPARE(dialog->findChild<QLabel*>("ModeLabel")->text(), own);
+
+        desk.messages.answerNext(MessageService::Answer::Yes);
+        press(dialog, "UseSharedButton");
+        QCOMPARE(desk.messages.shown().size(), 3);
+        QVERIFY(desk.messages.texts().last().startsWith(
+            QStringLiteral("This desk now keeps its customers and history in the shared")));
+        QVERIFY(dialog->findChild<QLabel*>("ModeLabel")->text() != own);
+    });
+    const SharedSettings kept = SharedSettings::load(desk.folder.path());
+    QVERIFY(kept.shared);
+    QCOMPARE(kept.port, port);
 }
 
 void TestShared::copyAddsOnlyWhatIsNotThere()

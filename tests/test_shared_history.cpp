@@ -553,7 +553,7 @@ void TestSharedHistory::stalledServerDoesNotHoldTheJob()
     QVERIFY(lock.exec("LOCK TABLE history IN ACCESS EXCLUSIVE MODE"));
 
     QVERIFY(desk.printList({Awkward[0]}));
-    QCOMPARE(desk.waitingShown(), QStringLiteral("Shared history: 1 consignments waiting"));
+    QCOMPARE(desk.waitingShown(), QStringLiteral("Shared history: 1 consignment waiting"));
     QVERIFY(held.rollback());
     QVERIFY(desk.printList({Awkward[1]}));
     QCOMPARE(sharedRows(desk.shared), (QStringList{"A1", "A2"}));

@@ -136,6 +136,7 @@ private slots:
     void stripLayout();
     void captionFromTheClock_data();
     void captionFromTheClock();
+    void sharedWaitingCounts();
     void tickPlacesTheLorry();
     void stripPlacedOnShowAndResize();
     void clockStartsWhenStartUpEnds();
@@ -335,6 +336,13 @@ void TestShell::captionFromTheClock()
     QFETCH(QTime, time);
     QFETCH(QString, caption);
     QCOMPARE(strip::caption(QDateTime(QDate(2026, 12, 14), time), QLocale(locale)), caption);
+}
+
+void TestShell::sharedWaitingCounts()
+{
+    QCOMPARE(strip::sharedWaiting(0), QString());
+    QCOMPARE(strip::sharedWaiting(1), QStringLiteral("Shared history: 1 consignment waiting"));
+    QCOMPARE(strip::sharedWaiting(2), QStringLiteral("Shared history: 2 consignments waiting"));
 }
 
 void TestShell::tickPlacesTheLorry()
@@ -745,7 +753,7 @@ void TestShell::barAndScreenByKeyboard()
     QCOMPARE(keyboardaccess::focusedName(), QStringLiteral("del1"));
     first->setFocus(Qt::TabFocusReason);
     QTest::keyClick(first, Qt::Key_Tab, Qt::ShiftModifier);
-    QCOMPARE(keyboardaccess::focusedName(), QStringLiteral("FlexButton"));
+    QCOMPARE(keyboardaccess::focusedName(), QStringLiteral("ClearField"));
     QCOMPARE(main->findChild<QMdiArea*>("MDIClient")->activeSubWindow(),
              Screens::frameOf(desk.screens().ifOpen("Quick")));
 }

@@ -397,7 +397,11 @@ void TestWarnings::freshScreen()
     for (const auto& b : buttons) {
         auto* button = child<QPushButton>(lab, b.name);
         QCOMPARE(button->text(), b.caption);
-        QCOMPARE(button->geometry(), twips::rect(b.left, b.top, 700, 380));
+        // As wide as its caption needs, 700 twips at the least.
+        const QRect place = twips::rect(b.left, b.top, 700, 380);
+        QCOMPARE(button->pos(), place.topLeft());
+        QCOMPARE(button->height(), place.height());
+        QVERIFY(button->width() >= place.width());
         QVERIFY(button->isVisible());
     }
     auto* combo = child<QComboBox>(lab, "Combo1");

@@ -7,6 +7,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "core/common/sentence.h"
+
 namespace
 {
 
@@ -28,9 +30,28 @@ QString serverText(const QSqlError& error)
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.driverText().trimmed();
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    return text.simplified();
+    // libpq indents a hint on a line of its own ("Connection refused", then "Is the server
+    // running...?"), and a long one wrapped onto lines starting in lower case: each of its
+    // sentences becomes a clause of one sentence.
+    QStringList clauses;
+    for (const QString& line : text.split(u'\n')) {
+        QString clause = line.simplified();
+        if (clause.isEmpty())
+            continue;
+        const bool indented = line.front().isSpace();
+        if (!clauses.isEmpty() && indented && clause[0].isLower()) {
+            clauses.last() += u' ' + clause;
+            continue;
+        }
+        if (!clauses.isEmpty()) {
+            if (clauses.last().endsWith(u'.'))
+                clauses.last().chop(1);
+            if (clause.size() > 1 && clause[0].isUpper() && clause[1].isLower())
+                clause[0] = clause[0].toLower();
+        }
+        clauses << clause;
+    }
+    return clauses.join(QStringLiteral("; "));
 }
 
 // The statements that take a database from one version to the next; entry i makes version
@@ -301,8 +322,8 @@ bool SharedDatabase::open()
                                  .arg(ConnectTimeoutSeconds));
         if (!db.open()) {
             m_failure = Unreachable;
-            m_error = QStringLiteral("The shared database (%1) cannot be reached: %2")
-                          .arg(describe(), serverText(db.lastError()));
+            m_error = asSentence(QStringLiteral("The shared database (%1) cannot be reached: %2")
+                                     .arg(describe(), serverText(db.lastError())));
             db = QSqlDatabase();
             close();
             return false;

@@ -48,7 +48,8 @@ QString sharedWaiting(qsizetype waiting)
 {
     if (waiting <= 0)
         return {};
-    return QStringLiteral("Shared history: %1 consignments waiting").arg(waiting);
+    return waiting == 1 ? QStringLiteral("Shared history: 1 consignment waiting")
+                        : QStringLiteral("Shared history: %1 consignments waiting").arg(waiting);
 }
 
 } // namespace strip

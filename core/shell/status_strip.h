@@ -29,8 +29,8 @@ StripLayout layout(int stripWidth, double secondsOfDay);
 // "Tavrolet.   Date : <short date>    Time : <first five characters of the time>"
 QString caption(const QDateTime& now, const QLocale& locale);
 
-// "Shared history: N consignments waiting" while the shared history's outbox holds some;
-// empty when it holds none.
+// "Shared history: N consignments waiting" ("1 consignment" for one) while the shared
+// history's outbox holds some; empty when it holds none.
 QString sharedWaiting(qsizetype waiting);
 
 } // namespace strip

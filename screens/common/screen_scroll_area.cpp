@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLayout>
 
 ScreenScrollArea::ScreenScrollArea(QWidget* screen)
 {
@@ -37,14 +38,20 @@ void ScreenScrollArea::fitScreen()
     QWidget* screen = widget();
     if (!screen)
         return;
-    // Every control counts, also one hidden now that takes its place later (a panel shown
-    // in place of another), so that what opens later can be reached too.
-    QRect need;
-    for (QWidget* w : screen->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!w->isWindow())
-            need |= w->geometry();
+    QSize least;
+    if (const QLayout* layout = screen->layout()) {
+        // A screen arranged by a layout is never squeezed below what its captions need.
+        least = layout->totalMinimumSize();
+    } else {
+        // Every control counts, also one hidden now that takes its place later (a panel shown
+        // in place of another), so that what opens later can be reached too.
+        QRect need;
+        for (QWidget* w : screen->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!w->isWindow())
+                need |= w->geometry();
+        }
+        least = QSize(std::max(0, need.right() + 1), std::max(0, need.bottom() + 1));
     }
-    const QSize least(std::max(0, need.right() + 1), std::max(0, need.bottom() + 1));
     if (screen->minimumSize() != least)
         screen->setMinimumSize(least);
 }

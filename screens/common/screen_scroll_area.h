@@ -2,10 +2,10 @@
 
 #include <QScrollArea>
 
-// Holds a child screen inside its frame. Screens place their controls at fixed positions;
-// where the main window is too small for them the screen keeps the size its controls need
-// and scrolls, and the control with the focus is scrolled into view. Where the screen fits
-// it fills the frame as before and nothing scrolls.
+// Holds a child screen inside its frame. Screens place their controls at fixed positions, or
+// by a layout; where the main window is too small for them the screen keeps the size its
+// controls need and scrolls, and the control with the focus is scrolled into view. Where the
+// screen fits it fills the frame as before and nothing scrolls.
 class ScreenScrollArea : public QScrollArea
 {
     Q_OBJECT

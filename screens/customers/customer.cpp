@@ -15,6 +15,7 @@
 
 #include "core/common/message_service.h"
 #include "core/common/number_list_model.h"
+#include "core/common/sentence.h"
 #include "core/common/twips.h"
 #include "core/customers/access_import.h"
 #include "core/customers/customer_csv.h"
@@ -403,9 +404,8 @@ void Customer::open()
     const QString path = m_screens.seams().dataFile(QStringLiteral("db1.mdb"));
     if (m_readOnly) {
         m_screens.messages().show(
-            QStringLiteral("The shared database cannot be reached: %1. This desk's own "
-                           "customers are shown, read-only.")
-                .arg(m_shared->errorString().chopped(m_shared->errorString().endsWith(u'.'))),
+            asSentence(m_shared->errorString()) +
+                QStringLiteral(" This desk's own customers are shown, read-only."),
             Warning, MessageService::Icon::Exclamation);
         for (const char* name : {"Command6", "Command3", "ImportButton"})
             findChild<QWidget*>(QString::fromLatin1(name))->setEnabled(false);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 
 #include "core/common/clock.h"
@@ -121,6 +122,17 @@ Quick::Quick(Screens& screens) : m_screens(screens)
     add->setGeometry(twips::rect(7560, buttonsTop, 2520, 420));
     connect(add, &QPushButton::clicked, this, &Quick::addToDispatchList);
 
+    // The colour is the last entry: Tab goes from it to the add, then to Clear Fields.
+    setTabOrder(m_combo2, add);
+    setTabOrder(add, clear);
+    for (QLineEdit* box : clearedBoxes())
+        connect(box, &QLineEdit::textEdited, this, [this, box] { m_typed.insert(box); });
+    for (QComboBox* c : clearedCombos()) {
+        connect(c->lineEdit(), &QLineEdit::textEdited, this, [this, c] { m_typed.insert(c); });
+        // Picked from the list, with the mouse or the arrows.
+        connect(c, &QComboBox::currentIndexChanged, this, [this, c] { m_typed.insert(c); });
+    }
+
     auto* domain = new QLabel(makerWebAddress(), this);
     domain->setObjectName(QStringLiteral("DomainName"));
     domain->setFont(screenFont(QStringLiteral("MS Sans Serif"), 12));
@@ -134,15 +146,49 @@ QLineEdit* Quick::field(const QString& name) const
     return findChild<QLineEdit*>(name);
 }
 
+QList<QLineEdit*> Quick::clearedBoxes() const
+{
+    return {m_del1,     m_del2,    m_del3,        m_del4,      m_del5,   m_del6,
+            m_postCode, m_noItems, m_grossWeight, m_conNumber, m_invoice};
+}
+
+QList<QComboBox*> Quick::clearedCombos() const
+{
+    return {m_packageType, m_serviceType, m_cod};
+}
+
+bool Quick::holdsTypedText() const
+{
+    for (QLineEdit* e : clearedBoxes()) {
+        if (m_typed.contains(e) && !e->text().isEmpty())
+            return true;
+    }
+    for (QComboBox* c : clearedCombos()) {
+        if (m_typed.contains(c) && !c->currentText().isEmpty())
+            return true;
+    }
+    return false;
+}
+
 void Quick::clearFields()
 {
-    for (QLineEdit* e : {m_del1, m_del2, m_del3, m_del4, m_del5, m_del6, m_postCode, m_noItems,
-                         m_grossWeight, m_conNumber, m_invoice})
+    // A consignment typed but not yet added would be lost by a slip of the key.
+    if (holdsTypedText()) {
+        QPointer<Quick> self(this);
+        const auto answer = m_screens.messages().show(
+            QStringLiteral("The fields hold text typed since the last consignment was added "
+                           "to the dispatch list. Clear them?"),
+            applicationTitle(), MessageService::Icon::Exclamation, MessageService::Buttons::YesNo);
+        if (!self || answer != MessageService::Answer::Yes)
+            return;
+    }
+    for (QLineEdit* e : clearedBoxes())
         e->clear();
-    for (QComboBox* c : {m_packageType, m_serviceType, m_cod}) {
+    for (QComboBox* c : clearedCombos()) {
         c->setCurrentIndex(-1);
         c->setEditText(QString());
     }
+    m_typed.clear();
 }
 
 QString Quick::checkColour()
@@ -241,6 +287,7 @@ void Quick::addToDispatchList()
         if (counter > 8)
             grid->setRows(grid->rows() + 1);
         writeRow(grid, counter, checkColour());
+        m_typed.clear();
         for (int r = 1; r <= counter; r += 2) {
             grid->setRow(r);
             for (int c = 0; c < 17; ++c) {

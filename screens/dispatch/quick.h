@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QWidget>
 
 class MSFlexGrid;
@@ -26,6 +27,10 @@ private:
     void addToDispatchList();
     bool checksPass();
     void writeRow(MSFlexGrid* grid, int row, const QString& colour);
+    // The boxes Clear Fields empties.
+    QList<QLineEdit*> clearedBoxes() const;
+    QList<QComboBox*> clearedCombos() const;
+    bool holdsTypedText() const;
 
     Screens& m_screens;
     QLineEdit* m_del1;
@@ -44,4 +49,6 @@ private:
     QLineEdit* m_dateBox;
     QComboBox* m_cod;
     QComboBox* m_combo2;
+    // What the user typed or picked into since the last add; a hand-over's text is not here.
+    QSet<QObject*> m_typed;
 };

@@ -1,15 +1,18 @@
 #include "screens/settings/shared_db.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "core/common/message_service.h"
+#include "core/common/sentence.h"
 #include "core/shared/desk_copy.h"
 #include "core/shared/shared_database.h"
 #include "screens/common/screen_layout.h"
@@ -156,6 +159,8 @@ void SharedDb::useShared(bool shared)
         say(QStringLiteral("Type the name of the shared database first."), true);
         return;
     }
+    if (shared && !switchWithoutServer(s))
+        return;
     QString error;
     if (!s.save(m_screens.seams().dataFolder, &error)) {
         // What was typed stays in the fields, to try again.
@@ -169,6 +174,29 @@ void SharedDb::useShared(bool shared)
                : QStringLiteral("This desk now keeps its customers and history in its own "
                                 "files. Screens opened from now on use them."),
         false);
+}
+
+bool SharedDb::switchWithoutServer(const SharedSettings& s)
+{
+    QString why;
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        SharedDatabase db(s);
+        if (db.open())
+            return true;
+        why = db.errorString();
+    }
+    // The box runs the event loop: the dialog may be gone when it returns.
+    QPointer<SharedDb> self(this);
+    const auto answer = m_screens.messages().show(
+        asSentence(why) +
+            QStringLiteral(" Use the shared database anyway? Until it can be reached, the "
+                           "history of each print job waits on this desk (historyoutbox.txt) "
+                           "and is sent by the first job or start-up that reaches it, and the "
+                           "customer list shows this desk's own customers, read-only."),
+        Title, MessageService::Icon::Exclamation, MessageService::Buttons::YesNo);
+    return self && answer == MessageService::Answer::Yes;
 }
 
 void SharedDb::copyClicked()

@@ -28,6 +28,8 @@ protected:
 private:
     void testClicked();
     void useShared(bool shared);
+    // Tries the connection; when it fails, says why and asks whether to switch all the same.
+    bool switchWithoutServer(const SharedSettings& s);
     void copyClicked();
     void showMode();
     void say(const QString& text, bool problem);

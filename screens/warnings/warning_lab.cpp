@@ -1,5 +1,6 @@
 #include "screens/warnings/warning_lab.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -84,13 +85,22 @@ WarningLab::WarningLab(Screens& screens) : m_screens(screens)
 {
     setWindowTitle(QStringLiteral("Warning Labels."));
 
+    // A button is as wide as its caption needs where the font is larger than the one the
+    // places were made for; the buttons of a row then move along to keep their gaps.
+    int rowTop = -1, rowRight = 0, printRight = 0;
     for (const ButtonPlace& b : Buttons) {
         auto* button = new QPushButton(QString::fromLatin1(b.caption), this);
         button->setObjectName(QString::fromLatin1(b.name));
-        button->setGeometry(twips::rect(b.left, b.top, ButtonWidth, ButtonHeight));
+        const int text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
+        const int width = std::max(ButtonWidth, twips::fromPixels(text + 6));
+        const int left = b.top == rowTop ? std::max(b.left, rowRight + 90) : b.left;
+        button->setGeometry(twips::rect(left, b.top, width, ButtonHeight));
+        rowTop = b.top;
+        rowRight = left + width;
+        if (b.top == Buttons[0].top)
+            printRight = rowRight;
     }
     enterPressesButtons(this);
-    const int printLeft = Buttons[0].left;
     const int printTop = Buttons[0].top;
 
     m_combo1 = new QComboBox(this);
@@ -99,13 +109,13 @@ WarningLab::WarningLab(Screens& screens) : m_screens(screens)
     m_combo1->setInsertPolicy(QComboBox::NoInsert);
     for (int i = 1; i <= 50; ++i)
         m_combo1->addItem(QString::number(i));
-    m_combo1->setGeometry(twips::rect(printLeft + ButtonWidth + 100, printTop, 800, ButtonHeight));
+    m_combo1->setGeometry(twips::rect(printRight + 100, printTop, 800, ButtonHeight));
     m_combo1->setEditText(QStringLiteral("1"));
     nameComboBox(m_combo1, QStringLiteral("Copies"));
 
     m_label1 = new QLabel(defaultPrinterLine(screens.seams().printers), this);
     m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->move(twips::toPixels(printLeft + ButtonWidth + 1000), twips::toPixels(printTop + 75));
+    m_label1->move(twips::toPixels(printRight + 1000), twips::toPixels(printTop + 75));
     m_label1->adjustSize();
 
     m_editor = new QTextEdit(this);
