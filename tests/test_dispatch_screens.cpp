@@ -653,6 +653,7 @@ void TestDispatchScreens::clearFieldsKeepsDateAndColour()
     auto* quick = desk.screens().ifOpen<Quick>();
     fillAll(quick, "x", "4", "Blue");
     const QString date = child<QLineEdit>(quick, "dateBox")->text();
+    desk.messages.answerNext(MessageService::Answer::Yes);
     click(quick, "ClearField");
     for (const char* name : {"del1", "NoItems", "grossWeight", "ConNumber", "Invoice"})
         QCOMPARE(child<QLineEdit>(quick, name)->text(), QString());
@@ -715,6 +716,7 @@ void TestDispatchScreens::clearFieldsAsksBeforeLosingTypedText()
     packageType->setFocus(Qt::TabFocusReason);
     QTest::keyClick(packageType, Qt::Key_Down);
     QCOMPARE(packageType->currentText(), QStringLiteral("Envelope"));
+    desk.messages.answerNext(MessageService::Answer::Yes);
     click(quick, "ClearField");
     QCOMPARE(desk.messages.texts(), QStringList{question});
     QCOMPARE(child<QComboBox>(quick, "PackageType")->currentText(), QString());
