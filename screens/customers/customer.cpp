@@ -369,11 +369,13 @@ void Customer::layOut()
     // box takes the picked text first, and a message box may follow.
     const std::pair<QComboBox*, Column> lists[] = {{m_combo2, Column::Name},
                                                    {m_combo3, Column::PostCode}};
-    for (const auto& [list, column] : lists)
+    for (const auto& entry : lists) {
+        const Column column = entry.second;
         connect(
-            offerEntries(list), qOverload<const QString&>(&QCompleter::activated), this,
+            offerEntries(entry.first), qOverload<const QString&>(&QCompleter::activated), this,
             [this, column](const QString& text) { findPicked(column, text); },
             Qt::QueuedConnection);
+    }
     orderTabs();
     enterPressesButtons(this);
 }
