@@ -176,6 +176,8 @@ private slots:
     void opensFromTheMenuAndFromHistory();
     void chartsThatCannotBeLoaded();
     void workedAsAUserWould();
+    void exportsNumbersAsNumbers_data();
+    void exportsNumbersAsNumbers();
     void savesTheChart();
     void workedByKeyboard();
 };
@@ -649,6 +651,43 @@ void TestStatistics::workedAsAUserWould()
     QCOMPARE(label(screen, "Consignments"), QStringLiteral("7"));
 
     QCOMPARE(desk.read("history.txt"), history);
+}
+
+void TestStatistics::exportsNumbersAsNumbers_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("items");
+    QTest::addColumn<QString>("kgs");
+    QTest::addColumn<QByteArray>("row");
+    QTest::newRow("negative sums") << "Acme Ltd"
+                                   << "-3"
+                                   << "-2.5" << QByteArray(R"("Acme Ltd","1","-3","-2.50")");
+    QTest::newRow("name like a formula") << "=1+2"
+                                         << "2"
+                                         << "1" << QByteArray(R"("'=1+2","1","2","1.00")");
+    QTest::newRow("name like a negative number") << "-3"
+                                                 << "-3"
+                                                 << "1" << QByteArray(R"("'-3","1","-3","1.00")");
+}
+
+// The customers' table to CSV: a sum is a number to a spreadsheet whatever its sign; only a
+// name is guarded against being taken as a formula.
+void TestStatistics::exportsNumbersAsNumbers()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, items);
+    QFETCH(QString, kgs);
+    QFETCH(QByteArray, row);
+    StatisticsDesk desk;
+    Statistics* screen =
+        desk.open({consignment(name, items, kgs, "Box", "Next Day", "02/11/2026")});
+    child<QTabWidget>(screen, "Charts")->setCurrentIndex(3);
+    desk.files.chooseNext(desk.file("customers.csv"));
+    click(screen, "ExportCsv");
+    QVERIFY(desk.messages.texts().isEmpty());
+    QCOMPARE(desk.read("customers.csv"),
+             "\xEF\xBB\xBF\"Customer\",\"Consignments\",\"Packages\",\"Weight (kg)\"\r\n" + row +
+                 "\r\n");
 }
 
 void TestStatistics::savesTheChart()

@@ -97,19 +97,23 @@ void fill(QStandardItemModel* model, const QString& firstHeading, const QStringL
 }
 
 // The table as its view shows it: in the order the user sorted it, numbers written plainly.
-QList<QStringList> tableRows(const QStandardItemModel& model)
+QList<QList<csvtext::Cell>> tableRows(const QStandardItemModel& model)
 {
-    QList<QStringList> rows;
-    QStringList headings;
+    QList<QList<csvtext::Cell>> rows;
+    QList<csvtext::Cell> headings;
     for (int c = 0; c < model.columnCount(); ++c)
-        headings << model.headerData(c, Qt::Horizontal).toString();
+        headings.append({model.headerData(c, Qt::Horizontal).toString(), false});
     rows << headings;
     for (int r = 0; r < model.rowCount(); ++r) {
-        QStringList row;
+        QList<csvtext::Cell> row;
         for (int c = 0; c < model.columnCount(); ++c) {
             const QVariant value = model.item(r, c)->data(ValueRole);
-            row << (value.typeId() == QMetaType::Double ? plainWeight(value.toDouble())
-                                                        : value.toString());
+            if (value.typeId() == QMetaType::Double)
+                row.append({plainWeight(value.toDouble()), true});
+            else if (value.typeId() == QMetaType::QString)
+                row.append({value.toString(), false});
+            else
+                row.append({value.toString(), true});
         }
         rows << row;
     }
