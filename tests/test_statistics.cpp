@@ -16,9 +16,11 @@
 #include <QThread>
 
 #include <limits>
+#include <optional>
 
 #include "core/dispatch/record_line.h"
 #include "core/history/dispatch_statistics.h"
+#include "failing_sync.h"
 #include "file_tools.h"
 #include "keyboard_access.h"
 #include "pdf_tools.h"
@@ -26,6 +28,7 @@
 #include "screens/history/form3.h"
 #include "screens/history/statistics.h"
 #include "screens/shell/mdi_form1.h"
+#include "small_disk.h"
 #include "test_desk.h"
 
 using namespace screentools;
@@ -179,6 +182,8 @@ private slots:
     void exportsNumbersAsNumbers_data();
     void exportsNumbersAsNumbers();
     void savesTheChart();
+    void chartThatDidNotReachTheDiskIsNotSaved_data();
+    void chartThatDidNotReachTheDiskIsNotSaved();
     void workedByKeyboard();
 };
 
@@ -709,6 +714,55 @@ void TestStatistics::savesTheChart()
     click(screen, "ExportPdf");
     QCOMPARE(desk.messages.texts().size(), 1);
     QVERIFY(desk.messages.texts().first().startsWith("The chart could not be saved: "));
+}
+
+void TestStatistics::chartThatDidNotReachTheDiskIsNotSaved_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("fullDisk");
+    QTest::addColumn<QString>("cause");
+    for (const bool fullDisk : {true, false}) {
+        const char* cause = fullDisk ? "No space left on device" : "Input/output error";
+        QTest::addRow("PNG, %s", cause) << "ExportPng"
+                                        << "services.png" << fullDisk << cause;
+        QTest::addRow("PDF, %s", cause) << "ExportPdf"
+                                        << "services.pdf" << fullDisk << cause;
+    }
+}
+
+// A chart whose bytes fail on the way to the disk, at the last flush or only when the file is
+// closed, is not saved: the user is told which file and why, and the old one stays.
+void TestStatistics::chartThatDidNotReachTheDiskIsNotSaved()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, name);
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, cause);
+    StatisticsDesk desk;
+    Statistics* screen = desk.open(Fixture);
+    child<QTabWidget>(screen, "Charts")->setCurrentIndex(1);
+    const QString folder = desk.file("charts");
+    QVERIFY(QDir().mkpath(folder));
+    std::optional<SmallDisk> disk;
+    if (fullDisk) {
+        disk.emplace(folder);
+        if (!disk->mounted())
+            QSKIP(qPrintable(disk->reason()));
+    }
+    const QString path = QDir(folder).filePath(name);
+    writeFile(path, "old chart");
+    std::optional<failingsync::FailNext> failingClose;
+    if (fullDisk)
+        disk->fill();
+    else
+        failingClose.emplace(failingsync::Call::Close, folder);
+    desk.files.chooseNext(path);
+    click(screen, button);
+    QCOMPARE(desk.messages.texts(),
+             QStringList{QStringLiteral("The chart could not be saved: Cannot write %1: %2")
+                             .arg(QDir::toNativeSeparators(path), cause)});
+    QCOMPARE(readFile(path), QByteArray("old chart"));
 }
 
 void TestStatistics::workedByKeyboard()

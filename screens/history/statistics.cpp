@@ -16,7 +16,6 @@
 #include <QPdfWriter>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTabBar>
@@ -24,6 +23,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/common/checked_save.h"
 #include "core/common/clock.h"
 #include "core/common/code_page.h"
 #include "core/common/csv_text.h"
@@ -440,7 +440,7 @@ void Statistics::exportChart(const char* format)
         return;
     // The dialog ran the event loop: take the chart again.
     QWidget* view = m_panes[m_tabs->currentIndex()].chart;
-    QSaveFile file(path);
+    CheckedSave file(path);
     bool drawn = file.open(QIODevice::WriteOnly);
     if (drawn && pdf) {
         QPdfWriter writer(&file);
@@ -458,6 +458,7 @@ void Statistics::exportChart(const char* format)
     } else if (drawn) {
         drawn = view->grab().save(&file, "PNG");
     }
+    // Only commit() says whether the bytes reached the disk.
     if (!drawn || !file.commit())
         warn(m_screens,
              QStringLiteral("The chart could not be saved: %1")
