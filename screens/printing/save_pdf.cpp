@@ -34,14 +34,10 @@ void keepSetting(Screens& screens, const QString& section, const QString& key, c
                  const QString& failure)
 {
     const QString ini = settingsFile(screens);
-    initext::Document settings = initext::read(ini);
-    if (settings.value(section, key) == value)
+    if (initext::read(ini).value(section, key) == value)
         return;
-    settings.entries.removeIf(
-        [&](const initext::Entry& e) { return e.section == section && e.key == key; });
-    settings.entries.append({section, key, value});
     QString error;
-    if (!CheckedSave::save(ini, initext::format(settings.entries), &error))
+    if (!initext::update(ini, {{section, key, value}}, &error))
         screens.messages().show(failure + QLatin1Char('\n') + error, applicationTitle(),
                                 MessageService::Icon::Exclamation);
 }
