@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "core/common/checked_save.h"
 #include "core/common/clock.h"
 #include "core/common/job_failure.h"
 #include "core/common/maker.h"
