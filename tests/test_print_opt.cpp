@@ -31,10 +31,10 @@
 #include "core/printing/recording_surface.h"
 #include "dialog_hook.h"
 #include "file_size_limit.h"
+#include "file_tools.h"
 #include "keyboard_access.h"
 #include "pdf_tools.h"
 #include "screen_placement.h"
-#include "file_tools.h"
 #include "screen_tools.h"
 #include "screens/dispatch/flex.h"
 #include "screens/dispatch/quick.h"
@@ -155,6 +155,8 @@ private slots:
     void wholeRoadThroughTheQueue_data();
     void wholeRoadThroughTheQueue();
     void barcodeChoiceIsRemembered();
+    void barcodeChoiceKeepsTheRestOfPdfIni_data();
+    void barcodeChoiceKeepsTheRestOfPdfIni();
     void barcodesThroughTheQueue();
     void tabFollowsTheDialog_data();
     void tabFollowsTheDialog();
@@ -267,6 +269,55 @@ void TestPrintOpt::barcodeChoiceIsRemembered()
         d->reject();
     });
     QVERIFY(!reopenedOn);
+}
+
+void TestPrintOpt::barcodeChoiceKeepsTheRestOfPdfIni_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("kept"); // empty: the file is refused and stays
+    QTest::newRow("comments and other sections")
+        << QByteArray("; by hand\n[Pdf]\nLastFolder=/x\n\n[Labels]\n; first stock\nLastStock=0\n")
+        << QByteArray("; by hand\n[Pdf]\nLastFolder=/x\n\n[Labels]\n; first stock\nLastStock=0\n"
+                      "Barcode=true\n");
+    QTest::newRow("binary junk") << QByteArray("[Labels]\nLastStock=0\n\x01\x02=\x80junk\n")
+                                 << QByteArray();
+    QTest::newRow("longer than any settings file")
+        << QByteArray("[Labels]\nLastStock=0\n") + QByteArray(2 * 1024 * 1024, '#') + '\n'
+        << QByteArray();
+}
+
+// Remembering the barcode choice changes that one key of pdf.ini; a damaged file is not
+// overwritten with what could be read of it, and the user is told which file and what to do.
+void TestPrintOpt::barcodeChoiceKeepsTheRestOfPdfIni()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, kept);
+    TestDesk desk;
+    desk.write("pdf.ini", file);
+    desk.start();
+    desk.write("printlabels.txt", job(1));
+    chooseStock(desk, 0);
+    desk.messages.clear();
+    runPrintOpt(desk, [&](QDialog* d) {
+        auto* check = d->findChild<QCheckBox*>("BarcodeCheck");
+        check->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(check, Qt::Key_Space);
+        click(d, "Command1");
+    });
+    QCOMPARE(desk.printers.printed().size(), 1);
+    if (kept.isEmpty()) {
+        QCOMPARE(desk.read("pdf.ini"), file);
+        const QStringList said = desk.messages.texts();
+        QVERIFY(!said.isEmpty());
+        for (const QString& text : said)
+            QVERIFY2(text.contains(QDir::toNativeSeparators(desk.file("pdf.ini")) +
+                                   QStringLiteral(" was not changed")) &&
+                         text.contains(QStringLiteral("Removing the file resets the settings")),
+                     qPrintable(text));
+    } else {
+        QCOMPARE(desk.read("pdf.ini"), kept);
+        QCOMPARE(desk.messages.texts(), QStringList());
+    }
 }
 
 // Labels with barcodes through the real queue: the PDF it writes holds every page, and a

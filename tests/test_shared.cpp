@@ -170,6 +170,9 @@ private slots:
     void settingsKeptBesideOtherSections();
     void settingsMissingOrDamagedMeanOwnFiles_data();
     void settingsMissingOrDamagedMeanOwnFiles();
+    void settingsSaveChangesOnlyItsKeys_data();
+    void settingsSaveChangesOnlyItsKeys();
+    void portOutOfRangeIsSaidAndNotTried();
 
     void schemaCreatedOnceWithItsVersion();
     void newerSchemaRefused();
@@ -218,16 +221,24 @@ void TestShared::settingsMissingOrDamagedMeanOwnFiles_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("shared");
     QTest::addColumn<int>("port");
-    QTest::newRow("missing") << QByteArray() << false << 5432;
+    QTest::addColumn<QString>("problem");
+    const QString notAPort =
+        QStringLiteral("The port in Settings.ini, %1, is not a port number (1 to 65535).");
+    QTest::newRow("missing") << QByteArray() << false << 5432 << QString();
     QTest::newRow("shared without a database")
-        << QByteArray("[SharedDatabase]\nMode=shared\nHost=h\n") << false << 5432;
+        << QByteArray("[SharedDatabase]\nMode=shared\nHost=h\n") << false << 5432 << QString();
     QTest::newRow("port not a number")
-        << QByteArray("[SharedDatabase]\nMode=shared\nDatabase=d\nPort=abc\n") << true << 5432;
+        << QByteArray("[SharedDatabase]\nMode=shared\nDatabase=d\nPort=abc\n") << true << 5432
+        << notAPort.arg("abc");
     QTest::newRow("port out of range")
-        << QByteArray("[SharedDatabase]\nMode=shared\nDatabase=d\nPort=70000\n") << true << 5432;
+        << QByteArray("[SharedDatabase]\nMode=shared\nDatabase=d\nPort=70000\n") << true << 5432
+        << notAPort.arg("70000");
+    QTest::newRow("port far out of range")
+        << QByteArray("[SharedDatabase]\nMode=shared\nDatabase=d\nPort=99999999\n") << true << 5432
+        << notAPort.arg("99999999");
     QTest::newRow("unknown mode") << QByteArray("[SharedDatabase]\nMode=yes\nDatabase=d\nPort=7\n")
-                                  << false << 7;
-    QTest::newRow("junk") << QByteArray("\x01\x02 not ini\n") << false << 5432;
+                                  << false << 7 << QString();
+    QTest::newRow("junk") << QByteArray("\x01\x02 not ini\n") << false << 5432 << QString();
 }
 
 void TestShared::settingsMissingOrDamagedMeanOwnFiles()
@@ -235,12 +246,86 @@ void TestShared::settingsMissingOrDamagedMeanOwnFiles()
     QFETCH(QByteArray, file);
     QFETCH(bool, shared);
     QFETCH(int, port);
+    QFETCH(QString, problem);
     QTemporaryDir dir;
     if (!file.isEmpty())
         writeFile(dir.filePath(SharedSettings::fileName()), file);
     const SharedSettings s = SharedSettings::load(dir.path());
     QCOMPARE(s.shared, shared);
     QCOMPARE(s.port, port);
+    QCOMPARE(s.problem, problem);
+}
+
+void TestShared::settingsSaveChangesOnlyItsKeys_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("saved"); // empty: the file is refused and stays
+    QTest::newRow("missing") << QByteArray()
+                             << QByteArray("[SharedDatabase]\nMode=shared\nHost=h\nPort=6543\n"
+                                           "Database=d\nUser=u\nDesk=Bench\n");
+    QTest::newRow("comments, other sections and keys kept")
+        << QByteArray("; written by hand\n[Other]\nKeep=this\n\n[SharedDatabase]\n# the old "
+                      "server\nHost=old\nTimeout=9\nPort=1\nPort=2\n\n[Last]\nA=b\n")
+        << QByteArray("; written by hand\n[Other]\nKeep=this\n\n[SharedDatabase]\n# the old "
+                      "server\nHost=h\nTimeout=9\nPort=6543\nMode=shared\nDatabase=d\nUser=u\n"
+                      "Desk=Bench\n\n[Last]\nA=b\n");
+    QTest::newRow("line ends of the file kept")
+        << QByteArray("[Other]\r\nKeep=this\r\n")
+        << QByteArray("[Other]\r\nKeep=this\r\n\r\n[SharedDatabase]\r\nMode=shared\r\nHost=h\r\n"
+                      "Port=6543\r\nDatabase=d\r\nUser=u\r\nDesk=Bench\r\n");
+    QTest::newRow("binary junk") << QByteArray("\x01\x02 not ini\n") << QByteArray();
+    QTest::newRow("binary junk with an equals sign")
+        << QByteArray("[Other]\nKeep=this\n\x02\x01=\xff\xfe\n") << QByteArray();
+    QTest::newRow("a line that is no setting")
+        << QByteArray("[SharedDatabase]\nHost=old\njust words\n") << QByteArray();
+    QTest::newRow("a section not closed")
+        << QByteArray("[SharedDatabase\nHost=old\n") << QByteArray();
+    QTest::newRow("longer than any settings file")
+        << QByteArray("[Other]\n") + QByteArray(2 * 1024 * 1024, ';') + '\n'
+        << QByteArray();
+}
+
+// Saving the shared database's settings changes its keys and nothing else; a file that is
+// damaged or too long to read whole is not overwritten with what could be read of it.
+void TestShared::settingsSaveChangesOnlyItsKeys()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, saved);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(SharedSettings::fileName());
+    if (!file.isEmpty())
+        writeFile(path, file);
+    SharedSettings s;
+    s.shared = true;
+    s.host = QStringLiteral("h");
+    s.port = 6543;
+    s.database = QStringLiteral("d");
+    s.user = QStringLiteral("u");
+    s.desk = QStringLiteral("Bench");
+    QString error;
+    QCOMPARE(s.save(dir.path(), &error), !saved.isEmpty());
+    if (saved.isEmpty()) {
+        QCOMPARE(readFile(path), file);
+        QCOMPARE(error, QStringLiteral("%1 was not changed: it could not be read whole or holds "
+                                       "lines that are not settings. Removing the file resets "
+                                       "the settings it keeps.")
+                            .arg(QDir::toNativeSeparators(path)));
+    } else {
+        QCOMPARE(readFile(path), saved);
+        QCOMPARE(SharedSettings::load(dir.path()), s);
+    }
+}
+
+// A port the file gives out of range is said, and no server is tried on another port instead.
+void TestShared::portOutOfRangeIsSaidAndNotTried()
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(SharedSettings::fileName()),
+              "[SharedDatabase]\nMode=shared\nHost=127.0.0.1\nDatabase=d\nPort=99999999\n");
+    SharedDatabase db(SharedSettings::load(dir.path()));
+    QVERIFY(!db.open());
+    QCOMPARE(db.errorString(), QStringLiteral("The port in Settings.ini, 99999999, is not a port "
+                                              "number (1 to 65535)."));
 }
 
 void TestShared::schemaCreatedOnceWithItsVersion()

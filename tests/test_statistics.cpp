@@ -16,9 +16,11 @@
 #include <QThread>
 
 #include <limits>
+#include <optional>
 
 #include "core/dispatch/record_line.h"
 #include "core/history/dispatch_statistics.h"
+#include "failing_sync.h"
 #include "file_tools.h"
 #include "keyboard_access.h"
 #include "pdf_tools.h"
@@ -26,6 +28,7 @@
 #include "screens/history/form3.h"
 #include "screens/history/statistics.h"
 #include "screens/shell/mdi_form1.h"
+#include "small_disk.h"
 #include "test_desk.h"
 
 using namespace screentools;
@@ -176,7 +179,11 @@ private slots:
     void opensFromTheMenuAndFromHistory();
     void chartsThatCannotBeLoaded();
     void workedAsAUserWould();
+    void exportsNumbersAsNumbers_data();
+    void exportsNumbersAsNumbers();
     void savesTheChart();
+    void chartThatDidNotReachTheDiskIsNotSaved_data();
+    void chartThatDidNotReachTheDiskIsNotSaved();
     void workedByKeyboard();
 };
 
@@ -651,6 +658,43 @@ void TestStatistics::workedAsAUserWould()
     QCOMPARE(desk.read("history.txt"), history);
 }
 
+void TestStatistics::exportsNumbersAsNumbers_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("items");
+    QTest::addColumn<QString>("kgs");
+    QTest::addColumn<QByteArray>("row");
+    QTest::newRow("negative sums") << "Acme Ltd"
+                                   << "-3"
+                                   << "-2.5" << QByteArray(R"("Acme Ltd","1","-3","-2.50")");
+    QTest::newRow("name like a formula") << "=1+2"
+                                         << "2"
+                                         << "1" << QByteArray(R"("'=1+2","1","2","1.00")");
+    QTest::newRow("name like a negative number") << "-3"
+                                                 << "-3"
+                                                 << "1" << QByteArray(R"("'-3","1","-3","1.00")");
+}
+
+// The customers' table to CSV: a sum is a number to a spreadsheet whatever its sign; only a
+// name is guarded against being taken as a formula.
+void TestStatistics::exportsNumbersAsNumbers()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, items);
+    QFETCH(QString, kgs);
+    QFETCH(QByteArray, row);
+    StatisticsDesk desk;
+    Statistics* screen =
+        desk.open({consignment(name, items, kgs, "Box", "Next Day", "02/11/2026")});
+    child<QTabWidget>(screen, "Charts")->setCurrentIndex(3);
+    desk.files.chooseNext(desk.file("customers.csv"));
+    click(screen, "ExportCsv");
+    QVERIFY(desk.messages.texts().isEmpty());
+    QCOMPARE(desk.read("customers.csv"),
+             "\xEF\xBB\xBF\"Customer\",\"Consignments\",\"Packages\",\"Weight (kg)\"\r\n" + row +
+                 "\r\n");
+}
+
 void TestStatistics::savesTheChart()
 {
     StatisticsDesk desk;
@@ -670,6 +714,55 @@ void TestStatistics::savesTheChart()
     click(screen, "ExportPdf");
     QCOMPARE(desk.messages.texts().size(), 1);
     QVERIFY(desk.messages.texts().first().startsWith("The chart could not be saved: "));
+}
+
+void TestStatistics::chartThatDidNotReachTheDiskIsNotSaved_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("fullDisk");
+    QTest::addColumn<QString>("cause");
+    for (const bool fullDisk : {true, false}) {
+        const char* cause = fullDisk ? "No space left on device" : "Input/output error";
+        QTest::addRow("PNG, %s", cause) << "ExportPng"
+                                        << "services.png" << fullDisk << cause;
+        QTest::addRow("PDF, %s", cause) << "ExportPdf"
+                                        << "services.pdf" << fullDisk << cause;
+    }
+}
+
+// A chart whose bytes fail on the way to the disk, at the last flush or only when the file is
+// closed, is not saved: the user is told which file and why, and the old one stays.
+void TestStatistics::chartThatDidNotReachTheDiskIsNotSaved()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, name);
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, cause);
+    StatisticsDesk desk;
+    Statistics* screen = desk.open(Fixture);
+    child<QTabWidget>(screen, "Charts")->setCurrentIndex(1);
+    const QString folder = desk.file("charts");
+    QVERIFY(QDir().mkpath(folder));
+    std::optional<SmallDisk> disk;
+    if (fullDisk) {
+        disk.emplace(folder);
+        if (!disk->mounted())
+            QSKIP(qPrintable(disk->reason()));
+    }
+    const QString path = QDir(folder).filePath(name);
+    writeFile(path, "old chart");
+    std::optional<failingsync::FailNext> failingClose;
+    if (fullDisk)
+        disk->fill();
+    else
+        failingClose.emplace(failingsync::Call::Close, folder);
+    desk.files.chooseNext(path);
+    click(screen, button);
+    QCOMPARE(desk.messages.texts(),
+             QStringList{QStringLiteral("The chart could not be saved: Cannot write %1: %2")
+                             .arg(QDir::toNativeSeparators(path), cause)});
+    QCOMPARE(readFile(path), QByteArray("old chart"));
 }
 
 void TestStatistics::workedByKeyboard()

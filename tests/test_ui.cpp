@@ -19,6 +19,7 @@
 #include "core/settings/company_details.h"
 #include "core/settings/timer_settings.h"
 #include "fail_device.h"
+#include "failing_sync.h"
 #include "file_tools.h"
 #include "fixed_clock.h"
 #include "screens/common/screens.h"
@@ -103,6 +104,9 @@ private slots:
     void checkedSaveStopsAtTheFirstFailedWrite();
     void wholeFilesKeepTheOldOneOnAFullDisk_data();
     void wholeFilesKeepTheOldOneOnAFullDisk();
+    void checkedSaveChecksTheSyncAndTheClose_data();
+    void checkedSaveChecksTheSyncAndTheClose();
+    void checkedSaveKeepsTheOldFilesPermissions();
 };
 
 void TestUi::roundsToInt16_data()
@@ -420,4 +424,55 @@ void TestUi::wholeFilesKeepTheOldOneOnAFullDisk()
     disk.makeRoom();
     QCOMPARE(writeWhole(name, path), QString());
     QVERIFY(QFileInfo(path).size() > 0);
+}
+
+void TestUi::checkedSaveChecksTheSyncAndTheClose_data()
+{
+    using failingsync::Call;
+    QTest::addColumn<int>("call");
+    QTest::addColumn<int>("letThrough");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("the new file's sync fails") << int(Call::Fsync) << 0 << false;
+    QTest::newRow("its close fails") << int(Call::Close) << 0 << false;
+    // The new file is whole and in place by then.
+    QTest::newRow("the folder's sync fails, after the rename") << int(Call::Fsync) << 1 << true;
+}
+
+// A disk that takes every write and fails only when the file is synced or closed: the save
+// says so and the old file stays, with no save file left beside it.
+void TestUi::checkedSaveChecksTheSyncAndTheClose()
+{
+    QFETCH(int, call);
+    QFETCH(int, letThrough);
+    QFETCH(bool, saved);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Address.txt"));
+    writeFile(path, "old\r\n");
+    QString error;
+    bool result = false;
+    {
+        const failingsync::FailNext failure(failingsync::Call(call), dir.path(), letThrough);
+        result = CheckedSave::save(path, "new\r\n", &error);
+    }
+    QCOMPARE(result, saved);
+    QCOMPARE(readFile(path), saved ? QByteArray("new\r\n") : QByteArray("old\r\n"));
+    if (!saved)
+        QCOMPARE(error, QStringLiteral("Cannot write %1: Input/output error")
+                            .arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Address.txt")});
+}
+
+void TestUi::checkedSaveKeepsTheOldFilesPermissions()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Printers.ini"));
+    writeFile(path, "old");
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    QVERIFY(QFile::setPermissions(path, ownerOnly));
+    QString error;
+    QVERIFY2(CheckedSave::save(path, "new", &error), qPrintable(error));
+    QCOMPARE(readFile(path), QByteArray("new"));
+    // The user bits are those of the user running the test, the owner.
+    QCOMPARE(QFile::permissions(path), ownerOnly | QFile::ReadUser | QFile::WriteUser);
 }

@@ -1,21 +1,64 @@
 #include "core/common/checked_save.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 
 #include "core/common/job_failure.h"
 
-CheckedSave::CheckedSave(const QString& path)
-    : m_file(std::make_unique<QSaveFile>(path)), m_target(m_file.get()), m_name(path)
+namespace
 {
+
+// The file a save replaces: through a link, the file it points at, as QSaveFile did.
+QString finalPath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() && info.exists())
+        return info.canonicalFilePath();
+    return path;
 }
+
+// Makes the folder's entries durable, so that the rename survives a power cut. The new file is
+// already in place and whole, so a folder that cannot be synced does not fail the save.
+void syncFolder(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+CheckedSave::CheckedSave(const QString& path) : m_name(path) {}
 
 CheckedSave::CheckedSave(QIODevice& target, const QString& name) : m_target(&target), m_name(name)
 {
 }
 
-// A save file dropped before commit() removes what it wrote.
-CheckedSave::~CheckedSave() = default;
+// A save dropped before commit() removes what it wrote.
+CheckedSave::~CheckedSave()
+{
+    discard();
+}
+
+void CheckedSave::discard()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_temporary.isEmpty())
+        ::unlink(m_temporary.constData());
+    m_temporary.clear();
+}
 
 bool CheckedSave::fail(const QString& cause)
 {
@@ -30,6 +73,11 @@ bool CheckedSave::fail(const QString& cause)
     return false;
 }
 
+bool CheckedSave::failWithErrno()
+{
+    return fail(qt_error_string(errno));
+}
+
 bool CheckedSave::open(OpenMode mode)
 {
     if (!(mode & WriteOnly) || (mode & (ReadOnly | Append))) {
@@ -37,8 +85,31 @@ bool CheckedSave::open(OpenMode mode)
         return false;
     }
     m_failed = false;
-    if (m_file && !m_file->open(WriteOnly | Unbuffered))
-        return fail(m_file->errorString());
+    if (!m_target) {
+        discard();
+        // Beside the old file, so that the rename stays on one disk.
+        const QString target = finalPath(m_name);
+        mode_t permissions = 0666;
+        struct stat old;
+        if (::stat(QFile::encodeName(target).constData(), &old) == 0)
+            permissions = old.st_mode & 07777;
+        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+            m_temporary = QFile::encodeName(
+                target + QStringLiteral(".%1").arg(QRandomGenerator::global()->generate() % 1000000,
+                                                   6, 10, QLatin1Char('0')));
+            m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          permissions);
+            if (m_fd < 0 && errno != EEXIST)
+                break;
+        }
+        if (m_fd < 0) {
+            m_temporary.clear();
+            return failWithErrno();
+        }
+        // The old file's permissions, which the umask may have narrowed.
+        if (permissions != 0666)
+            ::fchmod(m_fd, permissions);
+    }
     return QIODevice::open(WriteOnly | Unbuffered);
 }
 
@@ -50,10 +121,25 @@ qint64 CheckedSave::writeData(const char* data, qint64 size)
     // space, file too large) when it cannot take any more.
     qint64 done = 0;
     while (done < size) {
-        const qint64 n = m_target->write(data + done, size - done);
-        if (n <= 0) {
-            fail(m_target->errorString());
-            return -1;
+        qint64 n;
+        if (m_target) {
+            n = m_target->write(data + done, size - done);
+            if (n <= 0) {
+                fail(m_target->errorString());
+                return -1;
+            }
+        } else {
+            n = ::write(m_fd, data + done, size_t(size - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                failWithErrno();
+                return -1;
+            }
+            if (n == 0) {
+                fail(QString());
+                return -1;
+            }
         }
         done += n;
     }
@@ -65,17 +151,24 @@ bool CheckedSave::commit()
     if (!isOpen())
         return false;
     QIODevice::close();
-    if (!m_file)
+    if (m_target)
         return !m_failed;
-    if (!m_failed && !m_file->flush())
-        fail(m_file->errorString());
+    // A disk may take the bytes and fail only when they are synced or the file closed.
+    if (!m_failed && ::fsync(m_fd) != 0)
+        failWithErrno();
+    const int closed = ::close(m_fd);
+    m_fd = -1;
+    if (!m_failed && closed != 0)
+        failWithErrno();
+    if (!m_failed &&
+        ::rename(m_temporary.constData(), QFile::encodeName(finalPath(m_name)).constData()) != 0)
+        failWithErrno();
     if (m_failed) {
-        m_file->cancelWriting();
-        m_file->commit(); // only closes: nothing takes the old file's place
+        discard();
         return false;
     }
-    if (!m_file->commit())
-        return fail(m_file->errorString());
+    m_temporary.clear();
+    syncFolder(finalPath(m_name));
     return true;
 }
 

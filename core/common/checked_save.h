@@ -1,19 +1,16 @@
 #pragma once
 
-#include <memory>
-
 #include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
 
-class QSaveFile;
-
 // The one way the program writes a file whole (Address.txt, Timer.txt, Printers.ini, pdf.ini,
 // the exports, the work files, PDFs). The bytes go to a save file beside it, and the new file
-// takes the old one's place only when every byte went in: a full disk shows only as a short
-// write, and through a buffer only at the final flush, which QSaveFile::commit() does not
-// look at. So each write is checked whole, nothing is buffered, and the first failure ends
-// the save, leaving the old file as it was; errorString() then names the path and the cause.
+// takes the old one's place only when every byte went in and reached the disk: a full disk shows
+// as a short write, or only when the file is synced or closed, and QSaveFile::commit() looks at
+// neither. So each write is checked whole, nothing is buffered, the sync and the close are
+// checked before the rename, and the first failure ends the save, leaving the old file as it
+// was; errorString() then names the path and the cause.
 class CheckedSave : public QIODevice
 {
 public:
@@ -41,9 +38,13 @@ protected:
 
 private:
     bool fail(const QString& cause);
+    bool failWithErrno();
+    void discard();
 
-    std::unique_ptr<QSaveFile> m_file;
     QIODevice* m_target = nullptr;
     QString m_name;
+    // The save file's descriptor and name while it is open; -1 otherwise.
+    int m_fd = -1;
+    QByteArray m_temporary;
     bool m_failed = false;
 };

@@ -1,5 +1,6 @@
 #include "core/common/csv_text.h"
 
+#include <QLocale>
 #include <QStringView>
 
 #include "core/common/checked_save.h"
@@ -37,13 +38,32 @@ QString unguarded(const QString& value)
 
 QByteArray document(const QList<QStringList>& rows)
 {
-    QString text;
+    QList<QList<Cell>> cells;
+    cells.reserve(rows.size());
     for (const QStringList& row : rows) {
+        QList<Cell> line;
+        line.reserve(row.size());
+        for (const QString& value : row)
+            line.append(Cell{value, false});
+        cells.append(line);
+    }
+    return document(cells);
+}
+
+QByteArray document(const QList<QList<Cell>>& rows)
+{
+    QString text;
+    for (const QList<Cell>& row : rows) {
         for (qsizetype i = 0; i < row.size(); ++i) {
             if (i > 0)
                 text += u',';
             text += u'"';
-            text += guarded(row[i]).replace(u'"', QStringLiteral("\"\""));
+            const Cell& cell = row[i];
+            bool isNumber = false;
+            if (cell.number)
+                QLocale::c().toDouble(cell.text, &isNumber);
+            QString field = isNumber ? cell.text : guarded(cell.text);
+            text += field.replace(u'"', QStringLiteral("\"\""));
             text += u'"';
         }
         text += QStringLiteral("\r\n");

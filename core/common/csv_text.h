@@ -16,7 +16,16 @@ namespace csvtext
 QString guarded(const QString& value);
 QString unguarded(const QString& value);
 
+// A cell of a table. A number is written as the number, so a negative sum stays a number;
+// only text is guarded (a cell said to be a number that does not read as one is text).
+struct Cell {
+    QString text;
+    bool number = false;
+};
+
+// Every field taken as text.
 QByteArray document(const QList<QStringList>& rows);
+QByteArray document(const QList<QList<Cell>>& rows);
 // Written whole through CheckedSave: a failed save leaves any old file as it was, and the
 // error names the path.
 bool save(const QString& path, const QByteArray& bytes, QString* error);

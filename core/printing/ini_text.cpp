@@ -1,6 +1,9 @@
 #include "core/printing/ini_text.h"
 
+#include <QDir>
 #include <QFile>
+
+#include "core/common/checked_save.h"
 #include <QStringDecoder>
 
 namespace initext
@@ -156,6 +159,37 @@ QByteArray escape(const QString& value)
     return quote ? '"' + out + '"' : out;
 }
 
+// Binary junk is no setting, even where it happens to hold an '='. (DEL is text: QSettings
+// writes it as it is.)
+bool isText(QByteArrayView line)
+{
+    for (const char c : line) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 && c != '\t' && c != '\r')
+            return false;
+    }
+    return line.isValidUtf8();
+}
+
+// The key of a key=value line, or a null string for any other line.
+QString keyOf(QByteArrayView line)
+{
+    line = line.trimmed();
+    if (line.isEmpty() || line.startsWith(';') || line.startsWith('#') || line.startsWith('['))
+        return QString();
+    const qsizetype equals = line.indexOf('=');
+    return equals > 0 ? QString::fromUtf8(line.first(equals).trimmed()) : QString();
+}
+
+// The name of a [section] line, or a null string for any other line.
+QString sectionOf(QByteArrayView line)
+{
+    line = line.trimmed();
+    if (!line.startsWith('[') || !line.endsWith(']'))
+        return QString();
+    return QString::fromUtf8(line.sliced(1, line.size() - 2).trimmed());
+}
+
 } // namespace
 
 QString Document::value(const QString& section, const QString& key) const
@@ -186,6 +220,10 @@ Document parse(QByteArrayView bytes)
         start = end + 1;
         if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
             continue;
+        if (!isText(line)) {
+            doc.damaged = true;
+            continue;
+        }
         if (line.startsWith('[')) {
             if (!line.endsWith(']')) {
                 doc.damaged = true;
@@ -235,6 +273,78 @@ QByteArray format(const QList<Entry>& entries)
         out += e.key.toUtf8() + '=' + escape(e.value) + '\n';
     }
     return out;
+}
+
+bool update(const QString& path, const QList<Entry>& changes, QString* error)
+{
+    QByteArray bytes;
+    bool whole = true;
+    QFile file(path);
+    if (file.exists()) {
+        whole = file.open(QIODevice::ReadOnly);
+        if (whole) {
+            bytes = file.read(MaxBytes + 1);
+            whole = file.error() == QFileDevice::NoError && bytes.size() <= MaxBytes;
+        }
+    }
+    if (!whole || parse(bytes).damaged) {
+        if (error)
+            *error = QStringLiteral("%1 was not changed: it could not be read whole or holds lines "
+                                    "that are not settings. Removing the file resets the "
+                                    "settings it keeps.")
+                         .arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    const bool hadBom = bytes.startsWith("\xEF\xBB\xBF");
+    QList<QByteArray> lines =
+        QByteArrayView(bytes).sliced(hadBom ? 3 : 0).toByteArray().split('\n');
+    // The split leaves one empty piece after a last line end.
+    const bool endedLine = lines.size() > 1 && lines.back().isEmpty();
+    if (endedLine || (lines.size() == 1 && lines.front().isEmpty()))
+        lines.removeLast();
+    const QByteArray eol = !lines.isEmpty() && lines.front().endsWith('\r') ? "\r" : "";
+
+    for (const Entry& change : changes) {
+        const QByteArray written = change.key.toUtf8() + '=' + escape(change.value) + eol;
+        // The file's last line of that key counts, as in reading; earlier ones go with it.
+        QString section;
+        qsizetype last = -1;
+        qsizetype endOfSection = -1;
+        QList<qsizetype> found;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString name = sectionOf(lines[i]);
+            if (!name.isNull())
+                section = name;
+            if (section != change.section)
+                continue;
+            if (!name.isNull() || !keyOf(lines[i]).isNull())
+                endOfSection = i;
+            if (keyOf(lines[i]) == change.key) {
+                found.append(i);
+                last = i;
+            }
+        }
+        if (change.value.isNull()) {
+            for (auto it = found.crbegin(); it != found.crend(); ++it)
+                lines.removeAt(*it);
+        } else if (last >= 0) {
+            lines[last] = written;
+            for (auto it = found.crbegin(); it != found.crend(); ++it)
+                if (*it != last)
+                    lines.removeAt(*it);
+        } else if (endOfSection >= 0) {
+            lines.insert(endOfSection + 1, written);
+        } else {
+            if (!lines.isEmpty() && !lines.back().trimmed().isEmpty())
+                lines.append(eol);
+            lines.append('[' + change.section.toUtf8() + ']' + eol);
+            lines.append(written);
+        }
+    }
+    QByteArray out = hadBom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    for (const QByteArray& line : lines)
+        out += line + '\n';
+    return CheckedSave::save(path, out, error);
 }
 
 } // namespace initext

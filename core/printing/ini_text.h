@@ -36,4 +36,10 @@ Document parse(QByteArrayView bytes);
 Document read(const QString& path);
 QByteArray format(const QList<Entry>& entries);
 
+// Sets the keys of changes in the file at path, keeping every other line (other sections and
+// keys, comments, blank lines) as it was; a change with a null value removes its key. A file
+// that cannot be read whole or holds damaged lines is left as it is: false, with *error naming
+// the file and saying that removing it resets those settings. Written through a checked save.
+bool update(const QString& path, const QList<Entry>& changes, QString* error);
+
 } // namespace initext

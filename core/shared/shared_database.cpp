@@ -312,6 +312,11 @@ bool SharedDatabase::open()
         m_error = QStringLiteral("No shared database is named.");
         return false;
     }
+    if (!m_settings.problem.isEmpty()) {
+        m_failure = Unreachable;
+        m_error = m_settings.problem;
+        return false;
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(Driver, m_connectionName);
         db.setHostName(m_settings.host);

@@ -37,10 +37,14 @@ SharedSettings SharedSettings::load(const QString& dataFolder)
     s.desk = doc.value(Section, Desk);
     if (s.desk.isEmpty())
         s.desk = QSysInfo::machineHostName();
+    const QString portText = doc.value(Section, Port).trimmed();
     bool ok = false;
-    const int port = doc.value(Section, Port).trimmed().toInt(&ok);
+    const int port = portText.toInt(&ok);
     if (ok && port > 0 && port <= 65535)
         s.port = port;
+    else if (!portText.isEmpty())
+        s.problem = QStringLiteral("The port in %1, %2, is not a port number (1 to 65535).")
+                        .arg(fileName(), portText);
     // Shared only when the file says so and names a database to share.
     s.shared = doc.value(Section, Mode) == SharedMode && !s.database.isEmpty();
     return s;
@@ -48,17 +52,13 @@ SharedSettings SharedSettings::load(const QString& dataFolder)
 
 bool SharedSettings::save(const QString& dataFolder, QString* error) const
 {
-    const QString path = QDir(dataFolder).filePath(fileName());
-    QList<initext::Entry> entries;
-    for (const initext::Entry& e : initext::read(path).entries)
-        if (e.section != Section)
-            entries.append(e);
-    entries.append({Section, Mode, shared ? SharedMode : LocalMode});
-    entries.append({Section, Host, host});
-    entries.append({Section, Port, QString::number(port)});
-    entries.append({Section, Database, database});
-    entries.append({Section, User, user});
-    if (!desk.isEmpty())
-        entries.append({Section, Desk, desk});
-    return CheckedSave::save(path, initext::format(entries), error);
+    // Only this section's keys change: other sections and comments stay as they were.
+    return initext::update(QDir(dataFolder).filePath(fileName()),
+                           {{Section, Mode, shared ? SharedMode : LocalMode},
+                            {Section, Host, host},
+                            {Section, Port, QString::number(port)},
+                            {Section, Database, database},
+                            {Section, User, user},
+                            {Section, Desk, desk.isEmpty() ? QString() : desk}},
+                           error);
 }

@@ -18,14 +18,18 @@ struct SharedSettings {
     QString user;
     // This desk's name in the shared history; the computer's name unless the file gives one.
     QString desk;
+    // What in the file cannot be used as it stands (a port out of range), in plain words; no
+    // connection is tried while it is set, rather than one somewhere the file did not name.
+    QString problem;
 
     static constexpr int DefaultPort = 5432;
     static const QString& fileName(); // "Settings.ini"
 
     // A missing or damaged file reads as this desk's own files.
     static SharedSettings load(const QString& dataFolder);
-    // Rewrites Settings.ini whole through a checked save; false with *error in plain words
-    // when it could not be written (the old file is then as it was).
+    // Sets this section's keys in Settings.ini through a checked save; false with *error in
+    // plain words when it could not be written or the file is damaged (the old file is then as
+    // it was).
     bool save(const QString& dataFolder, QString* error) const;
 
     bool operator==(const SharedSettings&) const = default;

@@ -16,7 +16,6 @@
 #include <QPdfWriter>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTabBar>
@@ -24,6 +23,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/common/checked_save.h"
 #include "core/common/clock.h"
 #include "core/common/code_page.h"
 #include "core/common/csv_text.h"
@@ -97,19 +97,23 @@ void fill(QStandardItemModel* model, const QString& firstHeading, const QStringL
 }
 
 // The table as its view shows it: in the order the user sorted it, numbers written plainly.
-QList<QStringList> tableRows(const QStandardItemModel& model)
+QList<QList<csvtext::Cell>> tableRows(const QStandardItemModel& model)
 {
-    QList<QStringList> rows;
-    QStringList headings;
+    QList<QList<csvtext::Cell>> rows;
+    QList<csvtext::Cell> headings;
     for (int c = 0; c < model.columnCount(); ++c)
-        headings << model.headerData(c, Qt::Horizontal).toString();
+        headings.append({model.headerData(c, Qt::Horizontal).toString(), false});
     rows << headings;
     for (int r = 0; r < model.rowCount(); ++r) {
-        QStringList row;
+        QList<csvtext::Cell> row;
         for (int c = 0; c < model.columnCount(); ++c) {
             const QVariant value = model.item(r, c)->data(ValueRole);
-            row << (value.typeId() == QMetaType::Double ? plainWeight(value.toDouble())
-                                                        : value.toString());
+            if (value.typeId() == QMetaType::Double)
+                row.append({plainWeight(value.toDouble()), true});
+            else if (value.typeId() == QMetaType::QString)
+                row.append({value.toString(), false});
+            else
+                row.append({value.toString(), true});
         }
         rows << row;
     }
@@ -436,7 +440,7 @@ void Statistics::exportChart(const char* format)
         return;
     // The dialog ran the event loop: take the chart again.
     QWidget* view = m_panes[m_tabs->currentIndex()].chart;
-    QSaveFile file(path);
+    CheckedSave file(path);
     bool drawn = file.open(QIODevice::WriteOnly);
     if (drawn && pdf) {
         QPdfWriter writer(&file);
@@ -454,6 +458,7 @@ void Statistics::exportChart(const char* format)
     } else if (drawn) {
         drawn = view->grab().save(&file, "PNG");
     }
+    // Only commit() says whether the bytes reached the disk.
     if (!drawn || !file.commit())
         warn(m_screens,
              QStringLiteral("The chart could not be saved: %1")

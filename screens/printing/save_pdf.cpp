@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "core/common/checked_save.h"
 #include "core/common/clock.h"
 #include "core/common/job_failure.h"
 #include "core/common/maker.h"
@@ -34,14 +33,10 @@ void keepSetting(Screens& screens, const QString& section, const QString& key, c
                  const QString& failure)
 {
     const QString ini = settingsFile(screens);
-    initext::Document settings = initext::read(ini);
-    if (settings.value(section, key) == value)
+    if (initext::read(ini).value(section, key) == value)
         return;
-    settings.entries.removeIf(
-        [&](const initext::Entry& e) { return e.section == section && e.key == key; });
-    settings.entries.append({section, key, value});
     QString error;
-    if (!CheckedSave::save(ini, initext::format(settings.entries), &error))
+    if (!initext::update(ini, {{section, key, value}}, &error))
         screens.messages().show(failure + QLatin1Char('\n') + error, applicationTitle(),
                                 MessageService::Icon::Exclamation);
 }

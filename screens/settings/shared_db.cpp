@@ -108,6 +108,8 @@ void SharedDb::showEvent(QShowEvent* event)
 SharedSettings SharedDb::typed() const
 {
     SharedSettings s = m_settings;
+    // The port is the one typed now, not the file's unusable one.
+    s.problem.clear();
     s.host = m_host->text().trimmed();
     bool ok = false;
     const int port = m_port->text().toInt(&ok);
