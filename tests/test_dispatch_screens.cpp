@@ -736,13 +736,13 @@ void TestDispatchScreens::printButtonsRunTheJobs()
     QCOMPARE(printOpt.shown, 0);
     QVERIFY(!QFile::exists(desk.file("history.txt")));
 
-    // An empty list still writes one history line and opens the printer choice.
+    // An empty list is said, and neither prints nor records anything.
+    desk.messages.clear();
     click(flex, "PrintLabels");
-    QCOMPARE(printOpt.shown, 1);
-    QCOMPARE(desk.read("printlabels.txt"), QByteArray());
-    QCOMPARE(desk.read("history.txt"),
-             QByteArray("\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\","
-                        "\"0\",\"\",\"\"\r\n"));
+    QCOMPARE(desk.messages.texts(), QStringList{"The dispatch list is empty."});
+    QCOMPARE(printOpt.shown, 0);
+    QVERIFY(!QFile::exists(desk.file("printlabels.txt")));
+    QVERIFY(!QFile::exists(desk.file("history.txt")));
 
     desk.screens().openMaximized("Quick");
     auto* quick = desk.screens().ifOpen<Quick>();
@@ -751,7 +751,7 @@ void TestDispatchScreens::printButtonsRunTheJobs()
     clickCell(flex->grid(), 1, 3);
     QCOMPARE(child<QLabel>(flex, "Label2(0)")->text(), QStringLiteral("Acme"));
     click(flex, "Command1");
-    QCOMPARE(printOpt.shown, 2);
+    QCOMPARE(printOpt.shown, 1);
     const QList<DispatchRecord> job = recordsIn(desk.file("printlabels.txt"));
     QVERIFY(!job.isEmpty());
     const DispatchRecord label = job.first();

@@ -56,7 +56,7 @@ private slots:
     void packageCounts();
     void oneLinePerPackageOneHistoryLinePerRow();
     void deletedRowPrintsNothingButIsHistory();
-    void emptyListGivesOneEmptyHistoryLine();
+    void emptyListRecordsNothing();
     void outOfRangeCountEndsTheJob();
     void unwritableJobFileLeavesHistoryAndNextJobWorks();
     void historyTakesTheWholeJobOrNothing();
@@ -140,19 +140,15 @@ void TestLabelJob::deletedRowPrintsNothingButIsHistory()
     QCOMPARE(deleted.InvNo, QStringLiteral("INV1"));
 }
 
-void TestLabelJob::emptyListGivesOneEmptyHistoryLine()
+// An empty list prints nothing, so it records nothing: no blank consignment in the history.
+void TestLabelJob::emptyListRecordsNothing()
 {
     reset();
     FlexGridModel grid;
     fill(grid, {});
-    labeljob::runListJob(grid, job(), history());
-    QVERIFY(QFile::exists(job()));
-    QCOMPARE(QFileInfo(job()).size(), 0);
-    const auto h = recordsIn(history());
-    QCOMPARE(h.size(), 1);
-    DispatchRecord expected;
-    expected.Colour = QStringLiteral("0");
-    QCOMPARE(h.first(), expected);
+    QVERIFY_THROWS_EXCEPTION(JobFailure, labeljob::runListJob(grid, job(), history()));
+    QVERIFY(!QFile::exists(job()));
+    QVERIFY(!QFile::exists(history()));
 }
 
 // A count out of range stops the job before anything is written: no consignment of it goes

@@ -130,6 +130,9 @@ void runListJob(const FlexGridModel& grid, const QString& jobPath, const QString
 
 void runListJob(const FlexGridModel& grid, const QString& jobPath, HistorySource& history)
 {
+    // An empty list has no consignment to print or record: no blank line in the history.
+    if (grid.text(1, 0).isEmpty())
+        throw JobFailure(EmptyListMessage);
     std::vector<Consignment> job;
     for (int r = 1; r <= MaxRows; ++r) {
         qint16 n = 0;

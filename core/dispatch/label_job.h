@@ -63,7 +63,9 @@ qint16 packageCount(const QString& items);
 // The labels a job file holds: its whole records.
 int countLabels(const QString& jobPath);
 
-// Every row from 1 on, stopping after the row whose next row has an empty column 0.
+// Every row from 1 on, stopping after the row whose next row has an empty column 0. A list
+// whose first row is empty writes nothing and fails with EmptyListMessage.
+inline const QString EmptyListMessage = QStringLiteral("The dispatch list is empty.");
 void runListJob(const FlexGridModel& grid, const QString& jobPath, const QString& historyPath);
 void runListJob(const FlexGridModel& grid, const QString& jobPath, HistorySource& history);
 

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 
 #include "core/common/job_failure.h"
+#include "core/common/maker.h"
 #include "core/common/message_service.h"
 #include "core/common/twips.h"
 #include "core/dispatch/flex_columns.h"
@@ -341,6 +342,11 @@ void Flex::clearList()
 void Flex::printLabels()
 {
     m_screens.closeIfOpen(QStringLiteral("Form3"));
+    if (m_grid->textMatrix(1, 0).isEmpty()) {
+        m_screens.messages().show(labeljob::EmptyListMessage, applicationTitle(),
+                                  MessageService::Icon::Information);
+        return;
+    }
     // The rows as the job reads them; the list may not change while the printer choice is up,
     // but this screen may be gone by the time the labels are out.
     const QList<int> rows = consignmentRows();
