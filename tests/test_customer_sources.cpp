@@ -11,6 +11,7 @@
 #include "core/customers/shared_customer_source.h"
 #include "core/shared/shared_database.h"
 #include "customer_moves.h"
+#include "customer_rows.h"
 #include "postgres_cluster.h"
 
 // The customer behaviour on each store: db1.mdb on this desk and the shared database. Every
@@ -95,16 +96,7 @@ class TestCustomerSources : public QObject
     // Another source on the same store, refreshed: a second screen, or a second desk.
     std::unique_ptr<CustomerRecordSource> another() const
     {
-        std::unique_ptr<CustomerRecordSource> s;
-        if (kind == Kind::Sqlite) {
-            auto local = std::make_unique<CustomerSource>();
-            local->setDatabaseName(path);
-            s = std::move(local);
-        } else {
-            s = std::make_unique<SharedCustomerSource>(settings);
-        }
-        s->Refresh();
-        return s;
+        return anotherSource(kind == Kind::Postgres, path, settings);
     }
 
     std::unique_ptr<CustomerRecordSource> source;

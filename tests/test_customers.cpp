@@ -278,16 +278,7 @@ struct Store {
     // Another desk, or another program, on the same customers.
     std::unique_ptr<CustomerRecordSource> source() const
     {
-        std::unique_ptr<CustomerRecordSource> s;
-        if (kind == Kind::Sqlite) {
-            auto local = std::make_unique<CustomerSource>();
-            local->setDatabaseName(path);
-            s = std::move(local);
-        } else {
-            s = std::make_unique<SharedCustomerSource>(shared);
-        }
-        s->Refresh();
-        return s;
+        return anotherSource(kind == Kind::Postgres, path, shared);
     }
     Rows rows() const { return customerRows(source()->readAll()); }
     QStringList names() const

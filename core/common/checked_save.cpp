@@ -88,7 +88,8 @@ bool CheckedSave::open(OpenMode mode)
     if (!m_target) {
         discard();
         // Beside the old file, so that the rename stays on one disk.
-        const QString target = finalPath(m_name);
+        m_final = QFile::encodeName(finalPath(m_name));
+        const QString target = QFile::decodeName(m_final);
         mode_t permissions = 0666;
         struct stat old;
         if (::stat(QFile::encodeName(target).constData(), &old) == 0)
@@ -160,15 +161,14 @@ bool CheckedSave::commit()
     m_fd = -1;
     if (!m_failed && closed != 0)
         failWithErrno();
-    if (!m_failed &&
-        ::rename(m_temporary.constData(), QFile::encodeName(finalPath(m_name)).constData()) != 0)
+    if (!m_failed && ::rename(m_temporary.constData(), m_final.constData()) != 0)
         failWithErrno();
     if (m_failed) {
         discard();
         return false;
     }
     m_temporary.clear();
-    syncFolder(finalPath(m_name));
+    syncFolder(QFile::decodeName(m_final));
     return true;
 }
 

@@ -46,5 +46,6 @@ private:
     // The save file's descriptor and name while it is open; -1 otherwise.
     int m_fd = -1;
     QByteArray m_temporary;
+    QByteArray m_final; // the file the save replaces, through a link the file it points at
     bool m_failed = false;
 };

@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 
 #include "core/common/checked_save.h"
-#include <QStringDecoder>
 
 namespace initext
 {
@@ -317,9 +317,10 @@ bool update(const QString& path, const QList<Entry>& changes, QString* error)
                 section = name;
             if (section != change.section)
                 continue;
-            if (!name.isNull() || !keyOf(lines[i]).isNull())
+            const QString key = keyOf(lines[i]);
+            if (!name.isNull() || !key.isNull())
                 endOfSection = i;
-            if (keyOf(lines[i]) == change.key) {
+            if (key == change.key) {
                 found.append(i);
                 last = i;
             }

@@ -8,6 +8,8 @@ namespace
 {
 
 const QString Option = QStringLiteral("--data-folder");
+const QString NeedsFolder = QStringLiteral("The option --data-folder needs the folder that holds "
+                                           "Tavrolet's files, e.g. --data-folder /srv/dispatch.");
 
 QString cannotUse(const QString& folder, const QString& why)
 {
@@ -27,18 +29,14 @@ DataFolderChoice datafolder::choose(const QStringList& arguments, bool perUser,
         QString value;
         if (a == Option) {
             if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty()) {
-                choice.error = QStringLiteral("The option --data-folder needs the folder that "
-                                              "holds Tavrolet's files, e.g. --data-folder "
-                                              "/srv/dispatch.");
+                choice.error = NeedsFolder;
                 return choice;
             }
             value = arguments.at(++i);
         } else if (a.startsWith(Option + QLatin1Char('='))) {
             value = a.mid(Option.size() + 1);
             if (value.isEmpty()) {
-                choice.error = QStringLiteral("The option --data-folder needs the folder that "
-                                              "holds Tavrolet's files, e.g. --data-folder "
-                                              "/srv/dispatch.");
+                choice.error = NeedsFolder;
                 return choice;
             }
         } else {

@@ -135,8 +135,13 @@ bool savePdf(QWidget* parent, Screens& screens, const QString& path, const Surfa
         failed = surface.failed();
     }
     if (failed)
-        screens.messages().show(QStringLiteral("The PDF file could not be written:\n") +
-                                    QDir::toNativeSeparators(path),
-                                applicationTitle(), MessageService::Icon::Exclamation);
+        sayPdfNotWritten(screens, path);
     return finished && !failed;
+}
+
+void sayPdfNotWritten(Screens& screens, const QString& path)
+{
+    screens.messages().show(QStringLiteral("The PDF file could not be written:\n") +
+                                QDir::toNativeSeparators(path),
+                            applicationTitle(), MessageService::Icon::Exclamation);
 }

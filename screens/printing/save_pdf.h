@@ -32,3 +32,5 @@ SurfaceDevice labelStockDevice(int stock);
 // cannot be written the user is told. True when the file was written.
 bool savePdf(QWidget* parent, Screens& screens, const QString& path, const SurfaceDevice& device,
              const QString& label, int totalPages, const std::function<void(PrintSurface&)>& job);
+// What savePdf says when the file could not be written.
+void sayPdfNotWritten(Screens& screens, const QString& path);

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include <QComboBox>
-#include <QDir>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
@@ -307,7 +306,5 @@ void WarningLab::saveAsPdf(const QString& path)
                     }
                 });
     if (written && !drawn)
-        screens.messages().show(QStringLiteral("The PDF file could not be written:\n") +
-                                    QDir::toNativeSeparators(path),
-                                applicationTitle(), MessageService::Icon::Exclamation);
+        sayPdfNotWritten(screens, path);
 }

@@ -1,5 +1,7 @@
 #include "customer_rows.h"
 
+#include "core/customers/shared_customer_source.h"
+
 QList<CustomerRecord> customerRecords(const QList<QStringList>& rows)
 {
     QList<CustomerRecord> records;
@@ -30,4 +32,19 @@ QList<QStringList> storedCustomers(const QString& path)
     for (source.MoveFirst(); !source.Eof(); source.MoveNext())
         records << source.current();
     return customerRows(records);
+}
+
+std::unique_ptr<CustomerRecordSource> anotherSource(bool shared, const QString& sqlitePath,
+                                                    const SharedSettings& settings)
+{
+    std::unique_ptr<CustomerRecordSource> s;
+    if (shared) {
+        s = std::make_unique<SharedCustomerSource>(settings);
+    } else {
+        auto local = std::make_unique<CustomerSource>();
+        local->setDatabaseName(sqlitePath);
+        s = std::move(local);
+    }
+    s->Refresh();
+    return s;
 }

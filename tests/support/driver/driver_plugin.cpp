@@ -182,11 +182,12 @@ class DriverPlugin : public QGenericPlugin
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "driver_plugin.json")
 public:
-    QObject* create(const QString& key, const QString& specification) override
+    // The text after the colon in QT_QPA_GENERIC_PLUGINS: where the labels are saved.
+    QObject* create(const QString& key, const QString& pdfPath) override
     {
         if (key != QLatin1String("tavroletdriver"))
             return nullptr;
-        return new Driver(specification);
+        return new Driver(pdfPath);
     }
 };
 
