@@ -12,22 +12,23 @@
 #include <QTextEdit>
 #include <QTextTable>
 
+#include "core/common/twips.h"
 #include "core/printing/pdf_surface.h"
-#include "screens/printing/qt_printer_facility.h"
 #include "core/printing/recording_surface.h"
+#include "core/warnings/rich_text_printing.h"
+#include "core/warnings/warning_texts.h"
+#include "screens/common/screens.h"
+#include "screens/printing/qt_printer_facility.h"
 #include "screens/shell/mdi_form1.h"
 #include "screens/shell/picture_button.h"
+#include "screens/warnings/warning_lab.h"
 #include "support/dialog_hook.h"
 #include "support/keyboard_access.h"
 #include "support/pdf_tools.h"
 #include "support/screen_tools.h"
 #include "support/scripted_messages.h"
+#include "support/small_disk.h"
 #include "support/test_desk.h"
-#include "screens/common/screens.h"
-#include "core/common/twips.h"
-#include "core/warnings/rich_text_printing.h"
-#include "screens/warnings/warning_lab.h"
-#include "core/warnings/warning_texts.h"
 
 using pdftools::inkBox;
 using pdftools::Word;
@@ -137,6 +138,7 @@ private slots:
     void copiesThatAreNoWholeNumber();
     void oneCopySaysWhereItWent();
     void optionsSaveTheLabelAsPdf();
+    void labelPdfOnAFullDiskIsSaid();
     void threeCopiesThroughCups();
     void workedByKeyboard();
 };
@@ -683,6 +685,32 @@ void TestWarnings::optionsSaveTheLabelAsPdf()
              qPrintable(QStringLiteral("%1 x %2").arg(page.width()).arg(page.height())));
     // The editor keeps its text.
     QCOMPARE(blocks(*editor->document()), (QStringList{"Keep", "Dry"}));
+}
+
+// A disk with no room: the user is told, no file is left and the editor keeps the label.
+void TestWarnings::labelPdfOnAFullDiskIsSaid()
+{
+    LabDesk desk;
+    QDir(desk.file("")).mkpath("full");
+    SmallDisk disk(desk.file("full"));
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.reason()));
+    disk.fill();
+    WarningLab* lab = desk.open();
+    QTextEdit* editor = desk.editor(lab);
+    editor->selectAll();
+    screentools::keyClicks(editor, "Keep Dry");
+    const QString pdf = desk.file("full/warning.pdf");
+    desk.messages.clear();
+    whenDialogShows("OptWarn", [&](QDialog* d) {
+        desk.files.chooseNext(pdf);
+        click(d, "SaveAsPdf");
+    });
+    click(lab, "Command6");
+    QCOMPARE(desk.messages.texts(),
+             QStringList{"The PDF file could not be written:\n" + QDir::toNativeSeparators(pdf)});
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(blocks(*editor->document()), QStringList{"Keep Dry"});
 }
 
 void TestWarnings::threeCopiesThroughCups()
