@@ -48,13 +48,36 @@ QString asFileHolds(const QString& text)
     return out;
 }
 
-// The record lines of a query's rows, made as they are read, so that the history is never held
-// whole in memory.
+// Rows are read a page at a time, each page a query of its own after the last id read: a
+// cancelled reading waits for the rest of one page only, where the driver would first read
+// every row of one query to its end.
+constexpr int PageRows = 1000;
+
+// The ids of the history table start at 1.
+constexpr qint64 BeforeFirstId = 0;
+
+// The statement of one page of history rows, oldest first: the id, then the record's fields.
+QString pageStatement(const QString& condition = {})
+{
+    return QStringLiteral("SELECT id,%1 FROM history WHERE id > ?%2 ORDER BY id LIMIT %3")
+        .arg(columnList(),
+             condition.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(condition))
+        .arg(PageRows);
+}
+
+// The record lines of the history table's rows, made page by page as they are read, so that the
+// history is never held whole in memory. The progress is asked between pages.
 class QueryLines : public QIODevice
 {
 public:
-    explicit QueryLines(QSqlQuery& query) : m_query(query) { open(QIODevice::ReadOnly); }
+    QueryLines(QSqlQuery& query, const ScanProgress& progress)
+        : m_query(query), m_progress(progress)
+    {
+        open(QIODevice::ReadOnly);
+    }
     bool isSequential() const override { return true; }
+    bool cancelled() const { return m_cancelled; }
+    bool failed() const { return m_failed; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
@@ -62,17 +85,16 @@ protected:
         m_lines.remove(0, m_at);
         m_at = 0;
         while (m_lines.size() < maxSize && !m_ended) {
-            if (!m_query.next()) {
-                m_ended = true;
-                if (m_query.lastError().isValid()) {
-                    m_failed = true;
-                    setErrorString(m_query.lastError().text());
-                }
-                break;
+            if (!m_query.isActive() || !m_query.next()) {
+                if (!nextPage())
+                    break;
+                continue;
             }
+            ++m_rows;
+            m_after = m_query.value(0).toLongLong();
             QStringList fields;
             for (int i = 0; i < DispatchRecord::FieldCount; ++i)
-                fields << m_query.value(i).toString();
+                fields << m_query.value(i + 1).toString();
             m_lines += recordline::encode(fields);
         }
         const qint64 n = std::min<qint64>(maxSize, m_lines.size() - m_at);
@@ -85,11 +107,41 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    // False at the end: the last page was short, the reading failed or was cancelled.
+    bool nextPage()
+    {
+        if (m_query.lastError().isValid())
+            return fail();
+        if (m_pages > 0 && m_rows < PageRows)
+            return m_ended = true, false;
+        if (m_pages > 0 && m_progress && !m_progress(0)) {
+            m_cancelled = true;
+            return m_ended = true, false;
+        }
+        m_query.addBindValue(m_after);
+        if (!m_query.exec())
+            return fail();
+        ++m_pages;
+        m_rows = 0;
+        return true;
+    }
+    bool fail()
+    {
+        m_ended = m_failed = true;
+        setErrorString(m_query.lastError().text());
+        return false;
+    }
+
     QSqlQuery& m_query;
+    ScanProgress m_progress;
     QByteArray m_lines;
     qsizetype m_at = 0;
+    qint64 m_after = BeforeFirstId;
+    int m_pages = 0;
+    int m_rows = 0;
     bool m_ended = false;
     bool m_failed = false;
+    bool m_cancelled = false;
 };
 
 } // namespace
@@ -222,32 +274,40 @@ historysearch::Matches SharedHistory::search(const historysearch::Query& query,
     m_error.clear();
     QSqlQuery q(db.database());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT %1 FROM history WHERE %2 ORDER BY id")
-                  .arg(columnList(), tests.join(QStringLiteral(" OR "))));
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
+    const auto failed = [&] {
         db.fail(QStringLiteral("Searching the history"), q.lastError());
         m_error = db.errorString();
         return matches;
-    }
+    };
+    if (!q.prepare(pageStatement(tests.join(QStringLiteral(" OR ")))))
+        return failed();
     std::array<QByteArray, DispatchRecord::FieldCount> bytes;
     HistoryScanner::Fields fields;
     // The rows come as they are found, so there is no total to tell.
-    for (qint64 n = 1; q.next(); ++n) {
-        if (progressDue(progress, n) && !progress(0)) {
+    for (qint64 after = BeforeFirstId;;) {
+        q.addBindValue(after);
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        if (!q.exec())
+            return failed();
+        int rows = 0;
+        while (q.next()) {
+            ++rows;
+            after = q.value(0).toLongLong();
+            for (int i = 0; i < DispatchRecord::FieldCount; ++i) {
+                bytes[i] = codepage::toWindows1252(q.value(i + 1).toString());
+                fields[i] = bytes[i];
+            }
+            matches.append(fields);
+        }
+        if (q.lastError().isValid())
+            return failed();
+        if (rows < PageRows)
+            break;
+        if (progress && !progress(0)) {
             matches.setCancelled(true);
             break;
         }
-        for (int i = 0; i < DispatchRecord::FieldCount; ++i) {
-            bytes[i] = codepage::toWindows1252(q.value(i).toString());
-            fields[i] = bytes[i];
-        }
-        matches.append(fields);
-    }
-    if (q.lastError().isValid()) {
-        db.fail(QStringLiteral("Searching the history"), q.lastError());
-        m_error = db.errorString();
     }
     return matches;
 }
@@ -269,13 +329,19 @@ dispatchstatistics::Result SharedHistory::statistics(QDate from, QDate to, const
     m_error.clear();
     QSqlQuery q(db.database());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT %1 FROM history ORDER BY id").arg(columnList()))) {
+    if (!q.prepare(pageStatement())) {
         db.fail(QStringLiteral("Reading the history"), q.lastError());
         return failed(db.errorString());
     }
-    QueryLines lines(q);
+    QueryLines lines(q, progress);
     dispatchstatistics::Result result =
         dispatchstatistics::gather(lines, from, to, locale, progress);
+    if (lines.cancelled() && !result.cancelled)
+        result.cancelled = true;
+    if (lines.failed()) {
+        db.fail(QStringLiteral("Reading the history"), q.lastError());
+        result.error = db.errorString();
+    }
     if (!result.error.isEmpty())
         m_error = result.error;
     return result;

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 
 #include "core/common/sentence.h"
+#include "core/shared/connection_watch.h"
 
 namespace
 {
@@ -267,6 +268,7 @@ void SharedDatabase::close()
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        connectionwatch::closing(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connectionName);
@@ -323,8 +325,18 @@ bool SharedDatabase::open()
         db.setPort(m_settings.port);
         db.setDatabaseName(m_settings.database);
         db.setUserName(m_settings.user);
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=Tavrolet")
-                                 .arg(ConnectTimeoutSeconds));
+        // The server's statement_timeout cannot help once the server or the network is gone:
+        // keepalives find a dead peer while the connection idles, the user timeout while
+        // sent bytes wait for an acknowledgement, in a few seconds either way.
+        db.setConnectOptions(
+            QStringLiteral("connect_timeout=%1;application_name=Tavrolet;keepalives=1;"
+                           "keepalives_idle=%2;keepalives_interval=%3;keepalives_count=%4;"
+                           "tcp_user_timeout=%5")
+                .arg(ConnectTimeoutSeconds)
+                .arg(KeepaliveIdleSeconds)
+                .arg(KeepaliveIntervalSeconds)
+                .arg(KeepaliveCount)
+                .arg(UserTimeoutMs));
         if (!db.open()) {
             m_failure = Unreachable;
             m_error = asSentence(QStringLiteral("The shared database (%1) cannot be reached: %2")
@@ -333,6 +345,7 @@ bool SharedDatabase::open()
             close();
             return false;
         }
+        connectionwatch::opened(db);
     }
     if (!createSchema()) {
         close();

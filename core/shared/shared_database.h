@@ -15,7 +15,8 @@
 //     if (!db.open()) { show db.errorString(); if (db.failure() == Unreachable) fall back; }
 //     QSqlQuery q(db.database()); q.prepare("... WHERE name = ?"); q.addBindValue(v); ...
 //
-// open() gives up after 3 seconds when the server does not answer (connect_timeout), and on
+// open() gives up after 3 seconds when the server does not answer (connect_timeout), and a
+// connection whose peer is gone fails in a few seconds (keepalives and a TCP user timeout); on
 // first use creates the schema (tables customers and history, with a schema version), or
 // brings an older one up to date. A database whose schema is newer than this program knows is
 // refused: nothing is read from or written to it. No password is ever passed: libpq takes it
@@ -28,6 +29,11 @@ public:
     // The schema this program creates and understands.
     static constexpr int SchemaVersion = 2;
     static constexpr int ConnectTimeoutSeconds = 3;
+    // A peer that stopped acknowledging is given up after about four seconds.
+    static constexpr int KeepaliveIdleSeconds = 2;
+    static constexpr int KeepaliveIntervalSeconds = 1;
+    static constexpr int KeepaliveCount = 2;
+    static constexpr int UserTimeoutMs = 4000;
 
     enum Failure {
         None,
