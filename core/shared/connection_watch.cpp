@@ -1,5 +1,6 @@
 #include "core/shared/connection_watch.h"
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -35,6 +36,12 @@ std::vector<Watched>& watched()
 {
     static std::vector<Watched> w;
     return w;
+}
+
+std::vector<const QThread*>& givenUp()
+{
+    static std::vector<const QThread*> g;
+    return g;
 }
 
 // libpq's PQsocket, from the library the driver loaded: nothing here links libpq.
@@ -118,6 +125,29 @@ void breakConnections(const QThread* thread)
     for (const Watched& w : watched())
         if (w.thread == thread && same(w))
             shutdown(w.socket, SHUT_RDWR);
+}
+
+void giveUp(const QThread* thread)
+{
+    {
+        const std::lock_guard lock(guard());
+        if (std::find(givenUp().begin(), givenUp().end(), thread) == givenUp().end())
+            givenUp().push_back(thread);
+    }
+    breakConnections(thread);
+}
+
+void resume(const QThread* thread)
+{
+    const std::lock_guard lock(guard());
+    std::erase(givenUp(), thread);
+}
+
+bool mayConnect()
+{
+    const std::lock_guard lock(guard());
+    return std::find(givenUp().begin(), givenUp().end(), QThread::currentThread()) ==
+           givenUp().end();
 }
 
 QList<int> sockets(const QThread* thread)

@@ -25,6 +25,12 @@ qint64 silentMs(const QThread* thread);
 // Breaks every connection the thread has open: what waits on one fails at once, as if the
 // network had dropped it.
 void breakConnections(const QThread* thread);
+// Breaks them, and has every connection the thread tries next refused at once (see mayConnect())
+// until resume(): work that found the server silent does not wait on it again.
+void giveUp(const QThread* thread);
+void resume(const QThread* thread);
+// False on a thread whose work gave the server up.
+bool mayConnect();
 
 // The sockets the thread has open.
 QList<int> sockets(const QThread* thread);

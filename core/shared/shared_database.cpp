@@ -319,6 +319,11 @@ bool SharedDatabase::open()
         m_error = m_settings.problem;
         return false;
     }
+    if (!connectionwatch::mayConnect()) {
+        m_failure = Unreachable;
+        m_error = QStringLiteral("The shared database (%1) stopped answering.").arg(describe());
+        return false;
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(Driver, m_connectionName);
         db.setHostName(m_settings.host);

@@ -20,13 +20,13 @@
 #include "core/customers/access_import.h"
 #include "core/customers/customer_csv.h"
 #include "core/customers/search_list_model.h"
-#include "core/customers/shared_customer_source.h"
 #include "core/shared/shared_settings.h"
 #include "screens/common/enter_key.h"
 #include "screens/common/screen_layout.h"
 #include "screens/common/screens.h"
 #include "screens/common/typed_combo.h"
 #include "screens/customers/customer_transfer.h"
+#include "screens/customers/worker_customer_source.h"
 #include "screens/dispatch/quick.h"
 
 namespace
@@ -175,7 +175,7 @@ CustomerRecordSource& Customer::pickSource()
     const SharedSettings settings = SharedSettings::load(m_screens.seams().dataFolder);
     if (!settings.shared)
         return m_local;
-    m_shared = std::make_unique<SharedCustomerSource>(settings);
+    m_shared = std::make_unique<WorkerCustomerSource>(settings);
     if (m_shared->Refresh() || !m_shared->unreachable())
         return *m_shared;
     m_readOnly = true;

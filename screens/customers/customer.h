@@ -14,7 +14,7 @@ class QPushButton;
 class QRadioButton;
 class NumberListModel;
 class Screens;
-class SharedCustomerSource;
+class WorkerCustomerSource;
 
 // The customer database screen: one customer at a time from db1.mdb, moved through, jumped
 // to by number, added, deleted, searched, and handed over to the dispatch entry screen.
@@ -70,7 +70,7 @@ private:
     // The shared database when this desk uses one and it can be reached; otherwise db1.mdb,
     // read-only when the shared database was chosen but cannot be reached.
     CustomerSource m_local;
-    std::unique_ptr<SharedCustomerSource> m_shared;
+    std::unique_ptr<WorkerCustomerSource> m_shared;
     bool m_readOnly = false;
     CustomerRecordSource& m_source;
 

@@ -19,11 +19,11 @@
 #include "core/common/twips.h"
 #include "core/dispatch/flex_columns.h"
 #include "core/dispatch/label_job.h"
-#include "core/history/desk_history.h"
 #include "core/printing/label_stock.h"
 #include "screens/common/details_panel.h"
 #include "screens/common/enter_key.h"
 #include "screens/common/msflexgrid.h"
+#include "screens/common/screen_history.h"
 #include "screens/common/screen_layout.h"
 #include "screens/common/screens.h"
 #include "screens/printing/print_opt.h"
@@ -355,7 +355,7 @@ void Flex::printLabels()
         [this] {
             labeljob::runListJob(*m_grid->gridModel(),
                                  m_screens.seams().dataFile(QStringLiteral("printlabels.txt")),
-                                 *deskHistory(m_screens.seams()));
+                                 *screenHistory(m_screens));
         },
         [flex = QPointer<Flex>(this), rows] {
             if (flex)
@@ -372,7 +372,7 @@ void Flex::printThisLabel()
             labeljob::runSingleLabelJob(
                 detailsRecord(), m_screens.seams().locale,
                 m_screens.seams().dataFile(QStringLiteral("printlabels.txt")),
-                *deskHistory(m_screens.seams()));
+                *screenHistory(m_screens));
         },
         [flex = QPointer<Flex>(this), row] {
             if (flex && row > 0)

@@ -14,13 +14,13 @@
 #include "core/common/message_service.h"
 #include "core/common/twips.h"
 #include "core/dispatch/label_job.h"
-#include "core/history/desk_history.h"
 #include "core/history/history_columns.h"
 #include "core/history/history_reprint.h"
 #include "core/history/history_search.h"
 #include "screens/common/details_panel.h"
 #include "screens/common/enter_key.h"
 #include "screens/common/msflexgrid.h"
+#include "screens/common/screen_history.h"
 #include "screens/common/screen_layout.h"
 #include "screens/common/screens.h"
 #include "screens/history/history_export_action.h"
@@ -181,7 +181,7 @@ Form3::Form3(Screens& screens) : m_screens(screens)
     connect(exportButton, &QPushButton::clicked, this,
             [this] { historyexport::exportResults(this, m_screens, *m_grid->gridModel()); });
     enterPressesButtons(this);
-    const auto history = deskHistory(m_screens.seams());
+    const auto history = screenHistory(m_screens);
     auto lists = history->pickLists();
     m_combo1->setValues(std::move(lists.deliverTo));
     m_combo2->setValues(std::move(lists.postCode));
@@ -211,7 +211,7 @@ void Form3::search()
 {
     emptyDetails();
     const QPointer<Form3> self(this);
-    const auto history = deskHistory(m_screens.seams());
+    const auto history = screenHistory(m_screens);
     const historysearch::Query query{m_combo1->currentText(), m_combo2->currentText(),
                                      m_text1->text(), m_combo4->currentText(), m_text2->text()};
     std::shared_ptr<historysearch::Matches> found;
@@ -228,8 +228,8 @@ void Form3::search()
         // loop: this screen may be closed inside it, which ends the search.
         ScanDialog progress(m_screens, this, QStringLiteral("Searching the dispatch history..."),
                             QStringLiteral("SearchProgress"), history->progressTotal());
-        found = std::make_shared<historysearch::Matches>(
-            history->search(query, std::ref(progress)));
+        found =
+            std::make_shared<historysearch::Matches>(history->search(query, std::ref(progress)));
         error = history->error();
     }
     if (!self)

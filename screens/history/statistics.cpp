@@ -28,9 +28,9 @@
 #include "core/common/code_page.h"
 #include "core/common/csv_text.h"
 #include "core/common/message_service.h"
-#include "core/history/desk_history.h"
 #include "screens/common/enter_key.h"
 #include "screens/common/file_chooser.h"
+#include "screens/common/screen_history.h"
 #include "screens/common/screen_layout.h"
 #include "screens/common/screens.h"
 #include "screens/history/scan_progress.h"
@@ -319,7 +319,7 @@ void Statistics::readHistory()
         warn(m_screens, QStringLiteral("The period can be at most 100 years long."));
         return;
     }
-    const auto history = deskHistory(m_screens.seams());
+    const auto history = screenHistory(m_screens);
     const qint64 size = history->progressTotal();
     QPointer<Statistics> self(this);
 
