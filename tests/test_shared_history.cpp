@@ -1,8 +1,14 @@
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSqlDatabase>
@@ -26,6 +32,7 @@
 #include "screens/dispatch/flex.h"
 #include "screens/history/form3.h"
 #include "screens/shell/mdi_form1.h"
+#include "tcp_relay.h"
 #include "test_desk.h"
 
 using namespace screentools;
@@ -109,6 +116,12 @@ struct SourceDesk : TestDesk {
         } else {
             FileHistory(file("history.txt")).append(dispatchRecords(history));
         }
+        startWithQuietPrinterChoice();
+    }
+
+    // The printer choice counts itself and closes at once.
+    void startWithQuietPrinterChoice()
+    {
         start();
         nameTheCompany();
         screens().define("PrintOpt", Screens::Kind::Dialog, [this](Screens&) {
@@ -161,6 +174,110 @@ struct SourceDesk : TestDesk {
     }
 };
 
+// A desk that reaches its shared database over 127.0.0.1 through a relay the test controls,
+// as a clerk whose password is in the password file.
+struct RelayDesk : SourceDesk {
+    std::unique_ptr<TcpRelay> relay;
+    QTemporaryDir home;
+
+    ~RelayDesk()
+    {
+        app.reset();
+        relay.reset();
+        qunsetenv("PGPASSFILE");
+    }
+
+    void begin(const Records& history)
+    {
+        PostgresCluster& pg = PostgresCluster::instance();
+        source = Source::Postgres;
+        SharedSettings local = pg.newDatabase();
+        local.desk = QStringLiteral("Bench O'Neil");
+        SharedDatabase db(local);
+        if (!db.open())
+            qFatal("cannot set the database up: %s", qPrintable(db.errorString()));
+        SharedHistory(local, SharedHistory::outboxPath(folder.path()))
+            .append(dispatchRecords(history));
+        // A role is the cluster's, not the database's: one of its own for each.
+        const QString clerk = local.database + "_clerk";
+        if (!pg.createUser(local.database, clerk, "clerk's word"))
+            qFatal("cannot make the clerk");
+        relay = std::make_unique<TcpRelay>(quint16(pg.port()));
+        shared = pg.overTcp(local, clerk);
+        shared.port = relay->port();
+        const QString pgpass = home.filePath("pgpass");
+        QFile file(pgpass);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(QStringLiteral("127.0.0.1:*:%1:%2:clerk's word\n")
+                           .arg(shared.database, clerk)
+                           .toUtf8()) < 0)
+            qFatal("cannot write the password file");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        qputenv("PGPASSFILE", pgpass.toUtf8());
+        QString error;
+        if (!shared.save(folder.path(), &error))
+            qFatal("cannot keep the settings: %s", qPrintable(error));
+        startWithQuietPrinterChoice();
+    }
+};
+
+// Asks a window to repaint every 50 ms and counts the paints that reach it: none while its
+// thread is held.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* window) : m_window(window)
+    {
+        window->installEventFilter(this);
+        QObject::connect(&m_timer, &QTimer::timeout, window, [window] { window->update(); });
+        m_timer.start(50);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    QTimer m_timer;
+};
+
+// Lets the relay pass again after a while, from a thread of its own: a window held by a
+// silent server would otherwise wait for as long as the relay holds its bytes.
+class Valve
+{
+public:
+    Valve(TcpRelay& relay, std::chrono::milliseconds after)
+        : m_thread([this, &relay, after] {
+              std::unique_lock lock(m_mutex);
+              if (!m_ended.wait_for(lock, after, [this] { return m_closed; }))
+                  relay.pass();
+          })
+    {
+    }
+    ~Valve()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closed = true;
+        }
+        m_ended.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_closed = false;
+    std::thread m_thread;
+};
+
 #define REQUIRE_SOURCE(source)                                                                     \
     do {                                                                                           \
         if ((source) == Source::Postgres)                                                          \
@@ -197,6 +314,11 @@ private slots:
     void stalledServerDoesNotHoldTheJob();
     void waitingSentAtStartUp();
     void twoDesksAtOnce();
+    void cancelledReadingStopsWithinAPage_data();
+    void cancelledReadingStopsWithinAPage();
+    void silentServerLeavesTheWindowPainting_data();
+    void silentServerLeavesTheWindowPainting();
+    void silentServerHoldsNoJob();
 };
 
 void TestSharedHistory::searchFinds_data()
@@ -614,6 +736,162 @@ void TestSharedHistory::twoDesksAtOnce()
         QCOMPARE(SharedHistory::waiting(SharedHistory::outboxPath(folders[d].path())),
                  qsizetype(0));
     }
+}
+
+// A reading cancelled at its first telling stops within the page it reads: the driver is not
+// left to take the thousands of rows a single query would still hold.
+void TestSharedHistory::cancelledReadingStopsWithinAPage_data()
+{
+    QTest::addColumn<bool>("search");
+    QTest::newRow("search") << true;
+    QTest::newRow("statistics") << false;
+}
+
+void TestSharedHistory::cancelledReadingStopsWithinAPage()
+{
+    QFETCH(bool, search);
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    SharedSettings s = pg.newDatabase();
+    s.desk = QStringLiteral("Bench");
+    constexpr int Rows = 5000;
+    Records many;
+    for (int i = 0; i < Rows; ++i)
+        many << record("Acme Ltd", "HU1 1AA", "1", QStringLiteral("C%1").arg(i), "14/12/2026");
+    const QTemporaryDir folder;
+    SharedHistory history(s, SharedHistory::outboxPath(folder.path()));
+    history.append(dispatchRecords(many));
+    QCOMPARE(history.error(), QString());
+    int told = 0;
+    const ScanProgress cancel = [&told](qint64) { return ++told, false; };
+    if (search) {
+        const auto found = history.search({"Acme Ltd", "", "", "", ""}, cancel);
+        QVERIFY(found.cancelled());
+        QVERIFY2(found.size() < Rows, qPrintable(QString::number(found.size())));
+    } else {
+        const auto result =
+            history.statistics(QDate(2026, 12, 1), QDate(2026, 12, 31),
+                               QLocale(QLocale::English, QLocale::UnitedKingdom), cancel);
+        QVERIFY(result.cancelled);
+        QVERIFY(result.total.consignments < Rows);
+    }
+    QCOMPARE(told, 1);
+    QCOMPARE(history.error(), QString());
+}
+
+// A server that stops answering as the user works: the window paints all the while, the work
+// gives up within 5 s and says why, and works again once the server answers.
+void TestSharedHistory::silentServerLeavesTheWindowPainting_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("history search") << "Form3";
+    QTest::newRow("statistics") << "Statistics";
+    QTest::newRow("customer saved") << "Customer";
+}
+
+void TestSharedHistory::silentServerLeavesTheWindowPainting()
+{
+    QFETCH(QString, screen);
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    RelayDesk desk;
+    desk.begin({Awkward[0], Awkward[8]});
+    QVERIFY(pg.psql(desk.shared.database, "INSERT INTO customers (name) VALUES ('Acme Ltd')"));
+    desk.screens().openMaximized(screen);
+    QWidget* form = desk.screens().ifOpen(screen);
+    QVERIFY(form);
+    const auto act = [&] {
+        if (screen == "Form3") {
+            type(form, "Combo1", "Acme Ltd");
+            click(form, "Command1");
+        } else if (screen == "Statistics") {
+            click(form, "ShowButton");
+        } else {
+            click(form, "EditButton");
+            auto* name = child<QLineEdit>(form, "Text1");
+            name->selectAll();
+            keyClicks(name, "Acme Holdings");
+            click(form, "SaveEditButton");
+        }
+    };
+    desk.messages.clear();
+
+    desk.relay->stall();
+    {
+        const Valve valve(*desk.relay, std::chrono::seconds(10));
+        PaintCounter counter(desk.app->mainWindow());
+        QElapsedTimer waited;
+        waited.start();
+        act();
+        QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY2(counter.paints >= 10, qPrintable(QString::number(counter.paints)));
+    }
+    if (screen == "Form3") {
+        QCOMPARE(child<QLabel>(form, "DamagedBx")->text(),
+                 QStringLiteral("The shared history cannot be reached."));
+        QCOMPARE(child<QLabel>(form, "SearchBx")->text(), "0 results have been found.");
+    } else if (screen == "Statistics") {
+        QCOMPARE(desk.messages.texts().size(), 1);
+        QVERIFY2(desk.messages.texts()[0].startsWith(
+                     "The dispatch history could not be read to its end: "),
+                 qPrintable(desk.messages.texts()[0]));
+    } else {
+        QCOMPARE(desk.messages.texts().size(), 1);
+        QVERIFY2(desk.messages.texts()[0].startsWith(
+                     "The changes to the customer could not be saved: The shared database "
+                     "stopped answering"),
+                 qPrintable(desk.messages.texts()[0]));
+        QCOMPARE(child<QLineEdit>(form, "Text1")->text(), QStringLiteral("Acme Holdings"));
+    }
+
+    desk.relay->pass();
+    desk.messages.clear();
+    act();
+    QCOMPARE(desk.messages.texts(), QStringList());
+    if (screen == "Form3") {
+        QCOMPARE(child<QLabel>(form, "SearchBx")->text(), "2 results have been found.");
+        QCOMPARE(child<QLabel>(form, "DamagedBx")->text(), QString());
+    } else if (screen == "Statistics") {
+        QCOMPARE(child<QLabel>(form, "Consignments")->text(), "1");
+    } else {
+        QCOMPARE(rowsOf(desk.shared, "SELECT name FROM customers"), QStringList{"Acme Holdings"});
+    }
+}
+
+// Jobs printed while the server does not answer: each prints at once, its consignments wait
+// on the desk, the user is told why once; when the server answers again every consignment
+// reaches it once.
+void TestSharedHistory::silentServerHoldsNoJob()
+{
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    RelayDesk desk;
+    desk.begin({Awkward[0]});
+    desk.messages.clear();
+    desk.relay->stall();
+    {
+        const Valve valve(*desk.relay, std::chrono::seconds(20));
+        const Records jobs[] = {{Awkward[1], Awkward[2]}, {Awkward[3]}, {Awkward[4]}};
+        for (const Records& job : jobs) {
+            QElapsedTimer waited;
+            waited.start();
+            QVERIFY(desk.printList(job));
+            QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
+            qsizetype labels = 0;
+            for (const QStringList& consignment : job)
+                labels += consignment[8].toInt();
+            QCOMPARE(desk.read("printlabels.txt").count("\r\n"), labels);
+        }
+    }
+    QCOMPARE(desk.waitingShown(), QStringLiteral("Shared history: 4 consignments waiting"));
+    QCOMPARE(desk.messages.texts().size(), 1);
+    QVERIFY2(desk.messages.texts()[0].contains("This job's consignments wait on this desk"),
+             qPrintable(desk.messages.texts()[0]));
+
+    desk.relay->pass();
+    QVERIFY(desk.printList({Awkward[5]}));
+    QCOMPARE(sharedRows(desk.shared), (QStringList{"A1", "A2", "A3", "A4", "A5", "A6"}));
+    QCOMPARE(desk.waitingShown(), QString());
 }
 
 // One desk of twoDesksAtOnce: 500 one-consignment jobs, as "Print this label." runs them, and

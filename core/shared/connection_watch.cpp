@@ -60,7 +60,9 @@ int socketOf(const QSqlDatabase& db)
     if (!db.isValid() || !db.driver())
         return -1;
     const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+    // The driver's metatype takes the name of libpq's struct behind the PGconn typedef.
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return -1;
     const void* connection = *static_cast<void* const*>(handle.constData());
     const PQsocketCall call = pqSocket();

@@ -44,6 +44,7 @@ struct Piece {
 } // namespace
 
 struct ServerWorker::Private {
+    bool eventLoop = true;
     QThread thread;
     QObject context; // lives on the worker: what is queued to it runs there
 };
@@ -61,6 +62,11 @@ ServerWorker::~ServerWorker()
     d->thread.wait();
     // Another thread may be made at the same address.
     connectionwatch::resume(&d->thread);
+}
+
+void ServerWorker::waitWithoutEvents()
+{
+    d->eventLoop = false;
 }
 
 const QThread* ServerWorker::thread() const
@@ -107,8 +113,30 @@ ServerWorker::End ServerWorker::run(const std::function<void(const ScanProgress&
     }
 
     End end = End::Done;
-    if (!finished()) {
-        const QThread* worker = &d->thread;
+    const QThread* worker = &d->thread;
+    // A server that sent nothing for too long has the work's connections broken.
+    const auto watch = [&] {
+        const qint64 now = nowMs();
+        qint64 quiet = std::min(now - start, now - piece->heardAt);
+        const qint64 silent = connectionwatch::silentMs(worker);
+        if (silent >= 0)
+            quiet = std::min(quiet, silent);
+        if (quiet > SilentMs) {
+            if (end == End::Done)
+                end = End::Silent;
+            piece->stop = true;
+            connectionwatch::giveUp(worker);
+        }
+    };
+    if (!d->eventLoop) {
+        std::unique_lock lock(piece->mutex);
+        while (!piece->ended.wait_for(lock, std::chrono::milliseconds(PollMs),
+                                      [&piece] { return piece->finished; })) {
+            lock.unlock();
+            watch();
+            lock.lock();
+        }
+    } else if (!finished()) {
         const QWidget* modalBefore = QApplication::activeModalWidget();
         bool takeInput = false;
         QEventLoop loop;
@@ -131,17 +159,7 @@ ServerWorker::End ServerWorker::run(const std::function<void(const ScanProgress&
                 takeInput = true;
                 loop.quit();
             }
-            const qint64 now = nowMs();
-            qint64 quiet = std::min(now - start, now - piece->heardAt);
-            const qint64 silent = connectionwatch::silentMs(worker);
-            if (silent >= 0)
-                quiet = std::min(quiet, silent);
-            if (quiet > SilentMs) {
-                if (end == End::Done)
-                    end = End::Silent;
-                piece->stop = true;
-                connectionwatch::giveUp(worker);
-            }
+            watch();
         });
         poll.start();
         while (!finished()) {

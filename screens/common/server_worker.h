@@ -43,6 +43,10 @@ public:
     static End runOnce(const std::function<void(const ScanProgress&)>& work,
                        const ScanProgress& shown = {});
 
+    // From now on run() waits without running the event loop (still no longer than a silent
+    // server allows): for a screen being destroyed, whose events must not be delivered.
+    void waitWithoutEvents();
+
     const QThread* thread() const;
 
 private:

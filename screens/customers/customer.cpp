@@ -184,6 +184,8 @@ CustomerRecordSource& Customer::pickSource()
 
 Customer::~Customer()
 {
+    if (m_shared)
+        m_shared->waitWithoutEvents();
     // Also when the program ends with the screen open, as a new customer is stored.
     if (m_editing)
         m_source.Update(m_loaded, typed());

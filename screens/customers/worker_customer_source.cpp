@@ -37,6 +37,11 @@ WorkerCustomerSource::~WorkerCustomerSource()
     m_worker->run([this](const ScanProgress&) { delete m_source; });
 }
 
+void WorkerCustomerSource::waitWithoutEvents()
+{
+    m_worker->waitWithoutEvents();
+}
+
 bool WorkerCustomerSource::unreachable() const
 {
     return m_silent || call([](SharedCustomerSource& s) { return s.unreachable(); });
@@ -56,8 +61,8 @@ bool WorkerCustomerSource::isOpen() const
 QString WorkerCustomerSource::errorString() const
 {
     if (m_silent)
-        return QStringLiteral("the shared database stopped answering (nothing came from it for "
-                              "%1 seconds)")
+        return QStringLiteral("The shared database stopped answering: nothing came from it for %1 "
+                              "seconds")
             .arg(ServerWorker::SilentMs / 1000);
     return call([](SharedCustomerSource& s) { return s.errorString(); });
 }

@@ -20,6 +20,9 @@ public:
 
     // As SharedCustomerSource's; a server that stopped answering counts as not reached.
     bool unreachable() const;
+    // For the screen's destructor: what is still stored then is waited for without the event
+    // loop.
+    void waitWithoutEvents();
 
     bool Refresh(SearchList* names = nullptr, SearchList* postCodes = nullptr) override;
     bool isOpen() const override;
