@@ -2,6 +2,10 @@
 #include <mutex>
 #include <thread>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -25,6 +29,7 @@
 #include "core/history/desk_history.h"
 #include "core/history/file_history.h"
 #include "core/history/shared_history.h"
+#include "core/shared/connection_watch.h"
 #include "core/shared/shared_database.h"
 #include "postgres_cluster.h"
 #include "screen_tools.h"
@@ -187,7 +192,8 @@ struct RelayDesk : SourceDesk {
         qunsetenv("PGPASSFILE");
     }
 
-    void begin(const Records& history)
+    // The desk's settings reach the database through the relay; the program is not started.
+    void reach(const Records& history)
     {
         PostgresCluster& pg = PostgresCluster::instance();
         source = Source::Postgres;
@@ -218,6 +224,11 @@ struct RelayDesk : SourceDesk {
         QString error;
         if (!shared.save(folder.path(), &error))
             qFatal("cannot keep the settings: %s", qPrintable(error));
+    }
+
+    void begin(const Records& history)
+    {
+        reach(history);
         startWithQuietPrinterChoice();
     }
 };
@@ -319,6 +330,7 @@ private slots:
     void silentServerLeavesTheWindowPainting_data();
     void silentServerLeavesTheWindowPainting();
     void silentServerHoldsNoJob();
+    void connectionNoticesADeadPeer();
 };
 
 void TestSharedHistory::searchFinds_data()
@@ -892,6 +904,36 @@ void TestSharedHistory::silentServerHoldsNoJob()
     QVERIFY(desk.printList({Awkward[5]}));
     QCOMPARE(sharedRows(desk.shared), (QStringList{"A1", "A2", "A3", "A4", "A5", "A6"}));
     QCOMPARE(desk.waitingShown(), QString());
+}
+
+// A connection over the network notices a peer that is gone within seconds, where the system's
+// defaults take hours: keepalives probe it while it idles, and bytes sent but not acknowledged
+// end it.
+void TestSharedHistory::connectionNoticesADeadPeer()
+{
+    REQUIRE_POSTGRES(PostgresCluster::instance());
+    RelayDesk desk;
+    desk.reach({});
+    SharedDatabase db(desk.shared);
+    QVERIFY2(db.open(), qPrintable(db.errorString()));
+    const QList<int> sockets = connectionwatch::sockets(QThread::currentThread());
+    QCOMPARE(sockets.size(), 1);
+    const auto option = [&sockets](int level, int name) {
+        int value = -1;
+        socklen_t size = sizeof value;
+        if (getsockopt(sockets[0], level, name, &value, &size) != 0)
+            return -1;
+        return value;
+    };
+    QCOMPARE(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+    const int probed = option(IPPROTO_TCP, TCP_KEEPIDLE) +
+                       option(IPPROTO_TCP, TCP_KEEPINTVL) * option(IPPROTO_TCP, TCP_KEEPCNT);
+    QVERIFY2(probed > 0 && probed <= 5, qPrintable(QString::number(probed)));
+    const int unacknowledged = option(IPPROTO_TCP, TCP_USER_TIMEOUT);
+    QVERIFY2(unacknowledged > 0 && unacknowledged <= 5000,
+             qPrintable(QString::number(unacknowledged)));
+    db.close();
+    QCOMPARE(connectionwatch::sockets(QThread::currentThread()), QList<int>());
 }
 
 // One desk of twoDesksAtOnce: 500 one-consignment jobs, as "Print this label." runs them, and

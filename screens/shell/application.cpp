@@ -23,6 +23,7 @@
 #include "screens/colours/label_design.h"
 #include "screens/common/artwork.h"
 #include "screens/common/deferred_icon_style.h"
+#include "screens/common/server_worker.h"
 #include "screens/courier/print_fax_list.h"
 #include "screens/courier/select_printer.h"
 #include "screens/customers/customer.h"
@@ -145,7 +146,10 @@ std::unique_ptr<Application> Application::start(const Seams& seams)
         });
     app->m_main->startClock();
     // Consignments a job could not send to the shared history go once the window is up.
-    QTimer::singleShot(0, app->m_main, [&screens] { sendWaitingHistory(screens.seams()); });
+    // On a worker: a server that stopped answering holds the window no longer than any action.
+    QTimer::singleShot(0, app->m_main, [seams = screens.seams()] {
+        ServerWorker::runOnce([&seams](const ScanProgress&) { sendWaitingHistory(seams); });
+    });
     return app;
 }
 
