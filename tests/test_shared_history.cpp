@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -31,6 +32,7 @@
 #include "core/history/shared_history.h"
 #include "core/shared/connection_watch.h"
 #include "core/shared/shared_database.h"
+#include "dialog_hook.h"
 #include "postgres_cluster.h"
 #include "screen_tools.h"
 #include "screens/common/msflexgrid.h"
@@ -796,14 +798,17 @@ void TestSharedHistory::cancelledReadingStopsWithinAPage()
 void TestSharedHistory::silentServerLeavesTheWindowPainting_data()
 {
     QTest::addColumn<QString>("screen");
-    QTest::newRow("history search") << "Form3";
-    QTest::newRow("statistics") << "Statistics";
-    QTest::newRow("customer saved") << "Customer";
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("history search") << "Form3" << false;
+    QTest::newRow("history search cancelled") << "Form3" << true;
+    QTest::newRow("statistics") << "Statistics" << false;
+    QTest::newRow("customer saved") << "Customer" << false;
 }
 
 void TestSharedHistory::silentServerLeavesTheWindowPainting()
 {
     QFETCH(QString, screen);
+    QFETCH(bool, cancel);
     PostgresCluster& pg = PostgresCluster::instance();
     REQUIRE_POSTGRES(pg);
     RelayDesk desk;
@@ -832,13 +837,24 @@ void TestSharedHistory::silentServerLeavesTheWindowPainting()
     {
         const Valve valve(*desk.relay, std::chrono::seconds(10));
         PaintCounter counter(desk.app->mainWindow());
+        // The progress shows after a second by the desk's clock: at its second telling here.
+        if (cancel)
+            desk.clock.stepOnEachReading(600);
+        DialogWatcher watcher("SearchProgress", [](QDialog* d) {
+            QTest::mouseClick(d->findChild<QPushButton*>(), Qt::LeftButton);
+        });
         QElapsedTimer waited;
         waited.start();
         act();
+        desk.clock.stepOnEachReading(0);
         QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
         QVERIFY2(counter.paints >= 10, qPrintable(QString::number(counter.paints)));
+        QCOMPARE(watcher.shown(), cancel ? 1 : 0);
     }
-    if (screen == "Form3") {
+    if (cancel) {
+        QCOMPARE(child<QLabel>(form, "SearchBx")->text(), "Cancelled: 0 results found so far.");
+        QCOMPARE(child<QLabel>(form, "DamagedBx")->text(), QString());
+    } else if (screen == "Form3") {
         QCOMPARE(child<QLabel>(form, "DamagedBx")->text(),
                  QStringLiteral("The shared history cannot be reached."));
         QCOMPARE(child<QLabel>(form, "SearchBx")->text(), "0 results have been found.");
