@@ -69,11 +69,6 @@ void ServerWorker::waitWithoutEvents()
     d->eventLoop = false;
 }
 
-const QThread* ServerWorker::thread() const
-{
-    return &d->thread;
-}
-
 ServerWorker::End ServerWorker::run(const std::function<void(const ScanProgress&)>& work,
                                     const ScanProgress& shown)
 {

@@ -5,8 +5,6 @@
 
 #include "core/history/history_scanner.h"
 
-class QThread;
-
 // A thread of its own for work that waits on the shared database, so that the window keeps
 // painting while the server is slow or silent. The window's thread waits for each piece of work
 // in an event loop that takes no input from the user until the progress shows its dialog (after
@@ -15,9 +13,9 @@ class QThread;
 // worker's connections broken, so that no one waits on it for longer.
 //
 // Qt Sql's connections belong to the thread that made them: a connection the work opens is used
-// and closed by work on the same worker. The work must not touch widgets, and must own what it
-// uses or have it outlive run(): the screen that started it may close while it waits. Code after
-// run() checks that its screen is still there before touching it.
+// and closed by work on the same worker. run() returns only once the work has ended, so the work
+// may use what its caller holds, but never a widget: the screen that started it may close while
+// it waits, and code after run() checks that its screen is still there before touching it.
 class ServerWorker
 {
 public:
@@ -46,8 +44,6 @@ public:
     // From now on run() waits without running the event loop (still no longer than a silent
     // server allows): for a screen being destroyed, whose events must not be delivered.
     void waitWithoutEvents();
-
-    const QThread* thread() const;
 
 private:
     struct Private;
