@@ -148,10 +148,11 @@ ServerWorker::End ServerWorker::run(const std::function<void(const ScanProgress&
                 piece->stop = true;
                 connectionwatch::giveUp(worker);
             }
-            // The user may act once the progress dialog is up: it keeps the other windows out.
-            if (!takeInput && QApplication::activeModalWidget() &&
-                QApplication::activeModalWidget() != modalBefore) {
-                takeInput = true;
+            // The user may act while the progress dialog (or another modal one a timer opened)
+            // is up: it keeps the other windows out.
+            const QWidget* modal = QApplication::activeModalWidget();
+            if ((modal && modal != modalBefore) != takeInput) {
+                takeInput = !takeInput;
                 loop.quit();
             }
             watch();
