@@ -10,12 +10,15 @@
 
 #include "core/common/font_substitutes.h"
 #include "core/dispatch/label_job.h"
+#include "core/history/file_history.h"
+#include "core/history/shared_history.h"
 #include "core/printing/label_stock.h"
 #include "core/printing/pdf_surface.h"
 #include "core/settings/company_details.h"
 #include "dialog_hook.h"
 #include "file_tools.h"
 #include "pdf_tools.h"
+#include "postgres_cluster.h"
 #include "screen_tools.h"
 #include "screens/common/msflexgrid.h"
 #include "screens/courier/collection_check.h"
@@ -129,6 +132,7 @@ private slots:
     void scansCountUndoAndSurviveARestart();
     void sheetAsksAboutParcelsNotScanned();
     void printedBarcodeTicksItsConsignment();
+    void sharedDatabaseListsThisDesksOwn();
 };
 
 // Scans typed as a scanner types them count one parcel each; a parcel too many or a number
@@ -137,6 +141,7 @@ private slots:
 void TestCollection::scansCountUndoAndSurviveARestart()
 {
     TestDesk desk;
+    desk.nameTheCompany();
     desk.start();
     writeHistory(desk);
     QVERIFY(QTest::qWaitForWindowActive(desk.app->mainWindow()));
@@ -203,6 +208,7 @@ void TestCollection::scansCountUndoAndSurviveARestart()
 void TestCollection::sheetAsksAboutParcelsNotScanned()
 {
     TestDesk desk;
+    desk.nameTheCompany();
     desk.start();
     writeHistory(desk);
     CollectionCheck* check = openCheck(desk);
@@ -262,6 +268,7 @@ void TestCollection::printedBarcodeTicksItsConsignment()
         QSKIP(why);
     }
     TestDesk desk;
+    desk.nameTheCompany();
     desk.start();
     desk.screens().openMaximized("Quick");
     auto* quick = desk.screens().ifOpen<Quick>();
@@ -292,6 +299,39 @@ void TestCollection::printedBarcodeTicksItsConsignment()
     scan(check, read.first());
     QCOMPARE(rows(check), QStringList{"TAV-2026-000123 Acme Ltd 1 of 2"});
     QCOMPARE(total(check), QStringLiteral("1 of 2 parcels scanned"));
+}
+
+// On the shared database the list is this desk's consignments of today, those still waiting
+// in its outbox included; another desk's are not collected here.
+void TestCollection::sharedDatabaseListsThisDesksOwn()
+{
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    TestDesk desk;
+    SharedSettings here = pg.newDatabase();
+    here.desk = QStringLiteral("Front Desk");
+    SharedSettings there = here;
+    there.desk = QStringLiteral("Back Desk");
+    QString error;
+    QVERIFY2(here.save(desk.folder.path(), &error), qPrintable(error));
+    desk.nameTheCompany();
+    desk.start();
+    const QLocale& locale = desk.screens().seams().locale;
+    const QString today = locale.toString(QDate(2026, 12, 14), QLocale::ShortFormat);
+    const QString yesterday = locale.toString(QDate(2026, 12, 13), QLocale::ShortFormat);
+    const QString outbox = SharedHistory::outboxPath(desk.folder.path());
+    SharedHistory(here, outbox)
+        .append({consignment("F-1", "Front One", "2", today),
+                 consignment("F-0", "Front Old", "1", yesterday)});
+    SharedHistory(there, desk.file("elsewhere.txt"))
+        .append({consignment("B-1", "Back One", "1", today)});
+    FileHistory(outbox).append({consignment("F-2", "Front Two", "1", today)});
+
+    CollectionCheck* check = openCheck(desk);
+    QCOMPARE(rows(check), (QStringList{"F-1 Front One 0 of 2", "F-2 Front Two 0 of 1"}));
+    scan(check, "B-1");
+    QCOMPARE(said(check), QStringLiteral("B-1 is not on today's list. Nothing was counted."));
+    QCOMPARE(desk.messages.texts(), QStringList{});
 }
 
 QTEST_MAIN(TestCollection)

@@ -49,7 +49,7 @@ QString cell(QDialog* d, int row, int column)
     return m->data(m->index(row, column)).toString();
 }
 
-QStringList states(QDialog* d)
+QStringList rowStates(QDialog* d)
 {
     QStringList shown;
     for (int r = 0; r < table(d)->model()->rowCount(); ++r)
@@ -225,7 +225,7 @@ void TestOrders::orderFiles()
     writeFile(path, file);
 
     importThroughButton(desk, path, [&](QDialog* d) {
-        QCOMPARE(states(d), states);
+        QCOMPARE(rowStates(d), states);
         for (int r = 0; r < reasons.size(); ++r)
             QVERIFY2(cell(d, r, 2).contains(reasons[r]), qPrintable(cell(d, r, 2)));
         if (untick >= 0)
@@ -255,6 +255,7 @@ void TestOrders::orderFiles()
 void TestOrders::addsAsTheEntryScreenDoes()
 {
     TestDesk typed;
+    typed.nameTheCompany();
     typed.start();
     typed.screens().openMaximized("Quick");
     auto* quick = typed.screens().ifOpen<Quick>();
@@ -278,6 +279,7 @@ void TestOrders::addsAsTheEntryScreenDoes()
     }
 
     TestDesk imported;
+    imported.nameTheCompany();
     imported.start();
     QByteArray file = "Name,Street,City,Zip,Qty,Kg,Pack,Tracking,COD,Invoice\n";
     for (const QStringList& o : orders)
@@ -312,6 +314,7 @@ void TestOrders::addsAsTheEntryScreenDoes()
 void TestOrders::columnChoiceIsReadAndRemembered()
 {
     TestDesk desk;
+    desk.nameTheCompany();
     desk.start();
     const QByteArray file = "Company,Contact Name,Town,Qty\nAcme Ltd,Ann Smith,Leeds,1\n"
                             "Beta Co,Bob Jones,York,2\n";
@@ -354,6 +357,7 @@ void TestOrders::columnChoiceIsReadAndRemembered()
 void TestOrders::refusedRowsSavedWithTheirLines()
 {
     TestDesk desk;
+    desk.nameTheCompany();
     desk.start();
     writeFile(desk.file("orders.csv"), "Name,Address,Qty\n"
                                        "\"Acme\",\"1 High St\nLeeds\",1\n"
@@ -369,11 +373,11 @@ void TestOrders::refusedRowsSavedWithTheirLines()
         click(d, "CancelButton");
     });
     QCOMPARE(desk.files.captions.last(), QStringLiteral("Save Refused Rows"));
-    QCOMPARE(QString::fromUtf8(readFile(problems)),
-             QStringLiteral("\uFEFF\"Line\",\"Problem\",\"Name\",\"Address\",\"Qty\"\r\n"
-                            "\"4\",\"no name\",\"\",\"2 Low Rd\",\"1\"\r\n"
-                            "\"5\",\"items \"\"none\"\" not a whole number above 0\",\"Beta\","
-                            "\"3 Mill Lane\",\"none\"\r\n"));
+    QCOMPARE(readFile(problems),
+             QByteArray("\xEF\xBB\xBF\"Line\",\"Problem\",\"Name\",\"Address\",\"Qty\"\r\n"
+                        "\"4\",\"no name\",\"\",\"2 Low Rd\",\"1\"\r\n"
+                        "\"5\",\"items \"\"none\"\" not a whole number above 0\",\"Beta\","
+                        "\"3 Mill Lane\",\"none\"\r\n"));
     QVERIFY(desk.screens().ifOpen<Flex>()->grid()->textMatrix(1, 0).isEmpty());
 }
 
@@ -390,6 +394,7 @@ void TestOrders::newNamesBecomeCustomersOnce()
         acme[CustomerRecord::Name] = "Acme Ltd";
         QVERIFY(source.appendAll({acme}));
     }
+    desk.nameTheCompany();
     desk.start();
     writeFile(desk.file("orders.csv"), "Name,Address 1,Town,Postcode,Contact,Phone,Tracking\n"
                                        "ACME LTD,1 High St,Leeds,LS1,Ann,0113,T1\n"
@@ -418,6 +423,7 @@ void TestOrders::newNamesBecomeCustomersOnce()
 void TestOrders::unreadableFileIsSaid()
 {
     TestDesk desk;
+    desk.nameTheCompany();
     desk.start();
     writeFile(desk.file("headings.csv"), "Name;Town;Qty\r\n");
     desk.screens().openMaximized("Flex");

@@ -266,11 +266,19 @@ int Flex::addConsignments(const QList<DispatchRecord>& records, const QString& c
         }
         ++added;
     }
+    if (added == 0)
+        return 0;
+    int lastStriped = 1;
     for (int r = 1; r <= counter; r += 2) {
         for (int c = 0; c < DispatchRecord::FieldCount; ++c)
             if (c != recordfield::Colour)
                 model.setBackColour(r, c, Cyan);
+        lastStriped = r;
     }
+    // The current cell is left where striping cell by cell leaves it, as the details panel
+    // and a click on that cell expect.
+    m_grid->setRow(lastStriped);
+    m_grid->setCol(recordfield::InvNo);
     return added;
 }
 

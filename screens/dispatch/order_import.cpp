@@ -10,7 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPointer>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -89,6 +89,7 @@ OrderImport::OrderImport(Screens& screens, const OrderFile& file, const QString&
             combo->addItem(file.columnName(c), c);
         combo->setCurrentIndex(m_mapping[f] + 1);
         auto* caption = new QLabel(OrderFile::labels()[f], box);
+        caption->setObjectName(QStringLiteral("Caption") + QString::fromLatin1(FieldKeys[f]));
         caption->setBuddy(combo);
         grid->addWidget(caption, f / 4, (f % 4) * 2);
         grid->addWidget(combo, f / 4, (f % 4) * 2 + 1);
@@ -117,6 +118,7 @@ OrderImport::OrderImport(Screens& screens, const OrderFile& file, const QString&
 
     auto* options = new QHBoxLayout;
     auto* colourCaption = new QLabel(QStringLiteral("Select Label Color."), this);
+    colourCaption->setObjectName(QStringLiteral("LabelColourCaption"));
     m_colour = new QComboBox(this);
     m_colour->setObjectName(QStringLiteral("LabelColour"));
     m_colour->addItems(labelColourNames());
@@ -324,7 +326,9 @@ bool importOrders(QWidget* parent, Screens& screens)
     }
     QString historyError;
     ordercheck::Context context = deskContext(screens, &historyError);
-    OrderImport preview(screens, file, path, std::move(context), parent);
+    // Owned by the main window, which outlives the preview's loop whatever else closes in it.
+    QWidget* owner = screens.mdiArea() ? screens.mdiArea()->window() : parent;
+    OrderImport preview(screens, file, path, std::move(context), owner);
     if (!historyError.isEmpty())
         preview.layout()->addWidget(
             label(&preview, "HistoryLabel",
