@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QStyle>
@@ -103,12 +104,24 @@ void typeConsignment(TestDesk& desk, const QString& name, const QString& consigN
     click(quick, "FlexButton");
 }
 
+// Runs the hook on the preview, which is closed afterwards if the hook left it up (a failed
+// comparison returns from the hook early).
+void onPreview(std::function<void(QDialog*)> hook)
+{
+    whenDialogShows("OrderImport", [hook = std::move(hook)](QDialog* d) {
+        const QPointer<QDialog> preview(d);
+        hook(d);
+        if (preview && preview->isVisible())
+            preview->reject();
+    });
+}
+
 // Chooses the file in the import's file dialog, then runs the hook on the preview.
 void importThroughButton(TestDesk& desk, const QString& path, std::function<void(QDialog*)> hook)
 {
     desk.screens().openMaximized("Flex");
     desk.files.chooseNext(path);
-    whenDialogShows("OrderImport", std::move(hook));
+    onPreview(std::move(hook));
     click(desk.screens().ifOpen<Flex>(), "ImportOrders");
 }
 
@@ -287,7 +300,7 @@ void TestOrders::addsAsTheEntryScreenDoes()
     writeFile(imported.file("orders.csv"), file);
     imported.screens().openMaximized("Flex");
     imported.files.chooseNext(imported.file("orders.csv"));
-    whenDialogShows("OrderImport", [](QDialog* d) {
+    onPreview([](QDialog* d) {
         pick(d, "LabelColour", "Yellow");
         click(d, "AddButton");
     });
