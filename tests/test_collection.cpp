@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,6 +133,7 @@ private slots:
     void scansCountUndoAndSurviveARestart();
     void sheetAsksAboutParcelsNotScanned();
     void printedBarcodeTicksItsConsignment();
+    void scansThatCannotBeKeptAreSaid();
     void sharedDatabaseListsThisDesksOwn();
 };
 
@@ -299,6 +301,33 @@ void TestCollection::printedBarcodeTicksItsConsignment()
     scan(check, read.first());
     QCOMPARE(rows(check), QStringList{"TAV-2026-000123 Acme Ltd 1 of 2"});
     QCOMPARE(total(check), QStringLiteral("1 of 2 parcels scanned"));
+}
+
+// A scan file that cannot be read or written is said in plain words, and a scan that could
+// not be kept counts nothing.
+void TestCollection::scansThatCannotBeKeptAreSaid()
+{
+    TestDesk desk;
+    desk.nameTheCompany();
+    desk.start();
+    writeHistory(desk);
+    // A folder where the file should be: neither read nor written.
+    QVERIFY(QDir(desk.folder.path()).mkdir("CollectionScans.txt"));
+    CollectionCheck* check = openCheck(desk);
+    QTRY_COMPARE(desk.messages.texts().size(), 1);
+    QVERIFY2(
+        desk.messages.texts().first().startsWith("The scans kept so far today could not be read: "),
+        qPrintable(desk.messages.texts().first()));
+    desk.messages.clear();
+    scan(check, "CN1001");
+    QCOMPARE(desk.messages.texts().size(), 1);
+    QVERIFY2(desk.messages.texts().first().startsWith("The scan of CN1001 could not be kept in " +
+                                                      desk.file("CollectionScans.txt")),
+             qPrintable(desk.messages.texts().first()));
+    QVERIFY(desk.messages.texts().first().endsWith(
+        "It was not counted; scan it again once the file can be written."));
+    QCOMPARE(rows(check).first(), QStringLiteral("CN1001 Acme Ltd 0 of 3"));
+    QCOMPARE(total(check), QStringLiteral("0 of 6 parcels scanned"));
 }
 
 // On the shared database the list is this desk's consignments of today, those still waiting

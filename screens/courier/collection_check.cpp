@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTimer>
 
 #include "core/common/clock.h"
 #include "core/common/flex_grid_model.h"
@@ -123,7 +124,6 @@ CollectionCheck::CollectionCheck(Screens& screens) : m_screens(screens)
     enterPressesButtons(this);
     setFocusProxy(m_scanBox);
     m_scanBox->setFocus();
-    // Told once the screen stands, not while it is being made.
     QString trouble;
     if (!error.isEmpty())
         trouble = QStringLiteral("Today's consignments could not all be read from the history: "
@@ -132,8 +132,14 @@ CollectionCheck::CollectionCheck(Screens& screens) : m_screens(screens)
     else if (!m_tally->error().isEmpty())
         trouble = QStringLiteral("The scans kept so far today could not be read: %1")
                       .arg(m_tally->error());
-    if (!trouble.isEmpty())
-        say(trouble, true);
+    if (trouble.isEmpty())
+        return;
+    say(trouble, true);
+    // Said once the screen stands: a message box now would run its loop inside the registry's
+    // making of this screen.
+    QTimer::singleShot(0, this, [this, trouble] {
+        m_screens.messages().show(trouble, Title, MessageService::Icon::Exclamation);
+    });
 }
 
 CollectionCheck::~CollectionCheck() = default;
