@@ -190,6 +190,12 @@ void TestOrders::orderFiles_data()
         << QStringList{"ready"} << QStringList{""} << -1
         << QStringList{"Eta|||Bath||||1|1.5|Envelope|E-1|Next Day|5.00|O-7"};
 
+    // Without headings the columns go in the fields' order; the missing ones start as on the
+    // entry screen.
+    QTest::newRow("no heading row") << QByteArray("Zeta,9 Road,,Wells\n") << QStringList{"warning"}
+                                    << QStringList{"missing CONSIGNMENT NUMBER."} << -1
+                                    << QStringList{"Zeta|9 Road||Wells||||1||||Next Day||"};
+
     // A consignment typed into the list (L-1) and one in the history (H-1) come first.
     QTest::newRow("every refusal")
         << QByteArray("Name,Quantity,Weight,Tracking Number\n"

@@ -120,6 +120,10 @@ bool OrderFile::read(QByteArrayView bytes)
             value = csvtext::unguarded(value);
         m_lines.append(Line{line, std::move(row)});
     });
+    // Taken by position, a file narrower than the fields leaves the last ones without a column.
+    for (int& column : m_matched)
+        if (column >= m_columns)
+            column = -1;
     if (m_lines.isEmpty())
         return fail(m_headings.isEmpty()
                         ? QStringLiteral("This file holds no orders. No orders were read.")
