@@ -1,11 +1,16 @@
 // A day's orders imported: 10,000 orders of a shop export read, checked with the entry
 // screen's rules and put in the preview's model, beside Python's csv module reading the same
-// file (python3 -c, the interpreter's start included), timed in turn in the same run.
+// file (python3 -c), timed in turn in the same run. Python times its own reading: on a busy
+// machine the interpreter's start alone takes longer than either.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <vector>
 
 #include "bench/bench_support.h"
 #include "core/dispatch/order_check.h"
@@ -44,22 +49,48 @@ QString dataFile()
     return dir.filePath(QStringLiteral("orders.csv"));
 }
 
+// Python's csv module reading the file whole into rows, in milliseconds as Python times it;
+// a negative figure when it did not run.
+double pythonReading()
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv,sys,time\n"
+                                 "t=time.perf_counter()\n"
+                                 "rows=list(csv.reader(open(sys.argv[1],newline='',"
+                                 "encoding='utf-8-sig'),delimiter=';'))\n"
+                                 "print((time.perf_counter()-t)*1000, len(rows))"),
+                  dataFile()});
+    if (!python.waitForFinished(-1) || python.exitCode() != 0)
+        return -1;
+    const QList<QByteArray> out = python.readAllStandardOutput().trimmed().split(' ');
+    return out.size() == 2 && out[1].toInt() == Orders + 1 ? out[0].toDouble() : -1;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 void BM_ImportPreview(benchmark::State& state)
 {
-    bench::BesideFloor python(
-        QStringLiteral("python3 -c \"import csv,sys; "
-                       "rows=list(csv.reader(open(sys.argv[1], newline='', "
-                       "encoding='utf-8-sig'), delimiter=';')); print(len(rows))\" '%1'")
-            .arg(dataFile()));
     ordercheck::Context context;
     context.locale = QLocale::c();
     context.today = QStringLiteral("14/12/2026");
     context.listed = {QStringLiteral("TAV4999999")};
     context.inHistory = [](const QString&) { return false; };
+    std::vector<double> ours, python;
     qsizetype shown = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        python.runFloor();
+        const double floor = pythonReading();
+        if (floor < 0) {
+            state.SkipWithError("python3 could not read the file with its csv module");
+            return;
+        }
+        python.push_back(floor);
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
@@ -72,11 +103,13 @@ void BM_ImportPreview(benchmark::State& state)
         model.setOrders(ordercheck::check(file, file.matched(), context));
         shown = model.rowCount();
         benchmark::DoNotOptimize(model.tickedCount());
-        python.addOurs(clock.nsecsElapsed() / 1e6);
+        ours.push_back(clock.nsecsElapsed() / 1e6);
     }
     if (shown != Orders)
         state.SkipWithError("not every order was read");
-    python.report(state);
+    state.counters["ours_ms"] = median(ours);
+    state.counters["python_csv_ms"] = median(python);
+    state.counters["ratio"] = median(ours) / std::max(median(python), 1e-9);
     state.SetItemsProcessed(state.iterations() * Orders);
 }
 
