@@ -487,14 +487,15 @@ void TestDispatchScreens::addsNumberedStripedColouredRows()
         QCOMPARE(model->backColour(2, c) == 16776960, false);
     }
 
-    // The typed double quote never shifts a field of the files.
+    // The typed double quote never shifts a field of the job file (nor of the history, which
+    // the same writer writes).
     PrintOptStandIn printOpt;
     printOpt.install(desk);
     click(flex, "PrintLabels");
     QCOMPARE(printOpt.shown, 1);
-    const QList<DispatchRecord> history = recordsIn(desk.file("history.txt"));
-    QVERIFY(!history.isEmpty());
-    const DispatchRecord first = history.first();
+    const QList<DispatchRecord> job = recordsIn(desk.file("printlabels.txt"));
+    QVERIFY(!job.isEmpty());
+    const DispatchRecord first = job.first();
     QCOMPARE(first.Att, QStringLiteral("Jo 'Boss'"));
     QCOMPARE(first.Items, QStringLiteral("2"));
     QCOMPARE(first.Colour, QStringLiteral("4194304"));
@@ -788,15 +789,13 @@ void TestDispatchScreens::fullDiskStopsTheJobAndSaysSo()
              qPrintable(told));
     QCOMPARE(desk.messages.shown().first().icon, MessageService::Icon::Exclamation);
 
-    // With room again the same list prints, and goes to the history once.
+    // With room again the printer choice opens; closed without printing, it records nothing.
     desk.messages.clear();
     click(flex, "PrintLabels");
     QCOMPARE(printOpt.shown, 1);
     QVERIFY(desk.messages.texts().isEmpty());
-    QVERIFY(QFile::exists(desk.file("history.txt")));
-    const QByteArray after = desk.read("history.txt");
-    QVERIFY(after.startsWith(history));
-    QCOMPARE(after.count("\r\n"), 2);
+    QCOMPARE(recordsIn(desk.file("printlabels.txt")).size(), 40);
+    QCOMPARE(desk.read("history.txt"), history);
 }
 
 // Labels would ask for a return to an empty address: before the printer choice the user is

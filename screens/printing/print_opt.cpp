@@ -174,7 +174,7 @@ struct PrintOpt::LabelRun {
     QString jobPath;
     CompanyDetails sender;
     bool barcode;
-    std::function<void()> labelsOut;
+    PrintOpt::LabelsOut labelsOut;
 
     int pages() const { return labelJobPages(stock, jobPath, start); }
     std::optional<LabelJobStop> operator()(PrintSurface& surface) const
@@ -228,8 +228,8 @@ void PrintOpt::printClicked()
     }
     if (stop)
         tellLabelJobStopped(run.screens.messages(), *stop);
-    else if (sent && run.labelsOut)
-        run.labelsOut();
+    if ((stop || sent) && run.labelsOut)
+        run.labelsOut(stop);
 }
 
 void PrintOpt::previewClicked()
@@ -271,8 +271,10 @@ void PrintOpt::savePdfClicked()
                                  QStringLiteral("Saving labels..."), run.pages(),
                                  [&](PrintSurface& surface) { stop = run(surface); });
     // A file that could not be written has been told of already.
-    if (stop && written)
+    if (!written)
+        return;
+    if (stop)
         tellLabelJobStopped(run.screens.messages(), *stop);
-    else if (written && run.labelsOut)
-        run.labelsOut();
+    if (run.labelsOut)
+        run.labelsOut(stop);
 }
