@@ -102,8 +102,10 @@ namespace
 constexpr qint64 ChunkSize = 64 * 1024;
 }
 
-RecordLineReader::RecordLineReader(QIODevice& device, int fieldCount, qsizetype maxRecordBytes)
-    : m_device(device), m_fieldCount(fieldCount), m_finder(std::max<qsizetype>(maxRecordBytes, 1))
+RecordLineReader::RecordLineReader(QIODevice& device, int fieldCount, qsizetype maxRecordBytes,
+                                   recordline::RecordEnd ends)
+    : m_device(device), m_fieldCount(fieldCount),
+      m_finder(std::max<qsizetype>(maxRecordBytes, 1), ends)
 {
 }
 

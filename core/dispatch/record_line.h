@@ -48,12 +48,14 @@ inline void append(const QString& path, const DispatchRecord& record)
 // Reads records one after another from a device opened for reading, by the reading rules of
 // recordline::findField. Callers test atEnd() before a record; reading past the end is a job
 // failure. A record longer than maxRecordBytes is damaged data: it is skipped and counted,
-// and never held whole.
+// and never held whole; so is, read as the history is (RecordEnd::AtLineEnd), a line that does
+// not hold exactly fieldCount fields.
 class RecordLineReader
 {
 public:
     explicit RecordLineReader(QIODevice& device, int fieldCount = DispatchRecord::FieldCount,
-                              qsizetype maxRecordBytes = recordline::MaxRecordBytes);
+                              qsizetype maxRecordBytes = recordline::MaxRecordBytes,
+                              recordline::RecordEnd ends = recordline::RecordEnd::AfterFields);
 
     // No record of fieldCount fields is left, damaged ones skipped.
     bool atEnd();
