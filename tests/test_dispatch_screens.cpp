@@ -102,6 +102,8 @@ private slots:
     void emptyCompanyNameAsksBeforeThePrinterChoice();
     void typedTextIsStoredAsTyped_data();
     void typedTextIsStoredAsTyped();
+    void charactersTheHistoryLacks_data();
+    void charactersTheHistoryLacks();
     void refusedEntryLeavesQuickInFront_data();
     void refusedEntryLeavesQuickInFront();
     void clickOnTheCellLeftCurrentFillsDetails();
@@ -902,6 +904,57 @@ void TestDispatchScreens::typedTextIsStoredAsTyped()
     click(quick, "FlexButton");
     QCOMPARE(desk.screens().ifOpen<Flex>()->grid()->textMatrix(1, column), typed);
     QCOMPARE(combo->currentText(), typed);
+}
+
+void TestDispatchScreens::charactersTheHistoryLacks_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("added");
+    QTest::newRow("consignment number") << "ConNumber" << QStringLiteral("CN中1")
+                                        << QStringLiteral("The consignment number cannot hold "
+                                                          "\"中\": the dispatch history has no "
+                                                          "room for such characters. Please type "
+                                                          "the number without them.")
+                                        << false;
+    QTest::newRow("consignment number, two, one twice")
+        << "ConNumber" << QStringLiteral("Ω1Ωα")
+        << QStringLiteral("The consignment number cannot hold \"Ω\", \"α\": the dispatch "
+                          "history has no room for such characters. Please type the number "
+                          "without them.")
+        << false;
+    QTest::newRow("Windows-1252 consignment number") << "ConNumber" << QStringLiteral("CN€1")
+                                                     << QString() << true;
+    QTest::newRow("addressee") << "del1" << QStringLiteral("Łódź Ωmega Łtd")
+                               << QStringLiteral("The dispatch history has no room for \"Ł\", "
+                                                 "\"ź\", \"Ω\": these characters will be "
+                                                 "stored as \"?\".")
+                               << true;
+}
+
+// A consignment number the history cannot hold is refused, naming its characters, and stays
+// as typed; in other boxes such characters are said once, and the consignment is added.
+void TestDispatchScreens::charactersTheHistoryLacks()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, said);
+    QFETCH(bool, added);
+    TestDesk desk;
+    desk.start();
+    desk.screens().openMaximized("Quick");
+    auto* quick = desk.screens().ifOpen<Quick>();
+    fillAll(quick, "Acme");
+    type(quick, box, typed);
+    desk.messages.clear();
+    click(quick, "FlexButton");
+    QCOMPARE(desk.messages.texts(), said.isEmpty() ? QStringList() : QStringList{said});
+    QCOMPARE(child<QLineEdit>(quick, box)->text(), typed);
+    MSFlexGrid* grid = desk.screens().ifOpen<Flex>()->grid();
+    QCOMPARE(grid->textMatrix(1, box == "del1" ? 1 : 11), added ? typed : QString());
+    if (!added)
+        QCOMPARE(desk.screens().mdiArea()->activeSubWindow(), Screens::frameOf(quick));
 }
 
 void TestDispatchScreens::refusedEntryLeavesQuickInFront_data()

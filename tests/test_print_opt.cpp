@@ -181,6 +181,7 @@ private slots:
     void historyHoldsWhatWentOut();
     void stoppedJobRecordsWhatPrintedWhole_data();
     void stoppedJobRecordsWhatPrintedWhole();
+    void labelsWithoutBarcodeAreSaid();
     void wholeRoadThroughTheQueue_data();
     void wholeRoadThroughTheQueue();
     void barcodeChoiceIsRemembered();
@@ -1532,6 +1533,30 @@ void TestPrintOpt::stoppedJobRecordsWhatPrintedWhole()
                               .arg(stoppedAt),
                           said}));
     QCOMPARE(consignmentsIn(desk.file("history.txt")), recorded);
+}
+
+// Numbers typed that print with no barcode, a number of spaces only among them: said once the
+// job is out, each number once.
+void TestPrintOpt::labelsWithoutBarcodeAreSaid()
+{
+    TestDesk desk;
+    desk.start();
+    desk.nameTheCompany();
+    addConsignment(desk, "C1", "1");
+    addConsignment(desk, QStringLiteral("CN€1"), "2");
+    addConsignment(desk, "   ", "1");
+    desk.messages.clear();
+    whenDialogShows([](QDialog* d) {
+        auto* check = child<QCheckBox>(d, "BarcodeCheck");
+        check->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(check, Qt::Key_Space);
+        click(d, "Command1");
+    });
+    click(desk.screens().ifOpen<Flex>(), "PrintLabels");
+    QCOMPARE(desk.messages.texts(),
+             QStringList{QStringLiteral("3 labels were printed without a barcode: CN€1 (a barcode "
+                                        "cannot hold \"€\"), \"   \" (no consignment number).")});
+    QCOMPARE(consignmentsIn(desk.file("history.txt")), (QStringList{"C1", "CN€1", "   "}));
 }
 
 QTEST_MAIN(TestPrintOpt)

@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "core/common/clock.h"
+#include "core/common/code_page.h"
 #include "core/common/font_substitutes.h"
 #include "core/common/maker.h"
 #include "core/common/message_service.h"
@@ -26,6 +27,15 @@
 
 namespace
 {
+
+// Characters named in a message one by one, so that a combining mark or a space is seen.
+QString spacedOut(const QString& characters)
+{
+    QStringList each;
+    for (const char32_t c : characters.toUcs4())
+        each << u'"' + QString::fromUcs4(&c, 1) + u'"';
+    return each.join(QStringLiteral(", "));
+}
 
 constexpr int FrameTop = 960;
 constexpr int FrameWidth = 10560;
@@ -225,6 +235,20 @@ bool Quick::checksPass()
         return false;
     }
 
+    // The history keeps Windows-1252 text: a consignment number it cannot hold would be
+    // printed, barcoded and recorded as another number.
+    const QString lacked = codepage::lackedCharacters(m_conNumber->text());
+    if (!lacked.isEmpty()) {
+        m_screens.messages().show(
+            QStringLiteral("The consignment number cannot hold %1: the dispatch history has no "
+                           "room for such characters. Please type the number without them.")
+                .arg(spacedOut(lacked)),
+            applicationTitle(), MessageService::Icon::Exclamation);
+        m_screens.openMaximized(objectName());
+        m_conNumber->setFocus();
+        return false;
+    }
+
     QStringList missing;
     const QList<QPair<QString, const char*>> fields = {
         {m_conNumber->text(), "CONSIGNMENT NUMBER."},
@@ -241,7 +265,7 @@ bool Quick::checksPass()
     if (m_combo2->currentIndex() < 0)
         missing.append(QStringLiteral("LABEL COLOR."));
     if (missing.isEmpty())
-        return true;
+        return storedAsTyped();
 
     QString text = QStringLiteral("Data is missing from the following fields:\r\r");
     for (const QString& name : missing)
@@ -251,7 +275,7 @@ bool Quick::checksPass()
         m_screens.messages().show(text, QStringLiteral("WARNING"), MessageService::Icon::None,
                                   MessageService::Buttons::OkCancel);
     if (answer == MessageService::Answer::Ok)
-        return true;
+        return storedAsTyped();
     if (QMdiSubWindow* frame = Screens::frameOf(this)) {
         frame->show();
         frame->raise();
@@ -259,6 +283,24 @@ bool Quick::checksPass()
             frame->mdiArea()->setActiveSubWindow(frame);
     }
     return false;
+}
+
+bool Quick::storedAsTyped()
+{
+    QString lacked;
+    for (const QString& text : rowTexts()) {
+        for (const QChar c : codepage::lackedCharacters(text)) {
+            if (!lacked.contains(c))
+                lacked += c;
+        }
+    }
+    if (!lacked.isEmpty())
+        m_screens.messages().show(
+            QStringLiteral("The dispatch history has no room for %1: these characters will be "
+                           "stored as \"?\".")
+                .arg(spacedOut(lacked)),
+            applicationTitle(), MessageService::Icon::Information);
+    return true;
 }
 
 void Quick::addToDispatchList()
@@ -302,25 +344,34 @@ void Quick::addToDispatchList()
     m_screens.openMaximized(QStringLiteral("Flex"));
 }
 
+QStringList Quick::rowTexts() const
+{
+    return {m_del1->text(),
+            m_del2->text(),
+            m_del3->text(),
+            m_del4->text(),
+            m_del5->text(),
+            m_postCode->text(),
+            m_del6->text(),
+            m_noItems->text(),
+            m_grossWeight->text(),
+            m_packageType->currentText(),
+            m_conNumber->text(),
+            m_serviceType->currentText(),
+            m_dateBox->text(),
+            m_combo2->currentIndex() < 0 ? QString() : m_combo2->currentText(),
+            m_cod->currentText(),
+            m_invoice->text()};
+}
+
 void Quick::writeRow(MSFlexGrid* grid, int row, const QString& colour)
 {
-    const QString texts[17] = {QString::number(row),
-                               m_del1->text(),
-                               m_del2->text(),
-                               m_del3->text(),
-                               m_del4->text(),
-                               m_del5->text(),
-                               m_postCode->text(),
-                               m_del6->text(),
-                               m_noItems->text(),
-                               m_grossWeight->text(),
-                               m_packageType->currentText(),
-                               m_conNumber->text(),
-                               m_serviceType->currentText(),
-                               m_dateBox->text(),
-                               m_combo2->currentIndex() < 0 ? QString() : m_combo2->currentText(),
-                               m_cod->currentText(),
-                               m_invoice->text()};
+    const QStringList typed = rowTexts();
+    const QString texts[17] = {QString::number(row), typed[0],  typed[1],  typed[2],
+                               typed[3],             typed[4],  typed[5],  typed[6],
+                               typed[7],             typed[8],  typed[9],  typed[10],
+                               typed[11],            typed[12], typed[13], typed[14],
+                               typed[15]};
     constexpr int Centred[] = {0, 8, 9, 13};
     grid->setRow(row);
     for (int c = 0; c < 17; ++c) {

@@ -26,6 +26,10 @@ private:
     void clearFields();
     void addToDispatchList();
     bool checksPass();
+    // Says once which typed characters the history will keep as "?"; the add goes on.
+    bool storedAsTyped();
+    // The texts of a row after its number, in the list's column order.
+    QStringList rowTexts() const;
     void writeRow(MSFlexGrid* grid, int row, const QString& colour);
     // The boxes Clear Fields empties.
     QList<QLineEdit*> clearedBoxes() const;
