@@ -429,6 +429,29 @@ void TestHistory::killedAppendLeavesTheJobWholeOrOut()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("history.txt");
+    const QString note = FileHistory::appendNotePath(path);
+    historysearch::Query all;
+    all.postCode = QStringLiteral("LS1");
+
+    // As a kill inside the write leaves it, and as one just after it: the part is cut away,
+    // the whole job kept.
+    const QByteArray before = recordLines(Fixture.mid(0, 2));
+    const QByteArray lines = recordLines({consignment("A", "LS1", "1", "C1", "14/12/2026"),
+                                        consignment("B", "LS1", "1", "C2", "14/12/2026")});
+    const QByteArray sizes =
+        QByteArray::number(before.size()) + ' ' + QByteArray::number(before.size() + lines.size());
+    writeFile(path, before + lines.left(lines.size() - 40));
+    writeFile(note, sizes);
+    QCOMPARE(FileHistory(path).search(all).size(), 0);
+    QCOMPARE(readFile(path), before);
+    QVERIFY(!QFile::exists(note));
+    writeFile(path, before + lines);
+    writeFile(note, sizes);
+    QCOMPARE(FileHistory(path).search(all).size(), 2);
+    QCOMPARE(readFile(path), before + lines);
+    QVERIFY(!QFile::exists(note));
+    QFile::remove(path);
+
     constexpr int JobSize = 10000;
     std::vector<DispatchRecord> job;
     for (int i = 0; i < JobSize; ++i)
