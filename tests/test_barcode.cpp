@@ -183,8 +183,8 @@ void TestBarcode::numbersThatCannotBeBarcoded_data()
     QTest::newRow("40 digits, 4x6") << 3 << digits40 << true << QString();
     QTest::newRow("40 letters, A4 four") << 0 << letters40 << true << QString();
     // Too long for bars a scanner can tell apart in the narrow box of this stock.
-    QTest::newRow("40 letters, 4x6") << 3 << letters40 << false
-                                     << without.arg(letters40 + " (too long for the label)");
+    QTest::newRow("40 letters, 4x6")
+        << 3 << letters40 << false << without.arg(letters40 + " (too long for the label)");
 }
 
 // The label prints without the barcode, and the job goes on to the next label; what lacks its

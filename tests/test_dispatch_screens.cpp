@@ -924,8 +924,8 @@ void TestDispatchScreens::charactersTheHistoryLacks_data()
                           "history has no room for such characters. Please type the number "
                           "without them.")
         << false;
-    QTest::newRow("Windows-1252 consignment number") << "ConNumber" << QStringLiteral("CN€1")
-                                                     << QString() << true;
+    QTest::newRow("Windows-1252 consignment number")
+        << "ConNumber" << QStringLiteral("CN€1") << QString() << true;
     QTest::newRow("addressee") << "del1" << QStringLiteral("Łódź Ωmega Łtd")
                                << QStringLiteral("The dispatch history has no room for \"Ł\", "
                                                  "\"ź\", \"Ω\": these characters will be "

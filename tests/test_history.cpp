@@ -27,9 +27,6 @@
 #include "core/common/code_page.h"
 #include "core/common/job_failure.h"
 #include "core/common/twips.h"
-#include "dialog_hook.h"
-#include "file_tools.h"
-#include "screens/dispatch/flex.h"
 #include "core/dispatch/label_job.h"
 #include "core/dispatch/record_line.h"
 #include "core/history/dispatch_statistics.h"
@@ -40,6 +37,7 @@
 #include "core/printing/label_stock.h"
 #include "core/printing/recording_surface.h"
 #include "dialog_hook.h"
+#include "file_tools.h"
 #include "keyboard_access.h"
 #include "pdf_tools.h"
 #include "screen_tools.h"
@@ -375,8 +373,8 @@ void TestHistory::misshapenLinesHideNothing_data()
     QTest::newRow("several in a row")
         << before + "\r\n  \r\n\"a\"\r" + fortyOne + "\n" + after << 200 << 4;
     QTest::newRow("quoted line end")
-        << before +
-               recordLines({consignment("Two\r\nLines", "LS3", "1", "C1", "14/12/2026")}) + after
+        << before + recordLines({consignment("Two\r\nLines", "LS3", "1", "C1", "14/12/2026")}) +
+               after
         << 201 << 0;
     QTest::newRow("torn last record") << before + after + "\"1\",\"Torn" << 200 << 0;
 }
@@ -406,16 +404,17 @@ void TestHistory::misshapenLinesHideNothing()
         QCOMPARE(found.damaged(), damaged);
         QCOMPARE(found.field(found.size() - 1, recordfield::Date), QStringLiteral("14/12/2026"));
 
-        const dispatchstatistics::Result sums = dispatchstatistics::gather(
-            path, QDate(2026, 1, 1), QDate(2026, 12, 31), QLocale(QLocale::English, QLocale::UnitedKingdom));
+        const dispatchstatistics::Result sums =
+            dispatchstatistics::gather(path, QDate(2026, 1, 1), QDate(2026, 12, 31),
+                                       QLocale(QLocale::English, QLocale::UnitedKingdom));
         QCOMPARE(sums.total.consignments, records);
         QCOMPARE(sums.dateNotReadable, 0);
         QCOMPARE(sums.damaged, damaged);
     };
     check(whole);
 
-    DispatchRecord next = DispatchRecord::fromFields(
-        consignment("Next", "LS4", "1", "N1", "14/12/2026"));
+    DispatchRecord next =
+        DispatchRecord::fromFields(consignment("Next", "LS4", "1", "N1", "14/12/2026"));
     labeljob::runSingleLabelJob(next, QLocale::c(), dir.filePath("printlabels.txt"), path);
     check(whole + 1);
     QFile file(path);
@@ -437,7 +436,7 @@ void TestHistory::killedAppendLeavesTheJobWholeOrOut()
     // the whole job kept.
     const QByteArray before = recordLines(Fixture.mid(0, 2));
     const QByteArray lines = recordLines({consignment("A", "LS1", "1", "C1", "14/12/2026"),
-                                        consignment("B", "LS1", "1", "C2", "14/12/2026")});
+                                          consignment("B", "LS1", "1", "C2", "14/12/2026")});
     const QByteArray sizes =
         QByteArray::number(before.size()) + ' ' + QByteArray::number(before.size() + lines.size());
     writeFile(path, before + lines.left(lines.size() - 40));
@@ -455,8 +454,9 @@ void TestHistory::killedAppendLeavesTheJobWholeOrOut()
     constexpr int JobSize = 10000;
     std::vector<DispatchRecord> job;
     for (int i = 0; i < JobSize; ++i)
-        job.push_back(DispatchRecord::fromFields(consignment(
-            QStringLiteral("Name %1").arg(i), "LS1", "1", QStringLiteral("C%1").arg(i), "14/12/2026")));
+        job.push_back(
+            DispatchRecord::fromFields(consignment(QStringLiteral("Name %1").arg(i), "LS1", "1",
+                                                   QStringLiteral("C%1").arg(i), "14/12/2026")));
     QRandomGenerator random(5);
     for (int round = 0; round < 12; ++round) {
         const pid_t child = fork();
@@ -935,10 +935,11 @@ void TestHistory::damagedRecordsShown_data()
 {
     QTest::addColumn<QByteArray>("damaged");
     QTest::addColumn<QString>("said");
-    QTest::newRow("over-long line")
-        << Overlong + "\r\n" << QStringLiteral("1 damaged records were skipped.");
+    QTest::newRow("over-long line") << Overlong + "\r\n"
+                                    << QStringLiteral("1 damaged records were skipped.");
     QTest::newRow("blank line, line of 3 fields")
-        << QByteArray("\r\n\"1\",\"2\",\"3\"\r\n") << QStringLiteral("2 damaged records were skipped.");
+        << QByteArray("\r\n\"1\",\"2\",\"3\"\r\n")
+        << QStringLiteral("2 damaged records were skipped.");
 }
 
 void TestHistory::damagedRecordsShown()

@@ -1496,11 +1496,10 @@ void TestPrintOpt::stoppedJobRecordsWhatPrintedWhole_data()
     QTest::addColumn<QStringList>("recorded");
     QTest::addColumn<QString>("said");
     // C1 takes labels 1 and 2, C2 3 and 4, C3 label 5; one label to a page, whose end fails.
-    QTest::newRow("at the first label") << 1 << QStringList{}
-                                        << "No consignment of this job went to the history.";
+    QTest::newRow("at the first label")
+        << 1 << QStringList{} << "No consignment of this job went to the history.";
     QTest::newRow("inside the second consignment")
-        << 4 << QStringList{"C1"}
-        << "Only the consignments printed whole went to the history: C1.";
+        << 4 << QStringList{"C1"} << "Only the consignments printed whole went to the history: C1.";
     QTest::newRow("at the last label")
         << 5 << QStringList{"C1", "C2"}
         << "Only the consignments printed whole went to the history: C1, C2.";
@@ -1528,10 +1527,11 @@ void TestPrintOpt::stoppedJobRecordsWhatPrintedWhole()
     whenDialogShows([](QDialog* d) { click(d, "Command1"); });
     click(desk.screens().ifOpen<Flex>(), "PrintLabels");
     desk.printers.onNewPage = nullptr;
-    QCOMPARE(desk.messages.texts(),
-             (QStringList{QStringLiteral("Printing stopped at label %1 of 5: The printer went away.")
-                              .arg(stoppedAt),
-                          said}));
+    QCOMPARE(
+        desk.messages.texts(),
+        (QStringList{QStringLiteral("Printing stopped at label %1 of 5: The printer went away.")
+                         .arg(stoppedAt),
+                     said}));
     QCOMPARE(consignmentsIn(desk.file("history.txt")), recorded);
 }
 

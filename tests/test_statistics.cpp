@@ -572,8 +572,7 @@ void TestStatistics::damagedRecordsAreSaid()
     StatisticsDesk desk;
     const QByteArray whole = recordLines(Fixture);
     const qsizetype at = whole.indexOf("\r\n", whole.size() / 2) + 2;
-    Statistics* screen =
-        desk.open(whole.left(at) + "\r\n\"a\",\"b\"\r\n" + whole.mid(at));
+    Statistics* screen = desk.open(whole.left(at) + "\r\n\"a\",\"b\"\r\n" + whole.mid(at));
     QCOMPARE(label(screen, "Consignments"), QStringLiteral("6"));
     QCOMPARE(label(screen, "DateNotReadable"), QStringLiteral("1"));
     QCOMPARE(label(screen, "StateLabel"), QStringLiteral("2 damaged records were skipped."));

@@ -150,8 +150,7 @@ Job writeListJob(const FlexGridModel& grid, const QString& jobPath)
     return job;
 }
 
-Job writeSingleLabelJob(const DispatchRecord& record, const QLocale& locale,
-                        const QString& jobPath)
+Job writeSingleLabelJob(const DispatchRecord& record, const QLocale& locale, const QString& jobPath)
 {
     const auto items = numbers::localeNumber(record.Items, locale);
     if (!items)

@@ -115,10 +115,10 @@ inline constexpr qsizetype MaxRecordBytes = 1 << 20;
 
 struct RecordBounds {
     enum Outcome {
-        Whole,    // the record's fields were found; the next record starts at next
-        NeedMore, // the record runs past the bytes given
-        CutShort, // the file ends inside the record
-        Damaged,  // the record runs past its first maxBytes bytes
+        Whole,     // the record's fields were found; the next record starts at next
+        NeedMore,  // the record runs past the bytes given
+        CutShort,  // the file ends inside the record
+        Damaged,   // the record runs past its first maxBytes bytes
         Misshapen, // AtLineEnd: a line of other than fieldCount fields, which next follows
     };
     Outcome outcome;

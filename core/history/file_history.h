@@ -28,7 +28,10 @@ public:
     void append(const std::vector<DispatchRecord>& records) override;
 
     // Where the note of an append under way is kept.
-    static QString appendNotePath(const QString& path) { return path + QStringLiteral(".appending"); }
+    static QString appendNotePath(const QString& path)
+    {
+        return path + QStringLiteral(".appending");
+    }
 
     // Empties the file; false when it could not be.
     bool clear();

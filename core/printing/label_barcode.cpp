@@ -3,8 +3,8 @@
 #include <memory>
 
 #include <QList>
-#include <QStringList>
 #include <QRectF>
+#include <QStringList>
 
 #include <zint.h>
 

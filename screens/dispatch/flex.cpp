@@ -82,23 +82,23 @@ void runLabelJob(Screens& screens, const std::function<labeljob::Job()>& write,
     if (!senderReadyForLabels(screens))
         return;
     if (auto* printOpt = screens.obtain<PrintOpt>()) {
-        printOpt->whenLabelsOut([&screens, job = std::move(job),
-                                 printed](const std::optional<LabelJobStop>& stop) {
-            const int whole =
-                stop ? job.wholeWithin(stop->labelsOut) : int(job.consignments.size());
-            const std::vector<DispatchRecord> records = job.records(whole);
-            appendPrinted(screens, records);
-            if (stop) {
-                screens.messages().show(
-                    records.empty()
-                        ? QStringLiteral("No consignment of this job went to the history.")
-                        : QStringLiteral("Only the consignments printed whole went to the "
-                                         "history: %1.")
-                              .arg(consignmentNames(records)),
-                    applicationTitle(), MessageService::Icon::Information);
-            }
-            printed(whole);
-        });
+        printOpt->whenLabelsOut(
+            [&screens, job = std::move(job), printed](const std::optional<LabelJobStop>& stop) {
+                const int whole =
+                    stop ? job.wholeWithin(stop->labelsOut) : int(job.consignments.size());
+                const std::vector<DispatchRecord> records = job.records(whole);
+                appendPrinted(screens, records);
+                if (stop) {
+                    screens.messages().show(
+                        records.empty()
+                            ? QStringLiteral("No consignment of this job went to the history.")
+                            : QStringLiteral("Only the consignments printed whole went to the "
+                                             "history: %1.")
+                                  .arg(consignmentNames(records)),
+                        applicationTitle(), MessageService::Icon::Information);
+                }
+                printed(whole);
+            });
     }
     screens.execDialog(QStringLiteral("PrintOpt"));
 }
@@ -405,7 +405,8 @@ void Flex::printLabels()
         m_screens,
         [this] {
             return labeljob::writeListJob(
-                *m_grid->gridModel(), m_screens.seams().dataFile(QStringLiteral("printlabels.txt")));
+                *m_grid->gridModel(),
+                m_screens.seams().dataFile(QStringLiteral("printlabels.txt")));
         },
         [flex = QPointer<Flex>(this), rows](int whole) {
             if (!flex)

@@ -346,32 +346,20 @@ void Quick::addToDispatchList()
 
 QStringList Quick::rowTexts() const
 {
-    return {m_del1->text(),
-            m_del2->text(),
-            m_del3->text(),
-            m_del4->text(),
-            m_del5->text(),
-            m_postCode->text(),
-            m_del6->text(),
-            m_noItems->text(),
-            m_grossWeight->text(),
-            m_packageType->currentText(),
-            m_conNumber->text(),
-            m_serviceType->currentText(),
-            m_dateBox->text(),
-            m_combo2->currentIndex() < 0 ? QString() : m_combo2->currentText(),
-            m_cod->currentText(),
-            m_invoice->text()};
+    return {
+        m_del1->text(),        m_del2->text(),
+        m_del3->text(),        m_del4->text(),
+        m_del5->text(),        m_postCode->text(),
+        m_del6->text(),        m_noItems->text(),
+        m_grossWeight->text(), m_packageType->currentText(),
+        m_conNumber->text(),   m_serviceType->currentText(),
+        m_dateBox->text(),     m_combo2->currentIndex() < 0 ? QString() : m_combo2->currentText(),
+        m_cod->currentText(),  m_invoice->text()};
 }
 
 void Quick::writeRow(MSFlexGrid* grid, int row, const QString& colour)
 {
-    const QStringList typed = rowTexts();
-    const QString texts[17] = {QString::number(row), typed[0],  typed[1],  typed[2],
-                               typed[3],             typed[4],  typed[5],  typed[6],
-                               typed[7],             typed[8],  typed[9],  typed[10],
-                               typed[11],            typed[12], typed[13], typed[14],
-                               typed[15]};
+    const QStringList texts = QStringList{QString::number(row)} + rowTexts();
     constexpr int Centred[] = {0, 8, 9, 13};
     grid->setRow(row);
     for (int c = 0; c < 17; ++c) {
