@@ -1,7 +1,7 @@
-// The history search's scanner and the record-line reader on the same bytes: both must find
-// the same records, field for field, and agree on a file that ends inside a record and on the
-// records skipped as damaged, whatever the scanner's block size. A search then finds exactly the
-// records the reader holds.
+// The history search's scanner and the record-line reader reading as the history is read (a
+// record to a line) on the same bytes: both must find the same records, field for field, and
+// agree on a file that ends inside a record and on the records skipped as damaged, whatever the
+// scanner's block size. A search then finds exactly the records the reader holds.
 #include <QBuffer>
 
 #include "core/common/code_page.h"
@@ -24,7 +24,8 @@ struct Read {
 Read readerRecords(const QByteArray& bytes, qint64 step, qsizetype maxRecordBytes)
 {
     ShortReads pieces(bytes, step);
-    RecordLineReader reader(pieces, DispatchRecord::FieldCount, maxRecordBytes);
+    RecordLineReader reader(pieces, DispatchRecord::FieldCount, maxRecordBytes,
+                            recordline::RecordEnd::AtLineEnd);
     Read out;
     try {
         while (!reader.atEnd())

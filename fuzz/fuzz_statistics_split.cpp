@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::check(split.dateNotReadable == one.dateNotReadable &&
                     split.itemsNotNumber == one.itemsNotNumber &&
                     split.kgsNotNumber == one.kgsNotNumber &&
-                    split.codNotNumber == one.codNotNumber && split.deletedRows == one.deletedRows,
+                    split.codNotNumber == one.codNotNumber &&
+                    split.deletedRows == one.deletedRows && split.damaged == one.damaged,
                 "the split reading counts other records as not readable");
     fuzz::check(split.days == one.days, "the split reading's days differ");
     fuzz::check(sameNamed(split.services, one.services) && sameNamed(split.packs, one.packs) &&

@@ -165,25 +165,36 @@ void TestBarcode::numbersThatCannotBeBarcoded_data()
     QTest::addColumn<int>("stock");
     QTest::addColumn<QString>("number");
     QTest::addColumn<bool>("barcoded");
+    QTest::addColumn<QString>("said"); // once the job is out
     const QString digits40 = QStringLiteral("1234567890").repeated(4);
     const QString letters40 = QStringLiteral("ABCDEFGHIJKLMNOPQRST").repeated(2);
-    QTest::newRow("empty") << 0 << QString() << false;
-    QTest::newRow("spaces") << 0 << QStringLiteral("  7 7  ") << true;
-    QTest::newRow("euro sign") << 0 << QStringLiteral("€ 25") << false;
-    QTest::newRow("Windows-1252 outside Latin-1") << 1 << QStringLiteral("Žižek 1") << false;
-    QTest::newRow("Latin-1 letters") << 1 << QStringLiteral("Ångström-9") << true;
-    QTest::newRow("40 digits, 4x6") << 3 << digits40 << true;
-    QTest::newRow("40 letters, A4 four") << 0 << letters40 << true;
+    const QString without = QStringLiteral("1 labels were printed without a barcode: %1.");
+    QTest::newRow("empty") << 0 << QString() << false
+                           << without.arg("\"\" (no consignment number)");
+    QTest::newRow("spaces only") << 2 << QStringLiteral("   ") << false
+                                 << without.arg("\"   \" (no consignment number)");
+    QTest::newRow("spaces") << 0 << QStringLiteral("  7 7  ") << true << QString();
+    QTest::newRow("euro sign") << 0 << QStringLiteral("€ 25") << false
+                               << without.arg(QStringLiteral("€ 25 (a barcode cannot hold \"€\")"));
+    QTest::newRow("Windows-1252 outside Latin-1")
+        << 1 << QStringLiteral("Žižek 1") << false
+        << without.arg(QStringLiteral("Žižek 1 (a barcode cannot hold \"Ž\", \"ž\")"));
+    QTest::newRow("Latin-1 letters") << 1 << QStringLiteral("Ångström-9") << true << QString();
+    QTest::newRow("40 digits, 4x6") << 3 << digits40 << true << QString();
+    QTest::newRow("40 letters, A4 four") << 0 << letters40 << true << QString();
     // Too long for bars a scanner can tell apart in the narrow box of this stock.
-    QTest::newRow("40 letters, 4x6") << 3 << letters40 << false;
+    QTest::newRow("40 letters, 4x6")
+        << 3 << letters40 << false << without.arg(letters40 + " (too long for the label)");
 }
 
-// The label prints without the barcode, and the job goes on to the next label.
+// The label prints without the barcode, and the job goes on to the next label; what lacks its
+// barcode is said once the job is out.
 void TestBarcode::numbersThatCannotBeBarcoded()
 {
     QFETCH(int, stock);
     QFETCH(QString, number);
     QFETCH(bool, barcoded);
+    QFETCH(QString, said);
     QTemporaryDir dir;
     const QString job = dir.filePath(QStringLiteral("printlabels.txt"));
     writeFile(job, jobWith({number, QStringLiteral("NEXT1")}));
@@ -205,6 +216,9 @@ void TestBarcode::numbersThatCannotBeBarcoded()
     QCOMPARE(barcodes, barcoded ? (QStringList{number, "NEXT1"}) : QStringList{"NEXT1"});
     // The printed number is there all the same.
     QCOMPARE(consignments.size(), number.isEmpty() ? 1 : 2);
+    QCOMPARE(labelsWithoutBarcode(stock, job, 2), said);
+    // Labels that did not go out are not said.
+    QCOMPARE(labelsWithoutBarcode(stock, job, 0), QString());
 }
 
 QTEST_MAIN(TestBarcode)

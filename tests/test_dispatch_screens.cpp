@@ -102,6 +102,8 @@ private slots:
     void emptyCompanyNameAsksBeforeThePrinterChoice();
     void typedTextIsStoredAsTyped_data();
     void typedTextIsStoredAsTyped();
+    void charactersTheHistoryLacks_data();
+    void charactersTheHistoryLacks();
     void refusedEntryLeavesQuickInFront_data();
     void refusedEntryLeavesQuickInFront();
     void clickOnTheCellLeftCurrentFillsDetails();
@@ -487,14 +489,15 @@ void TestDispatchScreens::addsNumberedStripedColouredRows()
         QCOMPARE(model->backColour(2, c) == 16776960, false);
     }
 
-    // The typed double quote never shifts a field of the files.
+    // The typed double quote never shifts a field of the job file (nor of the history, which
+    // the same writer writes).
     PrintOptStandIn printOpt;
     printOpt.install(desk);
     click(flex, "PrintLabels");
     QCOMPARE(printOpt.shown, 1);
-    const QList<DispatchRecord> history = recordsIn(desk.file("history.txt"));
-    QVERIFY(!history.isEmpty());
-    const DispatchRecord first = history.first();
+    const QList<DispatchRecord> job = recordsIn(desk.file("printlabels.txt"));
+    QVERIFY(!job.isEmpty());
+    const DispatchRecord first = job.first();
     QCOMPARE(first.Att, QStringLiteral("Jo 'Boss'"));
     QCOMPARE(first.Items, QStringLiteral("2"));
     QCOMPARE(first.Colour, QStringLiteral("4194304"));
@@ -788,15 +791,13 @@ void TestDispatchScreens::fullDiskStopsTheJobAndSaysSo()
              qPrintable(told));
     QCOMPARE(desk.messages.shown().first().icon, MessageService::Icon::Exclamation);
 
-    // With room again the same list prints, and goes to the history once.
+    // With room again the printer choice opens; closed without printing, it records nothing.
     desk.messages.clear();
     click(flex, "PrintLabels");
     QCOMPARE(printOpt.shown, 1);
     QVERIFY(desk.messages.texts().isEmpty());
-    QVERIFY(QFile::exists(desk.file("history.txt")));
-    const QByteArray after = desk.read("history.txt");
-    QVERIFY(after.startsWith(history));
-    QCOMPARE(after.count("\r\n"), 2);
+    QCOMPARE(recordsIn(desk.file("printlabels.txt")).size(), 40);
+    QCOMPARE(desk.read("history.txt"), history);
 }
 
 // Labels would ask for a return to an empty address: before the printer choice the user is
@@ -903,6 +904,57 @@ void TestDispatchScreens::typedTextIsStoredAsTyped()
     click(quick, "FlexButton");
     QCOMPARE(desk.screens().ifOpen<Flex>()->grid()->textMatrix(1, column), typed);
     QCOMPARE(combo->currentText(), typed);
+}
+
+void TestDispatchScreens::charactersTheHistoryLacks_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("added");
+    QTest::newRow("consignment number") << "ConNumber" << QStringLiteral("CN中1")
+                                        << QStringLiteral("The consignment number cannot hold "
+                                                          "\"中\": the dispatch history has no "
+                                                          "room for such characters. Please type "
+                                                          "the number without them.")
+                                        << false;
+    QTest::newRow("consignment number, two, one twice")
+        << "ConNumber" << QStringLiteral("Ω1Ωα")
+        << QStringLiteral("The consignment number cannot hold \"Ω\", \"α\": the dispatch "
+                          "history has no room for such characters. Please type the number "
+                          "without them.")
+        << false;
+    QTest::newRow("Windows-1252 consignment number")
+        << "ConNumber" << QStringLiteral("CN€1") << QString() << true;
+    QTest::newRow("addressee") << "del1" << QStringLiteral("Łódź Ωmega Łtd")
+                               << QStringLiteral("The dispatch history has no room for \"Ł\", "
+                                                 "\"ź\", \"Ω\": these characters will be "
+                                                 "stored as \"?\".")
+                               << true;
+}
+
+// A consignment number the history cannot hold is refused, naming its characters, and stays
+// as typed; in other boxes such characters are said once, and the consignment is added.
+void TestDispatchScreens::charactersTheHistoryLacks()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, said);
+    QFETCH(bool, added);
+    TestDesk desk;
+    desk.start();
+    desk.screens().openMaximized("Quick");
+    auto* quick = desk.screens().ifOpen<Quick>();
+    fillAll(quick, "Acme");
+    type(quick, box, typed);
+    desk.messages.clear();
+    click(quick, "FlexButton");
+    QCOMPARE(desk.messages.texts(), said.isEmpty() ? QStringList() : QStringList{said});
+    QCOMPARE(child<QLineEdit>(quick, box)->text(), typed);
+    MSFlexGrid* grid = desk.screens().ifOpen<Flex>()->grid();
+    QCOMPARE(grid->textMatrix(1, box == "del1" ? 1 : 11), added ? typed : QString());
+    if (!added)
+        QCOMPARE(desk.screens().mdiArea()->activeSubWindow(), Screens::frameOf(quick));
 }
 
 void TestDispatchScreens::refusedEntryLeavesQuickInFront_data()

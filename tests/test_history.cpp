@@ -1,3 +1,8 @@
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
@@ -16,22 +21,23 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include "core/common/code_page.h"
 #include "core/common/job_failure.h"
 #include "core/common/twips.h"
-#include "dialog_hook.h"
-#include "file_tools.h"
-#include "screens/dispatch/flex.h"
 #include "core/dispatch/label_job.h"
 #include "core/dispatch/record_line.h"
+#include "core/history/dispatch_statistics.h"
+#include "core/history/file_history.h"
 #include "core/history/history_columns.h"
 #include "core/history/history_scanner.h"
 #include "core/history/history_search.h"
 #include "core/printing/label_stock.h"
 #include "core/printing/recording_surface.h"
 #include "dialog_hook.h"
+#include "file_tools.h"
 #include "keyboard_access.h"
 #include "pdf_tools.h"
 #include "screen_tools.h"
@@ -86,7 +92,8 @@ struct Read {
 
 Read readerRecords(QIODevice& device)
 {
-    RecordLineReader reader(device);
+    RecordLineReader reader(device, DispatchRecord::FieldCount, recordline::MaxRecordBytes,
+                            recordline::RecordEnd::AtLineEnd);
     Read out;
     try {
         while (!reader.atEnd())
@@ -174,6 +181,9 @@ private slots:
     void scannerAgreesWithReader();
     void damagedRecordsSkipped_data();
     void damagedRecordsSkipped();
+    void misshapenLinesHideNothing_data();
+    void misshapenLinesHideNothing();
+    void killedAppendLeavesTheJobWholeOrOut();
     void pickListsSortLikeTheirTexts();
     void pickListsKeepEveryDistinctValue();
     void pickListPrefixAndLookUp();
@@ -189,6 +199,7 @@ private slots:
     void reprintOfAChangedHistoryIsRefused();
     void rowCountAndResultLine_data();
     void rowCountAndResultLine();
+    void damagedRecordsShown_data();
     void damagedRecordsShown();
     void clearKeepsThePickLists();
     void missingOrUnreadableHistory_data();
@@ -213,7 +224,7 @@ void TestHistory::scannerAgreesWithReader_data()
         << recordLines({consignment("Smith, Jones, and Co", "LS1", "1", "C,1", "1/1/2026")});
     QByteArray shortLine = recordLines(Fixture.mid(0, 2));
     shortLine.replace(shortLine.indexOf("\"Jo 0113\""), 10, "\r\n");
-    QTest::newRow("short line continued from the next") << shortLine + whole;
+    QTest::newRow("short line") << shortLine + whole;
     QTest::newRow("no CR LF at the end") << whole.chopped(2);
     QTest::newRow("Windows-1252 letters") << codepage::toWindows1252(QString::fromUtf8(
         recordLines({consignment(QStringLiteral("Ærø Šťžœ €"), "ÅÄÖ", "1", "C€", "1/1/2026")})));
@@ -221,7 +232,7 @@ void TestHistory::scannerAgreesWithReader_data()
         << QByteArray(" \"1\",\t\"A\"x,B,\"C\"  ,D,E,F,G,H,I,J,K,L,M,N,O,P\r\n") + whole;
     QTest::newRow("bare LF and CR line ends")
         << QByteArray(whole).replace("\r\n", "\n") + QByteArray(whole).replace("\r\n", "\r");
-    QTest::newRow("blank line shifts the fields") << whole + "\r\n" + whole;
+    QTest::newRow("blank line") << whole + "\r\n" + whole;
     QTest::newRow("file ends inside a record") << whole + "\"1\",\"x\"\r\n";
     QTest::newRow("unclosed quote runs to the end") << whole + "\"1\",\"x,y\r\nz";
     QTest::newRow("only blanks after the last record") << whole + "  ";
@@ -333,6 +344,140 @@ void TestHistory::damagedRecordsSkipped()
         QCOMPARE(got.damaged, damaged);
         QVERIFY(!got.cutShort);
         QVERIFY2(got.room <= bound, qPrintable(QString::number(got.room)));
+    }
+}
+
+void TestHistory::misshapenLinesHideNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("whole");
+    QTest::addColumn<int>("damaged");
+    Records first, second;
+    for (int i = 0; i < 100; ++i) {
+        first << consignment(QStringLiteral("Name %1").arg(i), "LS1", "1",
+                             QStringLiteral("A%1").arg(i), "14/12/2026");
+        second << consignment(QStringLiteral("Name %1").arg(i), "LS2", "2",
+                              QStringLiteral("B%1").arg(i), "14/12/2026");
+    }
+    const QByteArray before = recordLines(first);
+    const QByteArray after = recordLines(second);
+    QByteArray fortyOne = "\"x\"";
+    for (int i = 1; i < 41; ++i)
+        fortyOne += ",\"x\"";
+    QByteArray sixteen = recordLines({consignment("Short", "LS3", "1", "C1", "14/12/2026")});
+    sixteen.truncate(sixteen.lastIndexOf(','));
+    QTest::newRow("blank line") << before + "\r\n" + after << 200 << 1;
+    QTest::newRow("line of 3 fields") << before + "\"a\",\"b\",\"c\"\r\n" + after << 200 << 1;
+    QTest::newRow("line of 41 fields") << before + fortyOne + "\r\n" + after << 200 << 1;
+    QTest::newRow("line of 16 fields, bare LF") << before + sixteen + "\n" + after << 200 << 1;
+    QTest::newRow("several in a row")
+        << before + "\r\n  \r\n\"a\"\r" + fortyOne + "\n" + after << 200 << 4;
+    QTest::newRow("quoted line end")
+        << before + recordLines({consignment("Two\r\nLines", "LS3", "1", "C1", "14/12/2026")}) +
+               after
+        << 201 << 0;
+    QTest::newRow("torn last record") << before + after + "\"1\",\"Torn" << 200 << 0;
+}
+
+// A line that is not a whole record is skipped and counted; the records after it are read as
+// written, by the scanner, the search and the statistics alike, and a job appended after it
+// is read whole.
+void TestHistory::misshapenLinesHideNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, whole);
+    QFETCH(int, damaged);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("history.txt");
+    writeFile(path, bytes);
+    const auto check = [&](int records) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const Read read = scannerRecords(file, HistoryScanner::DefaultBlockSize);
+        QCOMPARE(read.records.size(), records);
+        QCOMPARE(read.damaged, damaged);
+
+        historysearch::Query query;
+        query.date = QStringLiteral("14/12/2026");
+        const historysearch::Matches found = historysearch::search(path, query);
+        QCOMPARE(found.size(), records);
+        QCOMPARE(found.damaged(), damaged);
+        QCOMPARE(found.field(found.size() - 1, recordfield::Date), QStringLiteral("14/12/2026"));
+
+        const dispatchstatistics::Result sums =
+            dispatchstatistics::gather(path, QDate(2026, 1, 1), QDate(2026, 12, 31),
+                                       QLocale(QLocale::English, QLocale::UnitedKingdom));
+        QCOMPARE(sums.total.consignments, records);
+        QCOMPARE(sums.dateNotReadable, 0);
+        QCOMPARE(sums.damaged, damaged);
+    };
+    check(whole);
+
+    DispatchRecord next =
+        DispatchRecord::fromFields(consignment("Next", "LS4", "1", "N1", "14/12/2026"));
+    labeljob::runSingleLabelJob(next, QLocale::c(), dir.filePath("printlabels.txt"), path);
+    check(whole + 1);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(scannerRecords(file, HistoryScanner::DefaultBlockSize).records.last(), next.fields());
+}
+
+// A desk killed (SIGKILL) while it appends jobs of many records: the history then holds whole
+// jobs only, once the next use of it has cut away a job written in part.
+void TestHistory::killedAppendLeavesTheJobWholeOrOut()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("history.txt");
+    const QString note = FileHistory::appendNotePath(path);
+    historysearch::Query all;
+    all.postCode = QStringLiteral("LS1");
+
+    // As a kill inside the write leaves it, and as one just after it: the part is cut away,
+    // the whole job kept.
+    const QByteArray before = recordLines(Fixture.mid(0, 2));
+    const QByteArray lines = recordLines({consignment("A", "LS1", "1", "C1", "14/12/2026"),
+                                          consignment("B", "LS1", "1", "C2", "14/12/2026")});
+    const QByteArray sizes =
+        QByteArray::number(before.size()) + ' ' + QByteArray::number(before.size() + lines.size());
+    writeFile(path, before + lines.left(lines.size() - 40));
+    writeFile(note, sizes);
+    QCOMPARE(FileHistory(path).search(all).size(), 0);
+    QCOMPARE(readFile(path), before);
+    QVERIFY(!QFile::exists(note));
+    writeFile(path, before + lines);
+    writeFile(note, sizes);
+    QCOMPARE(FileHistory(path).search(all).size(), 2);
+    QCOMPARE(readFile(path), before + lines);
+    QVERIFY(!QFile::exists(note));
+    QFile::remove(path);
+
+    constexpr int JobSize = 10000;
+    std::vector<DispatchRecord> job;
+    for (int i = 0; i < JobSize; ++i)
+        job.push_back(
+            DispatchRecord::fromFields(consignment(QStringLiteral("Name %1").arg(i), "LS1", "1",
+                                                   QStringLiteral("C%1").arg(i), "14/12/2026")));
+    QRandomGenerator random(5);
+    for (int round = 0; round < 12; ++round) {
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            FileHistory history(path);
+            for (;;)
+                history.append(job);
+        }
+        QThread::usleep(20000 + random.bounded(30000));
+        QCOMPARE(kill(child, SIGKILL), 0);
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status));
+
+        historysearch::Query query;
+        query.date = QStringLiteral("14/12/2026");
+        const historysearch::Matches found = FileHistory(path).search(query);
+        QVERIFY2(found.size() % JobSize == 0, qPrintable(QString::number(found.size())));
+        QCOMPARE(found.damaged(), 0);
+        QVERIFY(!QFile::exists(FileHistory::appendNotePath(path)));
     }
 }
 
@@ -786,13 +931,25 @@ void TestHistory::rowCountAndResultLine()
 
 // Records of the history that are damaged data are skipped and said so, under the result
 // count; the records after them are listed and found.
+void TestHistory::damagedRecordsShown_data()
+{
+    QTest::addColumn<QByteArray>("damaged");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("over-long line") << Overlong + "\r\n"
+                                    << QStringLiteral("1 damaged records were skipped.");
+    QTest::newRow("blank line, line of 3 fields")
+        << QByteArray("\r\n\"1\",\"2\",\"3\"\r\n")
+        << QStringLiteral("2 damaged records were skipped.");
+}
+
 void TestHistory::damagedRecordsShown()
 {
+    QFETCH(QByteArray, damaged);
+    QFETCH(QString, said);
     HistoryDesk desk;
-    Form3* form =
-        desk.open(recordLines(Fixture.mid(0, 2)) + Overlong + "\r\n" + recordLines(Fixture.mid(2)));
+    Form3* form = desk.open(recordLines(Fixture.mid(0, 2)) + damaged + recordLines(Fixture.mid(2)));
     auto* damagedBx = child<QLabel>(form, "DamagedBx");
-    QCOMPARE(damagedBx->text(), QStringLiteral("1 damaged records were skipped."));
+    QCOMPARE(damagedBx->text(), said);
     QCOMPARE(items(child<QComboBox>(form, "Combo4")),
              (QStringList{"C100", "C101", "C102", "C103", "C104", "C105", "C106", "C107"}));
 
@@ -801,7 +958,7 @@ void TestHistory::damagedRecordsShown()
     QCOMPARE(child<QLabel>(form, "SearchBx")->text(), QStringLiteral("3 results have been found."));
     QCOMPARE(column(child<MSFlexGrid>(form, "MSFlexGrid1"), 10),
              (QStringList{"C100", "C102", "C106"}));
-    QCOMPARE(damagedBx->text(), QStringLiteral("1 damaged records were skipped."));
+    QCOMPARE(damagedBx->text(), said);
     const QFontMetrics metrics(damagedBx->font());
     QVERIFY(metrics.horizontalAdvance(QStringLiteral("999999 damaged records were skipped.")) <=
             damagedBx->contentsRect().width());

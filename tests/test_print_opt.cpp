@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "core/common/job_failure.h"
 #include "core/dispatch/record_line.h"
 #include "core/printing/label_stock.h"
 #include "core/printing/pdf_surface.h"
@@ -116,6 +117,30 @@ constexpr double mm(double v)
     return v * 1440 / 25.4;
 }
 
+// Types a consignment on the entry screen and adds it to the dispatch list.
+void addConsignment(TestDesk& desk, const QString& number, const QString& items)
+{
+    desk.screens().openMaximized("Quick");
+    auto* quick = desk.screens().ifOpen<Quick>();
+    type(quick, "del1", "To " + number);
+    type(quick, "NoItems", items);
+    type(quick, "grossWeight", "3");
+    type(quick, "PackageType", "Box");
+    type(quick, "ConNumber", number);
+    type(quick, "COD", "5.00");
+    type(quick, "Invoice", "INV-" + number);
+    type(quick, "Combo2", "Red");
+    click(quick, "FlexButton");
+}
+
+QStringList consignmentsIn(const QString& history)
+{
+    QStringList out;
+    for (const DispatchRecord& r : recordsIn(history))
+        out << r.ConsigNo;
+    return out;
+}
+
 } // namespace
 
 class TestPrintOpt : public QObject
@@ -152,6 +177,11 @@ private slots:
     void cancelThroughTheQueueSendsNothing();
     void badColourSaysWhereTheJobStopped_data();
     void badColourSaysWhereTheJobStopped();
+    void historyHoldsWhatWentOut_data();
+    void historyHoldsWhatWentOut();
+    void stoppedJobRecordsWhatPrintedWhole_data();
+    void stoppedJobRecordsWhatPrintedWhole();
+    void labelsWithoutBarcodeAreSaid();
     void wholeRoadThroughTheQueue_data();
     void wholeRoadThroughTheQueue();
     void barcodeChoiceIsRemembered();
@@ -1404,6 +1434,129 @@ void TestPrintOpt::badColourSaysWhereTheJobStopped()
             labels += call.op == "Print" && call.text.startsWith("Name ");
     }
     QCOMPARE(labels, drawn);
+}
+
+void TestPrintOpt::historyHoldsWhatWentOut_data()
+{
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<bool>("toPdf");
+    QTest::newRow("Print Labels., Print") << false << false;
+    QTest::newRow("Print Labels., Save as PDF") << false << true;
+    QTest::newRow("Print this label., Print") << true << false;
+    QTest::newRow("Print this label., Save as PDF") << true << true;
+}
+
+// The printer choice cancelled or closed records nothing, however often; the labels printed
+// or saved then record each consignment once.
+void TestPrintOpt::historyHoldsWhatWentOut()
+{
+    QFETCH(bool, single);
+    QFETCH(bool, toPdf);
+    TestDesk desk;
+    desk.start();
+    desk.nameTheCompany();
+    addConsignment(desk, "C1", "3");
+    addConsignment(desk, "C2", "1");
+    auto* flex = desk.screens().ifOpen<Flex>();
+    const auto print = [&] {
+        if (single) {
+            clickCell(flex->grid(), 1, 3);
+            click(flex, "Command1");
+        } else {
+            click(flex, "PrintLabels");
+        }
+    };
+    desk.messages.clear();
+    whenDialogShows([](QDialog* d) { click(d, "Command2"); });
+    print();
+    whenDialogShows([](QDialog* d) { d->close(); });
+    print();
+    QVERIFY(QFile::exists(desk.file("printlabels.txt")));
+    QVERIFY(!QFile::exists(desk.file("history.txt")));
+    QVERIFY(desk.printers.printed().isEmpty());
+
+    QTemporaryDir out;
+    if (toPdf) {
+        desk.files.chooseNext(out.filePath("labels.pdf"));
+        whenDialogShows([](QDialog* d) { click(d, "SaveAsPdf"); });
+    } else {
+        whenDialogShows([](QDialog* d) { click(d, "Command1"); });
+    }
+    print();
+    QCOMPARE(QFile::exists(out.filePath("labels.pdf")), toPdf);
+    QCOMPARE(desk.printers.printed().size(), toPdf ? 0 : 1);
+    QCOMPARE(consignmentsIn(desk.file("history.txt")),
+             single ? QStringList{"C1"} : QStringList({"C1", "C2"}));
+    QVERIFY2(desk.messages.texts().isEmpty(), qPrintable(desk.messages.texts().join('\n')));
+}
+
+void TestPrintOpt::stoppedJobRecordsWhatPrintedWhole_data()
+{
+    QTest::addColumn<int>("stoppedAt");
+    QTest::addColumn<QStringList>("recorded");
+    QTest::addColumn<QString>("said");
+    // C1 takes labels 1 and 2, C2 3 and 4, C3 label 5; one label to a page, whose end fails.
+    QTest::newRow("at the first label")
+        << 1 << QStringList{} << "No consignment of this job went to the history.";
+    QTest::newRow("inside the second consignment")
+        << 4 << QStringList{"C1"} << "Only the consignments printed whole went to the history: C1.";
+    QTest::newRow("at the last label")
+        << 5 << QStringList{"C1", "C2"}
+        << "Only the consignments printed whole went to the history: C1, C2.";
+}
+
+// The printer fails part-way: the history takes the consignments whose labels all went out,
+// and the user is told where the job stopped and which consignments were recorded.
+void TestPrintOpt::stoppedJobRecordsWhatPrintedWhole()
+{
+    QFETCH(int, stoppedAt);
+    QFETCH(QStringList, recorded);
+    QFETCH(QString, said);
+    TestDesk desk;
+    desk.start();
+    desk.nameTheCompany();
+    addConsignment(desk, "C1", "2");
+    addConsignment(desk, "C2", "2");
+    addConsignment(desk, "C3", "1");
+    chooseStock(desk, 1);
+    desk.printers.onNewPage = [stoppedAt](int pages) {
+        if (pages == stoppedAt)
+            throw JobFailure(QStringLiteral("The printer went away"));
+    };
+    desk.messages.clear();
+    whenDialogShows([](QDialog* d) { click(d, "Command1"); });
+    click(desk.screens().ifOpen<Flex>(), "PrintLabels");
+    desk.printers.onNewPage = nullptr;
+    QCOMPARE(
+        desk.messages.texts(),
+        (QStringList{QStringLiteral("Printing stopped at label %1 of 5: The printer went away.")
+                         .arg(stoppedAt),
+                     said}));
+    QCOMPARE(consignmentsIn(desk.file("history.txt")), recorded);
+}
+
+// Numbers typed that print with no barcode, a number of spaces only among them: said once the
+// job is out, each number once.
+void TestPrintOpt::labelsWithoutBarcodeAreSaid()
+{
+    TestDesk desk;
+    desk.start();
+    desk.nameTheCompany();
+    addConsignment(desk, "C1", "1");
+    addConsignment(desk, QStringLiteral("CN€1"), "2");
+    addConsignment(desk, "   ", "1");
+    desk.messages.clear();
+    whenDialogShows([](QDialog* d) {
+        auto* check = child<QCheckBox>(d, "BarcodeCheck");
+        check->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(check, Qt::Key_Space);
+        click(d, "Command1");
+    });
+    click(desk.screens().ifOpen<Flex>(), "PrintLabels");
+    QCOMPARE(desk.messages.texts(),
+             QStringList{QStringLiteral("3 labels were printed without a barcode: CN€1 (a barcode "
+                                        "cannot hold \"€\"), \"   \" (no consignment number).")});
+    QCOMPARE(consignmentsIn(desk.file("history.txt")), (QStringList{"C1", "CN€1", "   "}));
 }
 
 QTEST_MAIN(TestPrintOpt)

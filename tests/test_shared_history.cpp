@@ -104,6 +104,7 @@ struct SourceDesk : TestDesk {
     Source source = Source::File;
     SharedSettings shared;
     int printerChoices = 0; // times a job reached the printer choice
+    std::unique_ptr<DialogWatcher> printerChoice;
 
     // Puts the history in place, then starts the program.
     void begin(Source from, const Records& history)
@@ -131,11 +132,10 @@ struct SourceDesk : TestDesk {
     {
         start();
         nameTheCompany();
-        screens().define("PrintOpt", Screens::Kind::Dialog, [this](Screens&) {
+        // The labels go out on the desk's test printer: only then are they recorded.
+        printerChoice = std::make_unique<DialogWatcher>("PrintOpt", [this](QDialog* d) {
             ++printerChoices;
-            auto* d = new QDialog;
-            QTimer::singleShot(0, d, &QDialog::reject);
-            return d;
+            click(d, "Command1");
         });
     }
 
@@ -152,7 +152,7 @@ struct SourceDesk : TestDesk {
     }
 
     // The list screen holding the rows, its print button pressed; true when the job reached
-    // the printer choice (which is closed at once).
+    // the printer choice (where the labels are printed).
     bool printList(const Records& rows)
     {
         const int before = printerChoices;

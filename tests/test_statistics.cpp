@@ -97,9 +97,10 @@ QString label(QWidget* screen, const QString& name)
 }
 
 struct StatisticsDesk : TestDesk {
-    Statistics* open(const Records& history)
+    Statistics* open(const Records& history) { return open(recordLines(history)); }
+    Statistics* open(const QByteArray& history)
     {
-        write("history.txt", recordLines(history));
+        write("history.txt", history);
         start();
         // Only what the statistics say is looked at.
         messages.clear();
@@ -179,6 +180,7 @@ private slots:
     void opensFromTheMenuAndFromHistory();
     void chartsThatCannotBeLoaded();
     void workedAsAUserWould();
+    void damagedRecordsAreSaid();
     void exportsNumbersAsNumbers_data();
     void exportsNumbersAsNumbers();
     void savesTheChart();
@@ -561,6 +563,20 @@ void TestStatistics::chartsThatCannotBeLoaded()
     click(desk.screens().ifOpen<Form3>(), "StatisticsButton");
     QVERIFY(desk.screens().ifOpen<Statistics>());
     QCOMPARE(desk.messages.texts().size(), 2);
+}
+
+// Lines that are no whole record, among the others: the figures are those of the others, and
+// the skipped lines are said.
+void TestStatistics::damagedRecordsAreSaid()
+{
+    StatisticsDesk desk;
+    const QByteArray whole = recordLines(Fixture);
+    const qsizetype at = whole.indexOf("\r\n", whole.size() / 2) + 2;
+    Statistics* screen = desk.open(whole.left(at) + "\r\n\"a\",\"b\"\r\n" + whole.mid(at));
+    QCOMPARE(label(screen, "Consignments"), QStringLiteral("6"));
+    QCOMPARE(label(screen, "DateNotReadable"), QStringLiteral("1"));
+    QCOMPARE(label(screen, "StateLabel"), QStringLiteral("2 damaged records were skipped."));
+    QVERIFY(desk.messages.texts().isEmpty());
 }
 
 void TestStatistics::workedAsAUserWould()

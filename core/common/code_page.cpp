@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <QList>
+
 namespace codepage
 {
 namespace
@@ -75,6 +77,18 @@ QString fromWindows1252(QByteArrayView bytes)
             *p++ = QChar(HighControls[u - 0x80]);
         else
             *p++ = QChar(u);
+    }
+    return out;
+}
+
+QString lackedCharacters(QStringView text)
+{
+    QString out;
+    for (const char32_t c : text.toUcs4()) {
+        const bool lacked = c > 0xFFFF || (encode(char16_t(c)) == '?' && c != u'?');
+        const QString one = QString::fromUcs4(&c, 1);
+        if (lacked && !out.contains(one))
+            out += one;
     }
     return out;
 }

@@ -18,4 +18,7 @@ QByteArray toWindows1252(QStringView text);
 std::optional<QByteArray> toWindows1252Exactly(QStringView text);
 QString fromWindows1252(QByteArrayView bytes);
 
+// The characters of the text that the code page lacks, each once, in the order they come.
+QString lackedCharacters(QStringView text);
+
 } // namespace codepage

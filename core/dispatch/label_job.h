@@ -13,11 +13,13 @@ class HistorySource;
 class MessageService;
 
 // Where a label job stopped part-way, and why: at label `label` (1 the first) of the `total`
-// the job holds (0 when that is not known).
+// the job holds (0 when that is not known). The job's first `labelsOut` labels went out whole
+// before it stopped (none, when what was drawn could not be handed over).
 struct LabelJobStop {
     int label = 1;
     int total = 0;
     QString reason;
+    int labelsOut = 0;
 
     // "Printing stopped at label 7 of 40: <reason>."
     QString message() const;
@@ -41,12 +43,9 @@ private:
 };
 
 // The label jobs: the dispatch list (or one consignment) becomes printlabels.txt, one line
-// per package, and each consignment is then appended to the history (history.txt, or the
-// shared history). The job file is written
-// whole first: a job that cannot write it, or cannot append the history, throws
-// LabelJobFailure and leaves the history as it was, so that no consignment counts as sent
-// whose labels were never printed. The job file is closed on every way out so the next job
-// can rewrite it.
+// per package, written whole or failing with LabelJobFailure. The job's consignments go to the
+// history (history.txt, or the shared history) only once their labels are out: printed or
+// saved as a PDF. The job file is closed on every way out so the next job can rewrite it.
 namespace labeljob
 {
 
@@ -63,15 +62,44 @@ qint16 packageCount(const QString& items);
 // The labels a job file holds: its whole records.
 int countLabels(const QString& jobPath);
 
-// Every row from 1 on, stopping after the row whose next row has an empty column 0. A list
-// whose first row is empty writes nothing and fails with EmptyListMessage.
+// A job's consignments in the order of its job file, with the labels each takes.
+struct Consignment {
+    DispatchRecord record;
+    int labels = 0;
+};
+class Job
+{
+public:
+    std::vector<Consignment> consignments;
+
+    int labels() const;
+    // How many consignments from the first on had all their labels among the job's first
+    // `labelsOut` labels.
+    int wholeWithin(int labelsOut) const;
+    // The records of the first n consignments.
+    std::vector<DispatchRecord> records(int n) const;
+};
+
+// Every row from 1 on, stopping after the row whose next row has an empty column 0, written
+// to the job file. A list whose first row is empty writes nothing and fails with
+// EmptyListMessage.
 inline const QString EmptyListMessage = QStringLiteral("The dispatch list is empty.");
+Job writeListJob(const FlexGridModel& grid, const QString& jobPath);
+
+// One consignment, whose Items is read by the locale's number rules, written to the job file.
+// Items that is not a number (no consignment shown) ends the job with a plain JobFailure, as
+// there is nothing to print.
+Job writeSingleLabelJob(const DispatchRecord& record, const QLocale& locale,
+                        const QString& jobPath);
+
+// Appends the consignments of a job whose labels have gone out to the history: all of them,
+// or none and a JobFailure.
+void appendToHistory(HistorySource& history, const std::vector<DispatchRecord>& records);
+
+// A job written and every one of its labels taken as out at once: the job file, then the
+// history. For work that prints nothing itself; a job that fails leaves the history as it was.
 void runListJob(const FlexGridModel& grid, const QString& jobPath, const QString& historyPath);
 void runListJob(const FlexGridModel& grid, const QString& jobPath, HistorySource& history);
-
-// One consignment, whose Items is read by the locale's number rules. Items that is not a
-// number (no consignment shown) ends the job with a plain JobFailure, as there is nothing
-// to print.
 void runSingleLabelJob(const DispatchRecord& record, const QLocale& locale, const QString& jobPath,
                        const QString& historyPath);
 void runSingleLabelJob(const DispatchRecord& record, const QLocale& locale, const QString& jobPath,

@@ -25,10 +25,13 @@ struct FieldBounds {
         NeedMore, // the field, or the line end after it, runs past the bytes given
         AtEnd,    // nothing but blanks up to the end of the file
     };
+    // What ended the field: a comma, a line end, or the end of the file.
+    enum Ending { Comma, LineEnd, FileEnd };
     Outcome outcome;
     const char* textBegin = nullptr;
     const char* textEnd = nullptr;
     const char* next = nullptr;
+    Ending ending = Comma;
 };
 
 namespace detail
@@ -83,8 +86,11 @@ inline FieldBounds findField(const char* p, const char* end, bool lastBytes)
         if (!lastBytes)
             return needMore;
         field.next = end;
+        field.ending = FieldBounds::FileEnd;
         return field;
     }
+    if (*p != ',')
+        field.ending = FieldBounds::LineEnd;
     if (*p++ == '\r') {
         if (p == end && !lastBytes)
             return needMore; // a line feed may follow
@@ -95,6 +101,12 @@ inline FieldBounds findField(const char* p, const char* end, bool lastBytes)
     return field;
 }
 
+// Where a record ends. AfterFields: after its last field, wherever that ends, so a short line
+// goes on on the next one (the job and settings files). AtLineEnd: at a line end, as the
+// history is read: a line end outside quotes ends the record, and a line that does not hold
+// exactly its fields is damaged, so that it cannot shift the records after it.
+enum class RecordEnd { AfterFields, AtLineEnd };
+
 // A record is read whole within its first MaxRecordBytes bytes. One that runs on past them
 // is damaged data (a line that lost its line end, a file that is not a record file): the
 // readers skip it, up to and including the first line end after those bytes, without keeping
@@ -103,10 +115,11 @@ inline constexpr qsizetype MaxRecordBytes = 1 << 20;
 
 struct RecordBounds {
     enum Outcome {
-        Whole,    // the record's fields were found; the next record starts at next
-        NeedMore, // the record runs past the bytes given
-        CutShort, // the file ends inside the record
-        Damaged,  // the record runs past its first maxBytes bytes
+        Whole,     // the record's fields were found; the next record starts at next
+        NeedMore,  // the record runs past the bytes given
+        CutShort,  // the file ends inside the record
+        Damaged,   // the record runs past its first maxBytes bytes
+        Misshapen, // AtLineEnd: a line of other than fieldCount fields, which next follows
     };
     Outcome outcome;
     const char* next = nullptr;
@@ -117,13 +130,14 @@ struct RecordBounds {
 // first maxBytes + 1 bytes, never on how the file was read into memory.
 template <typename Found>
 RecordBounds findRecord(const char* p, const char* end, bool lastBytes, int fieldCount,
-                        qsizetype maxBytes, Found&& found)
+                        qsizetype maxBytes, Found&& found, RecordEnd ends = RecordEnd::AfterFields)
 {
     const bool window = end - p > maxBytes;
     if (window) {
         end = p + maxBytes;
         lastBytes = false;
     }
+    const bool lines = ends == RecordEnd::AtLineEnd;
     for (int i = 0; i < fieldCount; ++i) {
         const FieldBounds field = findField(p, end, lastBytes);
         if (field.outcome == FieldBounds::AtEnd)
@@ -132,6 +146,23 @@ RecordBounds findRecord(const char* p, const char* end, bool lastBytes, int fiel
             return {window ? RecordBounds::Damaged : RecordBounds::NeedMore};
         found(i, field.textBegin, field.textEnd);
         p = field.next;
+        if (lines && i + 1 < fieldCount && field.ending != FieldBounds::Comma)
+            return {field.ending == FieldBounds::LineEnd ? RecordBounds::Misshapen
+                                                         : RecordBounds::CutShort,
+                    p};
+        if (lines && i + 1 == fieldCount && field.ending == FieldBounds::Comma) {
+            // More fields than a record holds: the rest of the line goes with it.
+            for (;;) {
+                const FieldBounds more = findField(p, end, lastBytes);
+                if (more.outcome == FieldBounds::AtEnd)
+                    return {RecordBounds::Misshapen, end};
+                if (more.outcome == FieldBounds::NeedMore)
+                    return {window ? RecordBounds::Damaged : RecordBounds::NeedMore};
+                p = more.next;
+                if (more.ending != FieldBounds::Comma)
+                    return {RecordBounds::Misshapen, p};
+            }
+        }
     }
     return {RecordBounds::Whole, p};
 }
@@ -141,7 +172,10 @@ RecordBounds findRecord(const char* p, const char* end, bool lastBytes, int fiel
 class RecordFinder
 {
 public:
-    explicit RecordFinder(qsizetype maxBytes) : m_maxBytes(maxBytes) {}
+    explicit RecordFinder(qsizetype maxBytes, RecordEnd ends = RecordEnd::AfterFields)
+        : m_maxBytes(maxBytes), m_ends(ends)
+    {
+    }
 
     struct Step {
         enum Outcome {
@@ -173,7 +207,7 @@ public:
             if (p == end)
                 return {lastBytes ? Step::End : Step::NeedMore};
             const RecordBounds record =
-                findRecord(p, end, lastBytes, fieldCount, m_maxBytes, found);
+                findRecord(p, end, lastBytes, fieldCount, m_maxBytes, found, m_ends);
             switch (record.outcome) {
             case RecordBounds::Whole:
                 return {Step::Whole, record.next};
@@ -186,11 +220,15 @@ public:
                 m_skipping = true;
                 pos += m_maxBytes;
                 break;
+            case RecordBounds::Misshapen:
+                ++m_damaged;
+                pos = record.next - data;
+                break;
             }
         }
     }
 
-    // Records skipped as damaged so far.
+    // Records skipped as damaged (over-long, or misshapen lines) so far.
     qsizetype damaged() const { return m_damaged; }
     // Inside a damaged record: the bytes up to its line end are skipped, not read.
     bool skipping() const { return m_skipping; }
@@ -221,6 +259,7 @@ private:
     }
 
     qsizetype m_maxBytes;
+    RecordEnd m_ends;
     qsizetype m_damaged = 0;
     bool m_skipping = false; // inside a damaged record
     bool m_afterCr = false;

@@ -64,11 +64,15 @@ qint64 endOfLastLine(QFile& file, qint64 size)
 
 } // namespace
 
-void append(const QString& path, const DispatchRecord& record)
+void append(const QString& path, const std::vector<DispatchRecord>& records,
+            const std::function<void(qint64 from, qint64 to)>& beforeWrite)
 {
+    QByteArray lines;
+    for (const DispatchRecord& record : records)
+        lines += encode(record.fields());
     QFile file(path);
     // Unbuffered, so a short write (a full disk) is seen by write() rather than lost in
-    // the flush, and the line goes to the file in one write.
+    // the flush, and the lines go to the file in one write.
     if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
         throw JobFailure(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
     qint64 oldSize = file.size();
@@ -79,10 +83,11 @@ void append(const QString& path, const DispatchRecord& record)
         oldSize = whole;
         file.seek(oldSize);
     }
-    // A line written in part would take the next line's first fields; cut it off again, so
+    if (beforeWrite)
+        beforeWrite(oldSize, oldSize + lines.size());
+    // Lines written in part would take the next line's first fields; cut them off again, so
     // that only whole lines remain.
-    const QByteArray line = encode(record.fields());
-    if (file.write(line) != line.size() || !file.flush()) {
+    if (file.write(lines) != lines.size() || !file.flush()) {
         const QString error = file.errorString();
         file.resize(oldSize);
         throw JobFailure(QStringLiteral("Cannot write %1: %2").arg(path, error));
@@ -97,8 +102,10 @@ namespace
 constexpr qint64 ChunkSize = 64 * 1024;
 }
 
-RecordLineReader::RecordLineReader(QIODevice& device, int fieldCount, qsizetype maxRecordBytes)
-    : m_device(device), m_fieldCount(fieldCount), m_finder(std::max<qsizetype>(maxRecordBytes, 1))
+RecordLineReader::RecordLineReader(QIODevice& device, int fieldCount, qsizetype maxRecordBytes,
+                                   recordline::RecordEnd ends)
+    : m_device(device), m_fieldCount(fieldCount),
+      m_finder(std::max<qsizetype>(maxRecordBytes, 1), ends)
 {
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
@@ -27,24 +30,32 @@ inline void write(QIODevice& device, const DispatchRecord& record)
     write(device, record.fields());
 }
 
-// Opens the file for appending (creating it), writes one line in one write, flushes and
-// closes. A file that does not end with a line end is first cut back to the end of its last
-// whole line: what follows it can only be an append torn by a kill, whose job never printed,
-// and the new line would join it. A write that fails is a job failure and leaves the file as
-// it was.
-void append(const QString& path, const DispatchRecord& record);
+// Opens the file for appending (creating it), writes the records' lines in one write, flushes
+// and closes. A file that does not end with a line end is first cut back to the end of its
+// last whole line: what follows it can only be an append torn by a kill, and the new lines
+// would join it. A write that fails is a job failure and leaves the file as it was.
+// beforeWrite, when given, is called with the file's size before and after the lines, once
+// the lines are ready and the torn end is cut, just before the write.
+void append(const QString& path, const std::vector<DispatchRecord>& records,
+            const std::function<void(qint64 from, qint64 to)>& beforeWrite = {});
+inline void append(const QString& path, const DispatchRecord& record)
+{
+    append(path, std::vector<DispatchRecord>{record});
+}
 
 } // namespace recordline
 
 // Reads records one after another from a device opened for reading, by the reading rules of
 // recordline::findField. Callers test atEnd() before a record; reading past the end is a job
 // failure. A record longer than maxRecordBytes is damaged data: it is skipped and counted,
-// and never held whole.
+// and never held whole; so is, read as the history is (RecordEnd::AtLineEnd), a line that does
+// not hold exactly fieldCount fields.
 class RecordLineReader
 {
 public:
     explicit RecordLineReader(QIODevice& device, int fieldCount = DispatchRecord::FieldCount,
-                              qsizetype maxRecordBytes = recordline::MaxRecordBytes);
+                              qsizetype maxRecordBytes = recordline::MaxRecordBytes,
+                              recordline::RecordEnd ends = recordline::RecordEnd::AfterFields);
 
     // No record of fieldCount fields is left, damaged ones skipped.
     bool atEnd();

@@ -469,6 +469,8 @@ public:
     }
 
     // Adds the sums of the records that follow those read here.
+    void skipped(qint64 damaged) { m_counts.damaged += damaged; }
+
     void add(const Tallies& later)
     {
         m_counts.add(later.m_counts);
@@ -586,6 +588,7 @@ private:
             }
             m_tallies.take(scanner.fields());
         }
+        m_tallies.skipped(scanner.damaged());
         m_failed = scanner.failed();
         m_done.store(scanner.bytesRead(), std::memory_order_relaxed);
         m_finished.release();
@@ -651,6 +654,7 @@ Result gather(QIODevice& device, QDate from, QDate to, const QLocale& locale,
         }
         tallies.take(scanner.fields());
     }
+    tallies.skipped(scanner.damaged());
     if (joined) {
         if (!later->finish(progress, base + at)) {
             result.cancelled = true;

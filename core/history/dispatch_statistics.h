@@ -88,9 +88,12 @@ struct Counts {
     // Lines that the dispatch list wrote for a deleted row ("---" for the consignment): no
     // consignment, so not counted.
     qint64 deletedRows = 0;
+    // Records of the file skipped as damaged (over-long, or lines of other than 17 fields).
+    qint64 damaged = 0;
 
     void add(const Counts& other)
     {
+        damaged += other.damaged;
         codCount += other.codCount;
         dateNotReadable += other.dateNotReadable;
         itemsNotNumber += other.itemsNotNumber;

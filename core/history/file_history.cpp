@@ -6,43 +6,73 @@
 #include "core/common/job_failure.h"
 #include "core/dispatch/record_line.h"
 
+void FileHistory::settle()
+{
+    QFile note(appendNotePath(m_path));
+    if (!note.exists())
+        return;
+    // An empty or unreadable note was left before the write began: nothing to undo.
+    if (note.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> sizes = note.readAll().simplified().split(' ');
+        note.close();
+        bool fromRead = false, toRead = false;
+        const qint64 from = sizes.value(0).toLongLong(&fromRead);
+        const qint64 to = sizes.value(1).toLongLong(&toRead);
+        const qint64 size = QFileInfo(m_path).size();
+        if (fromRead && toRead && size > from && size < to && !QFile::resize(m_path, from))
+            return; // the note stays until the part can be cut away
+    }
+    note.remove();
+}
+
 historysearch::PickLists FileHistory::pickLists()
 {
+    settle();
     return historysearch::readPickLists(m_path);
 }
 
 historysearch::Matches FileHistory::search(const historysearch::Query& query,
                                            const ScanProgress& progress)
 {
+    settle();
     return historysearch::search(m_path, query, progress);
 }
 
 dispatchstatistics::Result FileHistory::statistics(QDate from, QDate to, const QLocale& locale,
                                                    const dispatchstatistics::Progress& progress)
 {
+    settle();
     return dispatchstatistics::gather(m_path, from, to, locale, progress);
 }
 
 qint64 FileHistory::progressTotal()
 {
+    settle();
     return QFileInfo(m_path).size();
 }
 
 void FileHistory::append(const std::vector<DispatchRecord>& records)
 {
-    const QFileInfo before(m_path);
-    const bool existed = before.exists();
-    const qint64 oldSize = before.size();
+    settle();
+    const bool existed = QFile::exists(m_path);
+    const QString notePath = appendNotePath(m_path);
     try {
-        for (const DispatchRecord& record : records)
-            recordline::append(m_path, record);
+        recordline::append(m_path, records, [&](qint64 from, qint64 to) {
+            QFile note(notePath);
+            const QByteArray sizes = QByteArray::number(from) + ' ' + QByteArray::number(to) + '\n';
+            if (!note.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                note.write(sizes) != sizes.size() || !note.flush())
+                throw JobFailure(
+                    QStringLiteral("Cannot write %1: %2").arg(notePath, note.errorString()));
+        });
     } catch (const JobFailure&) {
-        if (existed)
-            QFile::resize(m_path, oldSize);
-        else
+        // The file is as it was (the append cuts its own part away); one it made is removed.
+        QFile::remove(notePath);
+        if (!existed)
             QFile::remove(m_path);
         throw;
     }
+    QFile::remove(notePath);
 }
 
 bool FileHistory::clear()

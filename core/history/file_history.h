@@ -20,13 +20,25 @@ public:
                                           const dispatchstatistics::Progress& progress) override;
     qint64 progressTotal() override;
     QString error() const override { return {}; }
-    // A failed append cuts the file back to what it held (removes one it created), so a retry
-    // does not write a consignment twice.
+    // The job's records go in one write. A failed append cuts the file back to what it held
+    // (removes one it created), so a retry does not write a consignment twice. While the write
+    // runs, a note beside the file (appendNotePath) holds the sizes before and after it: a
+    // program killed part-way leaves the note, and the next use of the file cuts the part
+    // written away, so a job is in the history whole or not at all.
     void append(const std::vector<DispatchRecord>& records) override;
+
+    // Where the note of an append under way is kept.
+    static QString appendNotePath(const QString& path)
+    {
+        return path + QStringLiteral(".appending");
+    }
 
     // Empties the file; false when it could not be.
     bool clear();
 
 private:
+    // Finishes what a killed append left: the file keeps the job only if it is there whole.
+    void settle();
+
     QString m_path;
 };

@@ -42,7 +42,7 @@ bool HistoryScanner::open(QFile& file)
 
 HistoryScanner::HistoryScanner(QIODevice& device, qsizetype blockSize, qsizetype maxRecordBytes)
     : m_device(device), m_maxRecordBytes(std::max<qsizetype>(maxRecordBytes, 1)),
-      m_finder(m_maxRecordBytes)
+      m_finder(m_maxRecordBytes, recordline::RecordEnd::AtLineEnd)
 {
     m_buffer.resize(std::max<qsizetype>(blockSize, 1));
 }

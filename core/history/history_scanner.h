@@ -23,8 +23,10 @@ inline bool progressDue(const ScanProgress& progress, qint64 n)
 }
 
 // Runs once through a history file, record by record, reading it in large blocks and
-// splitting them by the same reading rules as RecordLineReader, without copying a field:
-// each record's fields are views into the current block, valid until the next call of next().
+// splitting them by the same reading rules as a RecordLineReader that reads the history
+// (RecordEnd::AtLineEnd), without copying a field: each record's fields are views into the
+// current block, valid until the next call of next(). A record starts at a line start and
+// ends at a line end outside quotes; a line of other than its 17 fields is damaged.
 class HistoryScanner
 {
 public:
@@ -54,7 +56,8 @@ public:
     bool cutShort() const { return m_cutShort; }
     // Reading the device failed before its end.
     bool failed() const { return m_failed; }
-    // Records skipped as damaged (longer than maxRecordBytes) so far.
+    // Records skipped as damaged (longer than maxRecordBytes, or lines of other than 17
+    // fields) so far.
     qsizetype damaged() const { return m_finder.damaged(); }
     // The room the block takes: whatever the file holds, at most the larger of the block size
     // and twice maxRecordBytes.

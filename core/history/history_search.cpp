@@ -150,7 +150,8 @@ bool Matches::load(qsizetype match) const
     const char* end = begin + length;
     const auto found = recordline::findRecord(
         begin, end, true, DispatchRecord::FieldCount, length,
-        [this](int i, const char* b, const char* e) { m_fields[i] = QByteArrayView(b, e); });
+        [this](int i, const char* b, const char* e) { m_fields[i] = QByteArrayView(b, e); },
+        recordline::RecordEnd::AtLineEnd);
     m_loaded = match;
     m_loadedWhole = found.outcome == recordline::RecordBounds::Whole && found.next == end;
     return m_loadedWhole;

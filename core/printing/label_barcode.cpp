@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QRectF>
+#include <QStringList>
 
 #include <zint.h>
 
@@ -25,15 +26,21 @@ struct SymbolDeleter {
     void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
 };
 
-} // namespace
+using Symbol = std::unique_ptr<zint_symbol, SymbolDeleter>;
 
-bool drawBarcode(PrintSurface& surface, const BarcodeBox& box, const QString& number)
+// The number as Code 128 in the box, and the width of its narrowest bar; no symbol, and why,
+// when it cannot be drawn there.
+Symbol encode(const BarcodeBox& box, const QString& number, double* module, QString* refusal)
 {
-    if (number.isEmpty())
-        return false;
-    std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
-    if (!symbol)
-        return false;
+    if (number.trimmed().isEmpty()) {
+        *refusal = QStringLiteral("no consignment number");
+        return nullptr;
+    }
+    Symbol symbol(ZBarcode_Create());
+    if (!symbol) {
+        *refusal = QStringLiteral("no memory for the barcode");
+        return nullptr;
+    }
     symbol->symbology = BARCODE_CODE128;
     // Zint takes UTF-8 and refuses what Code 128's Latin-1 cannot hold.
     symbol->input_mode = UNICODE_MODE;
@@ -42,14 +49,46 @@ bool drawBarcode(PrintSurface& surface, const BarcodeBox& box, const QString& nu
     const int status = ZBarcode_Encode_and_Buffer_Vector(
         symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()),
         0);
-    if (status >= ZINT_ERROR || !symbol->vector || symbol->width <= 0)
+    if (status >= ZINT_ERROR || !symbol->vector || symbol->width <= 0) {
+        QStringList lacked;
+        for (const char32_t c : number.toUcs4()) {
+            const QString one = u'"' + QString::fromUcs4(&c, 1) + u'"';
+            if (c > 0xFF && !lacked.contains(one))
+                lacked << one;
+        }
+        *refusal = lacked.isEmpty()
+                       ? QStringLiteral("a barcode cannot hold it")
+                       : QStringLiteral("a barcode cannot hold %1").arg(lacked.join(u", "));
+        return nullptr;
+    }
+    const double boxWidth = box.right - box.left;
+    *module = std::min(WidestModule, boxWidth / (symbol->width + 2 * QuietModules));
+    if (*module < NarrowestModule) {
+        *refusal = QStringLiteral("too long for the label");
+        return nullptr;
+    }
+    return symbol;
+}
+
+} // namespace
+
+QString barcodeRefusal(const BarcodeBox& box, const QString& number)
+{
+    double module = 0;
+    QString refusal;
+    encode(box, number, &module, &refusal);
+    return refusal;
+}
+
+bool drawBarcode(PrintSurface& surface, const BarcodeBox& box, const QString& number)
+{
+    double module = 0;
+    QString refusal;
+    const Symbol symbol = encode(box, number, &module, &refusal);
+    if (!symbol)
         return false;
 
     const double boxWidth = box.right - box.left;
-    const double module = std::min(WidestModule, boxWidth / (symbol->width + 2 * QuietModules));
-    if (module < NarrowestModule)
-        return false;
-
     // The bars in Zint's units, where the symbol is symbol->width modules wide.
     const double scale = module / (symbol->vector->width / symbol->width);
     const double left = box.left + (boxWidth - module * symbol->width) / 2;

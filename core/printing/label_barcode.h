@@ -15,7 +15,12 @@ struct BarcodeBox {
 };
 
 // The consignment number as a Code 128 symbol with its text under it, drawn as filled
-// rectangles so that every back end gets sharp bars. A number that Code 128 cannot hold
-// (empty, or a letter outside Latin-1), or one too long to print with bars a scanner can
-// still tell apart in the box, draws nothing and returns false; the label prints without it.
+// rectangles so that every back end gets sharp bars. A number that is no number (empty, or
+// spaces only), one that Code 128 cannot hold (a letter outside Latin-1), or one too long to
+// print with bars a scanner can still tell apart in the box, draws nothing and returns false;
+// the label prints without it.
 bool drawBarcode(PrintSurface& surface, const BarcodeBox& box, const QString& number);
+
+// Why drawBarcode draws no barcode of the number in the box, in a few plain words ("too long
+// for the label"); empty when it draws one.
+QString barcodeRefusal(const BarcodeBox& box, const QString& number);

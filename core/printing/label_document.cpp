@@ -56,12 +56,15 @@ std::optional<LabelJobStop> printLabelDocument(PrintSurface& surface, const QStr
     }
     file.close();
 
-    // What was drawn still prints (a cancelled job's surface abandons it instead).
+    // What was drawn still prints (a cancelled job's surface abandons it instead): the labels
+    // before the one that stopped the job, unless the document could not be handed over.
     const QString unsent = endDocument(surface);
     if (!stop && !unsent.isEmpty())
         stop = LabelJobStop{started(), 0, unsent};
-    if (stop)
+    if (stop) {
         stop->total = labeljob::countLabels(jobPath);
+        stop->labelsOut = unsent.isEmpty() ? started() - 1 : 0;
+    }
     return stop;
 }
 

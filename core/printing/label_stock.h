@@ -22,5 +22,10 @@ std::optional<LabelJobStop> printLabelStock(int stock, PrintSurface& surface,
                                             const QString& jobPath, const CompanyDetails& sender,
                                             int startLabel = 1, bool barcode = false);
 
+// What is said once the first `labels` labels of the job file have gone out with barcodes on
+// the stock, when some of them have none: "N labels were printed without a barcode: CN1 (too
+// long for the label), ...". Empty when every one has its barcode.
+QString labelsWithoutBarcode(int stock, const QString& jobPath, int labels);
+
 // Pages the stock's layout takes for the job file.
 int labelJobPages(int stock, const QString& jobPath, int startLabel = 1);

@@ -134,3 +134,8 @@ int A4FourPages(int labels, int startLabel)
     labels += firstPosition(startLabel);
     return (labels + PerSheet - 1) / PerSheet;
 }
+
+BarcodeBox A4FourBarcode()
+{
+    return Barcode;
+}

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "core/dispatch/label_job.h"
+#include "core/printing/label_barcode.h"
 
 #include "core/settings/company_details.h"
 
@@ -21,6 +22,9 @@ std::optional<LabelJobStop> PrintA4Four(PrintSurface& surface, const QString& jo
 std::optional<LabelJobStop> PrintA4FourFrom(PrintSurface& surface, const QString& jobPath,
                                             const CompanyDetails& sender, int startLabel,
                                             bool barcode = false);
+
+// Where the barcode stands on the top left label; on the others it moves with the label.
+BarcodeBox A4FourBarcode();
 
 // Pages that many labels take from startLabel on: a part-used first sheet's empty positions
 // count as labels on it.

@@ -108,3 +108,8 @@ std::optional<LabelJobStop> PrintA4SingleWithBarcodes(PrintSurface& surface, con
 {
     return printSingles(surface, jobPath, sender, true);
 }
+
+BarcodeBox A4SingleBarcode()
+{
+    return Barcode;
+}

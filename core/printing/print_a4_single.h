@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "core/dispatch/label_job.h"
+#include "core/printing/label_barcode.h"
 
 #include "core/settings/company_details.h"
 
@@ -19,6 +20,9 @@ std::optional<LabelJobStop> PrintA4Single(PrintSurface& surface, const QString& 
 // The same, each label also carrying its consignment number as a barcode.
 std::optional<LabelJobStop> PrintA4SingleWithBarcodes(PrintSurface& surface, const QString& jobPath,
                                                       const CompanyDetails& sender);
+
+// Where the barcode stands on the label.
+BarcodeBox A4SingleBarcode();
 
 // The paper the single label goes on, on this printer: a PaperSize code.
 int singleLabelPaper(const PrintSurface& surface);

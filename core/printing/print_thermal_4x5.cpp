@@ -50,3 +50,8 @@ std::optional<LabelJobStop> PrintThermal4x5WithBarcodes(PrintSurface& surface,
 {
     return thermal::printJob(surface, jobPath, sender, Layout, true);
 }
+
+BarcodeBox Thermal4x5Barcode()
+{
+    return Layout.barcode;
+}

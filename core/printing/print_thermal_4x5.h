@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/dispatch/label_job.h"
+#include "core/printing/label_barcode.h"
 
 class PrintSurface;
 struct CompanyDetails;
@@ -16,3 +17,6 @@ std::optional<LabelJobStop> PrintThermal4x5(PrintSurface& surface, const QString
 std::optional<LabelJobStop> PrintThermal4x5WithBarcodes(PrintSurface& surface,
                                                         const QString& jobPath,
                                                         const CompanyDetails& sender);
+
+// Where the barcode stands on the label.
+BarcodeBox Thermal4x5Barcode();

@@ -59,3 +59,8 @@ std::optional<LabelJobStop> PrintThermal4x6WithBarcodes(PrintSurface& surface,
 {
     return thermal::printJob(surface, jobPath, sender, Layout, true);
 }
+
+BarcodeBox Thermal4x6Barcode()
+{
+    return Layout.barcode;
+}

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/dispatch/label_job.h"
+#include "core/printing/label_barcode.h"
 
 class PrintSurface;
 struct CompanyDetails;
@@ -17,3 +18,6 @@ std::optional<LabelJobStop> PrintThermal4x6(PrintSurface& surface, const QString
 std::optional<LabelJobStop> PrintThermal4x6WithBarcodes(PrintSurface& surface,
                                                         const QString& jobPath,
                                                         const CompanyDetails& sender);
+
+// Where the barcode stands on the label.
+BarcodeBox Thermal4x6Barcode();

@@ -35,14 +35,47 @@
 namespace
 {
 
-// Runs a label job, then the printer choice, which calls printed once the labels have gone
-// out whole. A job that stopped part-way says where, one that had nothing to print ends
-// quietly.
-void runLabelJob(Screens& screens, const std::function<void()>& job,
-                 const std::function<void()>& printed)
+// A few consignments by name, the rest counted: their numbers, or whom they go to when they
+// have none.
+QString consignmentNames(const std::vector<DispatchRecord>& records)
+{
+    constexpr std::size_t Named = 10;
+    QStringList names;
+    for (std::size_t i = 0; i < records.size() && i < Named; ++i) {
+        const DispatchRecord& r = records[i];
+        names << (r.ConsigNo.trimmed().isEmpty() ? QStringLiteral("(to %1)").arg(r.DeliverTo)
+                                                 : r.ConsigNo);
+    }
+    if (records.size() > Named)
+        names << QStringLiteral("and %1 more").arg(records.size() - Named);
+    return names.join(QStringLiteral(", "));
+}
+
+// The one place a label job's consignments go to the history: once their labels are out. A
+// history that cannot take them is said; the labels are out all the same.
+void appendPrinted(Screens& screens, const std::vector<DispatchRecord>& records)
 {
     try {
-        job();
+        labeljob::appendToHistory(*screenHistory(screens), records);
+    } catch (const JobFailure& failure) {
+        screens.messages().show(
+            QStringLiteral("The labels were printed, but the dispatch history could not record "
+                           "them: %1.")
+                .arg(failure.message()),
+            applicationTitle(), MessageService::Icon::Exclamation);
+    }
+}
+
+// Writes a label job, then opens the printer choice; the consignments whose labels went out
+// whole go to the history, and printed(n) is told how many of them, from the first. A job
+// that stopped part-way says which consignments the history took; one that had nothing to
+// print ends quietly.
+void runLabelJob(Screens& screens, const std::function<labeljob::Job()>& write,
+                 const std::function<void(int whole)>& printed)
+{
+    labeljob::Job job;
+    try {
+        job = write();
     } catch (const LabelJobFailure& failure) {
         tellLabelJobStopped(screens.messages(), failure.stop());
         return;
@@ -51,8 +84,25 @@ void runLabelJob(Screens& screens, const std::function<void()>& job,
     }
     if (!senderReadyForLabels(screens))
         return;
-    if (auto* printOpt = screens.obtain<PrintOpt>())
-        printOpt->whenLabelsOut(printed);
+    if (auto* printOpt = screens.obtain<PrintOpt>()) {
+        printOpt->whenLabelsOut(
+            [&screens, job = std::move(job), printed](const std::optional<LabelJobStop>& stop) {
+                const int whole =
+                    stop ? job.wholeWithin(stop->labelsOut) : int(job.consignments.size());
+                const std::vector<DispatchRecord> records = job.records(whole);
+                appendPrinted(screens, records);
+                if (stop) {
+                    screens.messages().show(
+                        records.empty()
+                            ? QStringLiteral("No consignment of this job went to the history.")
+                            : QStringLiteral("Only the consignments printed whole went to the "
+                                             "history: %1.")
+                                  .arg(consignmentNames(records)),
+                        applicationTitle(), MessageService::Icon::Information);
+                }
+                printed(whole);
+            });
+    }
     screens.execDialog(QStringLiteral("PrintOpt"));
 }
 
@@ -416,18 +466,23 @@ void Flex::printLabels()
         return;
     }
     // The rows as the job reads them; the list may not change while the printer choice is up,
-    // but this screen may be gone by the time the labels are out.
+    // but this screen may be gone by the time the labels are out. Row r is the job's
+    // consignment r, counted from 1.
     const QList<int> rows = consignmentRows();
     runLabelJob(
         m_screens,
         [this] {
-            labeljob::runListJob(*m_grid->gridModel(),
-                                 m_screens.seams().dataFile(QStringLiteral("printlabels.txt")),
-                                 *screenHistory(m_screens));
+            return labeljob::writeListJob(
+                *m_grid->gridModel(),
+                m_screens.seams().dataFile(QStringLiteral("printlabels.txt")));
         },
-        [flex = QPointer<Flex>(this), rows] {
-            if (flex)
-                flex->m_printed.unite(QSet<int>(rows.begin(), rows.end()));
+        [flex = QPointer<Flex>(this), rows](int whole) {
+            if (!flex)
+                return;
+            for (const int row : rows) {
+                if (row <= whole)
+                    flex->m_printed.insert(row);
+            }
         });
 }
 
@@ -437,13 +492,12 @@ void Flex::printThisLabel()
     runLabelJob(
         m_screens,
         [this] {
-            labeljob::runSingleLabelJob(
+            return labeljob::writeSingleLabelJob(
                 detailsRecord(), m_screens.seams().locale,
-                m_screens.seams().dataFile(QStringLiteral("printlabels.txt")),
-                *screenHistory(m_screens));
+                m_screens.seams().dataFile(QStringLiteral("printlabels.txt")));
         },
-        [flex = QPointer<Flex>(this), row] {
-            if (flex && row > 0)
+        [flex = QPointer<Flex>(this), row](int whole) {
+            if (flex && row > 0 && whole > 0)
                 flex->m_printed.insert(row);
         });
 }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "core/common/clock.h"
+#include "core/common/code_page.h"
 #include "core/common/font_substitutes.h"
 #include "core/common/maker.h"
 #include "core/common/message_service.h"
@@ -26,6 +27,15 @@
 
 namespace
 {
+
+// Characters named in a message one by one, so that a combining mark or a space is seen.
+QString spacedOut(const QString& characters)
+{
+    QStringList each;
+    for (const char32_t c : characters.toUcs4())
+        each << u'"' + QString::fromUcs4(&c, 1) + u'"';
+    return each.join(QStringLiteral(", "));
+}
 
 constexpr int FrameTop = 960;
 constexpr int FrameWidth = 10560;
@@ -233,6 +243,20 @@ bool Quick::checksPass()
         return false;
     }
 
+    // The history keeps Windows-1252 text: a consignment number it cannot hold would be
+    // printed, barcoded and recorded as another number.
+    const QString lacked = codepage::lackedCharacters(m_conNumber->text());
+    if (!lacked.isEmpty()) {
+        m_screens.messages().show(
+            QStringLiteral("The consignment number cannot hold %1: the dispatch history has no "
+                           "room for such characters. Please type the number without them.")
+                .arg(spacedOut(lacked)),
+            applicationTitle(), MessageService::Icon::Exclamation);
+        m_screens.openMaximized(objectName());
+        m_conNumber->setFocus();
+        return false;
+    }
+
     QStringList missing;
     const QList<QPair<QString, const char*>> fields = {
         {m_conNumber->text(), "CONSIGNMENT NUMBER."},
@@ -249,7 +273,7 @@ bool Quick::checksPass()
     if (m_combo2->currentIndex() < 0)
         missing.append(QStringLiteral("LABEL COLOR."));
     if (missing.isEmpty())
-        return true;
+        return storedAsTyped();
 
     QString text = QStringLiteral("Data is missing from the following fields:\r\r");
     for (const QString& name : missing)
@@ -259,7 +283,7 @@ bool Quick::checksPass()
         m_screens.messages().show(text, QStringLiteral("WARNING"), MessageService::Icon::None,
                                   MessageService::Buttons::OkCancel);
     if (answer == MessageService::Answer::Ok)
-        return true;
+        return storedAsTyped();
     if (QMdiSubWindow* frame = Screens::frameOf(this)) {
         frame->show();
         frame->raise();
@@ -267,6 +291,24 @@ bool Quick::checksPass()
             frame->mdiArea()->setActiveSubWindow(frame);
     }
     return false;
+}
+
+bool Quick::storedAsTyped()
+{
+    QString lacked;
+    for (const QString& text : typedRecord().fields()) {
+        for (const QChar c : codepage::lackedCharacters(text)) {
+            if (!lacked.contains(c))
+                lacked += c;
+        }
+    }
+    if (!lacked.isEmpty())
+        m_screens.messages().show(
+            QStringLiteral("The dispatch history has no room for %1: these characters will be "
+                           "stored as \"?\".")
+                .arg(spacedOut(lacked)),
+            applicationTitle(), MessageService::Icon::Information);
+    return true;
 }
 
 void Quick::addToDispatchList()

@@ -29,6 +29,8 @@ private:
     bool checksPass();
     // The consignment as typed; No and Colour are the list's to fill.
     DispatchRecord typedRecord() const;
+    // Says once which typed characters the history will keep as "?"; the add goes on.
+    bool storedAsTyped();
     // The boxes Clear Fields empties.
     QList<QLineEdit*> clearedBoxes() const;
     QList<QComboBox*> clearedCombos() const;

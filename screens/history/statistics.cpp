@@ -340,7 +340,12 @@ void Statistics::readHistory()
         return;
     }
     m_result = std::move(result);
-    m_state->setText(QString());
+    // Damaged records hide nothing after them, but the figures leave them out: said beside
+    // the period, as the history screen says them.
+    m_state->setText(
+        m_result.damaged == 0
+            ? QString()
+            : QStringLiteral("%1 damaged records were skipped.").arg(m_result.damaged));
     showResult();
     if (!m_result.error.isEmpty())
         warn(m_screens, QStringLiteral("The dispatch history could not be read to its end: %1. "

@@ -174,12 +174,28 @@ struct PrintOpt::LabelRun {
     QString jobPath;
     CompanyDetails sender;
     bool barcode;
-    std::function<void()> labelsOut;
+    PrintOpt::LabelsOut labelsOut;
 
     int pages() const { return labelJobPages(stock, jobPath, start); }
     std::optional<LabelJobStop> operator()(PrintSurface& surface) const
     {
         return printLabelStock(stock, surface, jobPath, sender, start, barcode);
+    }
+    // Once labels are out: where the job stopped, which labels lack their barcode, and then
+    // what the job's owner does with them.
+    void out(const std::optional<LabelJobStop>& stop) const
+    {
+        if (stop)
+            tellLabelJobStopped(screens.messages(), *stop);
+        if (barcode) {
+            const QString without = labelsWithoutBarcode(
+                stock, jobPath, stop ? stop->labelsOut : labeljob::countLabels(jobPath));
+            if (!without.isEmpty())
+                screens.messages().show(without, applicationTitle(),
+                                        MessageService::Icon::Information);
+        }
+        if (labelsOut)
+            labelsOut(stop);
     }
 };
 
@@ -226,10 +242,8 @@ void PrintOpt::printClicked()
         // The printer could not even give a surface to print on.
         stop = LabelJobStop{1, labeljob::countLabels(run.jobPath), failure.message()};
     }
-    if (stop)
-        tellLabelJobStopped(run.screens.messages(), *stop);
-    else if (sent && run.labelsOut)
-        run.labelsOut();
+    if (stop || sent)
+        run.out(stop);
 }
 
 void PrintOpt::previewClicked()
@@ -271,8 +285,6 @@ void PrintOpt::savePdfClicked()
                                  QStringLiteral("Saving labels..."), run.pages(),
                                  [&](PrintSurface& surface) { stop = run(surface); });
     // A file that could not be written has been told of already.
-    if (stop && written)
-        tellLabelJobStopped(run.screens.messages(), *stop);
-    else if (written && run.labelsOut)
-        run.labelsOut();
+    if (written)
+        run.out(stop);
 }

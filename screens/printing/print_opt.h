@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QDialog>
 
+#include "core/dispatch/label_job.h"
 #include "screens/printing/save_pdf.h"
 
 class QCheckBox;
@@ -25,9 +27,12 @@ public:
     // For labels that do not come from the dispatch list (a reprint from the history): the
     // stock is chosen here, starting on the one last printed, and no dispatch list is opened.
     void chooseStockHere();
-    // Run once the labels have gone out whole: handed to the print queue, or saved as a PDF.
-    // It is run after this dialog has closed, so it must not reach for the dialog.
-    void whenLabelsOut(std::function<void()> done) { m_labelsOut = std::move(done); }
+    // Run once labels have gone out, handed to the print queue or saved as a PDF: all of the
+    // job's (no stop), or those before where it stopped (the stop's labelsOut). Not run when
+    // nothing was printed: cancelled, closed, or no printer. It is run after this dialog has
+    // closed, so it must not reach for the dialog.
+    using LabelsOut = std::function<void(const std::optional<LabelJobStop>& stop)>;
+    void whenLabelsOut(LabelsOut done) { m_labelsOut = std::move(done); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -51,5 +56,5 @@ private:
     QCheckBox* m_barcode = nullptr;
     QLabel* m_stockPrompt = nullptr;
     QComboBox* m_stockChoice = nullptr; // shown only when the stock is chosen here
-    std::function<void()> m_labelsOut;
+    LabelsOut m_labelsOut;
 };
