@@ -191,8 +191,8 @@ private slots:
     void statisticsAgree();
     void reprintFromTheSharedHistory();
     void printingWritesTheSharedTable();
-    void refusedJobWaitsWhole_data();
-    void refusedJobWaitsWhole();
+    void refusedRecordSetAside_data();
+    void refusedRecordSetAside();
     void serverStoppedMidJob();
     void stalledServerDoesNotHoldTheJob();
     void waitingSentAtStartUp();
@@ -469,10 +469,10 @@ void TestSharedHistory::printingWritesTheSharedTable()
     QCOMPARE(desk.waitingShown(), QString());
 }
 
-// A table that refuses one consignment takes none of the job, whether the history table or
-// a pick list's blocks refuse it; the job prints and all of it waits, with what waited
-// before, for the next job.
-void TestSharedHistory::refusedJobWaitsWhole_data()
+// A consignment the table refuses for good, whether its history row or a pick list's block
+// refuses it, is set aside beside the outbox with the server's reason and said once; the rest
+// of its job and the jobs after it reach the table.
+void TestSharedHistory::refusedRecordSetAside_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("refused");
@@ -482,7 +482,7 @@ void TestSharedHistory::refusedJobWaitsWhole_data()
                                      << "vals NOT LIKE '%A5%'";
 }
 
-void TestSharedHistory::refusedJobWaitsWhole()
+void TestSharedHistory::refusedRecordSetAside()
 {
     QFETCH(QString, table);
     QFETCH(QString, refused);
@@ -492,19 +492,30 @@ void TestSharedHistory::refusedJobWaitsWhole()
     PostgresCluster& pg = PostgresCluster::instance();
     QVERIFY(pg.psql(desk.shared.database,
                     "ALTER TABLE " + table + " ADD CONSTRAINT refuse CHECK (" + refused + ")"));
+    desk.messages.clear();
     QVERIFY(desk.printList({Awkward[3], Awkward[4]}));
-    QCOMPARE(sharedRows(desk.shared), QStringList());
-    QCOMPARE(SharedHistory::waiting(SharedHistory::outboxPath(desk.folder.path())), qsizetype(2));
-    QCOMPARE(desk.waitingShown(), QStringLiteral("Shared history: 2 consignments waiting"));
-    QVERIFY(desk.printList({Awkward[0]}));
-    QCOMPARE(desk.waitingShown(), QStringLiteral("Shared history: 3 consignments waiting"));
+    QCOMPARE(sharedRows(desk.shared), QStringList{"A4"});
+    QCOMPARE(desk.waitingShown(), QString());
+    QTRY_COMPARE(desk.messages.texts().size(), 1);
+    const QString said = desk.messages.texts().first();
+    QVERIFY2(said.startsWith("The shared database refused a consignment for good: A5 (new row "
+                             "for relation \"" +
+                             table + "\" violates check constraint \"refuse\""),
+             qPrintable(said));
+    QVERIFY2(said.contains("historyrefused.txt"), qPrintable(said));
+    const QList<QByteArray> aside = desk.read("historyrefused.txt").split('\n');
+    QCOMPARE(aside.size(), 2);
+    QVERIFY(aside[0].startsWith(recordline::encode(Awkward[4]).chopped(2) + ",\""));
+    QVERIFY(aside[0].contains("violates check constraint"));
 
+    QVERIFY(desk.printList({Awkward[0]}));
+    QCOMPARE(sharedRows(desk.shared), (QStringList{"A4", "A1"}));
     QVERIFY(pg.psql(desk.shared.database, "ALTER TABLE " + table + " DROP CONSTRAINT refuse"));
     QVERIFY(desk.printList({Awkward[8]}));
-    QCOMPARE(sharedRows(desk.shared), (QStringList{"A4", "A5", "A1", "A9"}));
-    QCOMPARE(desk.read(QFileInfo(SharedHistory::outboxPath(desk.folder.path())).fileName()),
-             QByteArray());
+    QCOMPARE(sharedRows(desk.shared), (QStringList{"A4", "A1", "A9"}));
     QCOMPARE(desk.waitingShown(), QString());
+    QTest::qWait(50);
+    QCOMPARE(desk.messages.texts().size(), 1);
 }
 
 // The server goes away between two jobs: the labels print, the consignments wait in the
