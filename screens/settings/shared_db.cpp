@@ -1,14 +1,22 @@
 #include "screens/settings/shared_db.h"
 
+#include <atomic>
+#include <memory>
+
+#include <QDir>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShowEvent>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/common/message_service.h"
@@ -206,23 +214,91 @@ void SharedDb::copyClicked()
     SharedSettings s = typed();
     s.shared = true;
     const QString folder = m_screens.seams().dataFolder;
-    // Each part in its own transaction: one that fails leaves the other done.
-    using Copy = bool (*)(const QString&, const SharedSettings&, DeskCopy::Counts&, QString*);
-    const std::pair<Copy, QString> parts[] = {
-        {&DeskCopy::customers, QStringLiteral("Customers: %1 of %2 added")},
-        {&DeskCopy::history, QStringLiteral("History: %1 of %2 consignments added")}};
+    // The copy runs on a worker with connections of its own, so that the window repaints and
+    // Cancel is seen; the worker keeps nothing of this dialog, which may be gone when it ends.
+    struct Work {
+        DeskCopy::Counts counts[2];
+        QString errors[2];
+        bool done[2] = {false, false};
+        std::atomic<qint64> bytesDone{0};
+        std::atomic<qint64> bytesTotal{0};
+        std::atomic<bool> cancel{false};
+    };
+    auto work = std::make_shared<Work>();
+    QThread* worker = QThread::create([work, folder, s] {
+        // Each part in its own transactions: one that fails leaves the other done.
+        work->done[0] = DeskCopy::customers(folder, s, work->counts[0], &work->errors[0]);
+        work->done[1] = DeskCopy::history(folder, s, work->counts[1], &work->errors[1],
+                                          [work](qint64 done, qint64 total) {
+                                              work->bytesDone = done;
+                                              work->bytesTotal = total;
+                                              return !work->cancel.load();
+                                          });
+    });
+    auto* progress = new QProgressDialog(
+        QStringLiteral("Copying this desk's customers and history to the shared database..."),
+        QStringLiteral("Cancel"), 0, 1000, this);
+    progress->setObjectName(QStringLiteral("CopyProgress"));
+    progress->setWindowTitle(Title);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(1000);
+    progress->setAutoReset(false);
+    progress->setAutoClose(false);
+    connect(progress, &QProgressDialog::canceled, progress, [work] { work->cancel = true; });
+    auto* ticks = new QTimer(progress);
+    connect(ticks, &QTimer::timeout, progress, [progress, work] {
+        const qint64 total = work->bytesTotal;
+        if (total > 0)
+            progress->setValue(int(work->bytesDone * 1000 / total));
+    });
+    ticks->start(100);
+    QEventLoop loop;
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    QPointer<SharedDb> self(this);
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    worker->start();
+    loop.exec();
+    QGuiApplication::restoreOverrideCursor();
+    if (!self)
+        return;
+    delete progress;
+
     QStringList lines;
     bool allDone = true;
-    for (const auto& [copy, done] : parts) {
-        DeskCopy::Counts counts;
-        QString error;
-        if (copy(folder, s, counts, &error)) {
-            lines << done.arg(counts.added).arg(counts.read) +
-                         QStringLiteral(" (the others were there already).");
-        } else {
-            allDone = false;
-            lines << done.section(u':', 0, 0) + QStringLiteral(": none copied. ") + error;
-        }
+    const DeskCopy::Counts& customers = work->counts[0];
+    if (work->done[0]) {
+        lines << QStringLiteral("Customers: %1 of %2 added (the others were there already).")
+                     .arg(customers.added)
+                     .arg(customers.read);
+    } else {
+        allDone = false;
+        lines << QStringLiteral("Customers: none copied. ") + work->errors[0];
+    }
+    const DeskCopy::Counts& history = work->counts[1];
+    if (!work->done[1]) {
+        allDone = false;
+        lines << QStringLiteral("History: %1 consignments added before it stopped. ")
+                         .arg(history.added) +
+                     work->errors[1] +
+                     QStringLiteral(" Copying again adds only what is missing.");
+    } else if (history.cancelled) {
+        allDone = false;
+        lines << QStringLiteral("History: cancelled after %1 consignments were added. Copying "
+                                "again adds only what is missing.")
+                     .arg(history.added);
+    } else {
+        lines << QStringLiteral("History: %1 of %2 consignments added (the others were there "
+                                "already).")
+                     .arg(history.added)
+                     .arg(history.read);
+    }
+    if (history.refused > 0) {
+        allDone = false;
+        lines << QStringLiteral("The shared database refused %1 consignments for good; they are "
+                                "kept, with its reasons, in %2.")
+                     .arg(history.refused)
+                     .arg(QDir::toNativeSeparators(DeskCopy::refusedPath(folder)));
     }
     lines << QStringLiteral("This desk's own files are unchanged.");
     say(lines.join(u'\n'), !allDone);
