@@ -16,6 +16,7 @@
 #include "core/customers/customer_source.h"
 #include "core/customers/shared_customer_source.h"
 #include "core/dispatch/record_line.h"
+#include "core/history/history_outbox.h"
 #include "core/history/shared_history.h"
 #include "core/shared/shared_database.h"
 #include "core/shared/shared_settings.h"
@@ -187,6 +188,8 @@ private slots:
     void dialogTestsSwitchesAndKeepsNoPassword();
     void useSharedWithNoServerAsksFirst();
     void copyAddsOnlyWhatIsNotThere();
+    void switchToOwnFilesKeepsWaitingConsignments_data();
+    void switchToOwnFilesKeepsWaitingConsignments();
     void serverStoppedKeepsTheTypedCustomer();
     void twoDesksAddCustomersAtOnce();
 };
@@ -721,6 +724,80 @@ void TestShared::copyAddsOnlyWhatIsNotThere()
     QCOMPARE(screentools::items(lists.deliverTo), (QStringList{"Bob", "Åsa"}));
     QCOMPARE(screentools::items(lists.postCode), QStringList{""});
     QCOMPARE(screentools::items(lists.consigNo), QStringList{""});
+}
+
+// Consignments waiting for the shared database when the desk switches to its own files are
+// never lost from its history: sent first when the user asks and the server takes them, else
+// added to history.txt once the user still switches, and said; or the desk stays as it was.
+void TestShared::switchToOwnFilesKeepsWaitingConsignments_data()
+{
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<QStringList>("pressed"); // in the boxes asked, in turn
+    QTest::addColumn<bool>("switched");
+    QTest::addColumn<QString>("onServer");
+    QTest::addColumn<int>("inFile");
+    QTest::newRow("sent now") << true << QStringList{"&Send them now"} << true << "W1,W2" << 0;
+    QTest::newRow("added to the desk's file")
+        << true << QStringList{"&Add them to this desk's history"} << true << "" << 2;
+    QTest::newRow("cannot be sent, added all the same")
+        << false << QStringList{"&Send them now", "&Add them to this desk's history"} << true << ""
+        << 2;
+    QTest::newRow("cannot be sent, stays") << false << QStringList{"&Send them now", "Cancel"}
+                                           << false << "" << 0;
+    QTest::newRow("cancelled") << true << QStringList{"Cancel"} << false << "" << 0;
+}
+
+void TestShared::switchToOwnFilesKeepsWaitingConsignments()
+{
+    QFETCH(bool, reachable);
+    QFETCH(QStringList, pressed);
+    QFETCH(bool, switched);
+    QFETCH(QString, onServer);
+    QFETCH(int, inFile);
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    SharedSettings s = pg.newDatabase();
+    QVERIFY(setUp(s));
+    if (!reachable)
+        s.port = SilentServer().port(); // nothing listens there any more
+    TestDesk desk;
+    QString error;
+    QVERIFY(s.save(desk.folder.path(), &error));
+    std::vector<HistoryOutbox::Entry> waiting;
+    for (const char* number : {"W1", "W2"}) {
+        QStringList f(DispatchRecord::FieldCount);
+        f[recordfield::ConsigNo] = QString::fromLatin1(number);
+        waiting.push_back({DispatchRecord::fromFields(f), QString::fromLatin1(number) + "-id"});
+    }
+    desk.start();
+    QTest::qWait(50); // start-up sends what waits then
+    desk.messages.clear();
+    const QString outbox = SharedHistory::outboxPath(desk.folder.path());
+    HistoryOutbox(outbox).append(waiting);
+
+    for (const QString& button : pressed)
+        desk.messages.chooseNext(button);
+    withDialog(desk, [&](QDialog* dialog) { press(dialog, "UseLocalButton"); });
+    QCOMPARE(desk.messages.shown().size(), pressed.size() + (switched ? 1 : 0));
+    const auto asked = desk.messages.shown().first();
+    QVERIFY2(asked.text.startsWith("2 consignments printed at this desk have not yet reached the "
+                                   "shared database."),
+             qPrintable(asked.text));
+    if (pressed.size() > 1)
+        QVERIFY2(desk.messages.shown()[1].text.contains("cannot be reached"),
+                 qPrintable(desk.messages.shown()[1].text));
+    QCOMPARE(!SharedSettings::load(desk.folder.path()).shared, switched);
+    QString rows;
+    QVERIFY(pg.psql(s.database, "SELECT string_agg(consigno, ',' ORDER BY id) FROM history",
+                    &rows));
+    QCOMPARE(rows, onServer);
+    QCOMPARE(readFile(desk.file("history.txt")).count("\r\n"), inFile);
+    QCOMPARE(SharedHistory::waiting(outbox), qsizetype(switched ? 0 : 2));
+    if (inFile > 0)
+        QVERIFY2(desk.messages.texts().last().contains("The 2 consignments that were waiting for "
+                                                       "the shared database were added to this "
+                                                       "desk's history.txt."),
+                 qPrintable(desk.messages.texts().last()));
 }
 
 void TestShared::serverStoppedKeepsTheTypedCustomer()

@@ -19,8 +19,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/common/job_failure.h"
 #include "core/common/message_service.h"
 #include "core/common/sentence.h"
+#include "core/history/file_history.h"
+#include "core/history/history_outbox.h"
+#include "core/history/shared_history.h"
 #include "core/shared/desk_copy.h"
 #include "core/shared/shared_database.h"
 #include "screens/common/screen_layout.h"
@@ -171,6 +175,11 @@ void SharedDb::useShared(bool shared)
     }
     if (shared && !switchWithoutServer(s))
         return;
+    QPointer<SharedDb> self(this);
+    if (!shared && !sendOrKeepWaiting())
+        return;
+    if (!self)
+        return;
     QString error;
     if (!s.save(m_screens.seams().dataFolder, &error)) {
         // What was typed stays in the fields, to try again.
@@ -179,11 +188,88 @@ void SharedDb::useShared(bool shared)
     }
     m_settings = s;
     showMode();
-    say(shared ? QStringLiteral("This desk now keeps its customers and history in the shared "
-                                "database. Screens opened from now on use it.")
-               : QStringLiteral("This desk now keeps its customers and history in its own "
-                                "files. Screens opened from now on use them."),
-        false);
+    QString done = shared ? QStringLiteral("This desk now keeps its customers and history in the "
+                                           "shared database. Screens opened from now on use it.")
+                          : QStringLiteral("This desk now keeps its customers and history in its "
+                                           "own files. Screens opened from now on use them.");
+    bool problem = false;
+    if (!shared) {
+        // Printed here, so they belong in this desk's history; the outbox is emptied only once
+        // history.txt holds them.
+        const QString folder = m_screens.seams().dataFolder;
+        HistoryOutbox outbox(SharedHistory::outboxPath(folder));
+        std::vector<HistoryOutbox::Entry> entries;
+        std::vector<HistoryOutbox::Refused> damaged;
+        QString why;
+        if (outbox.read(entries, damaged, &why) && !entries.empty()) {
+            std::vector<DispatchRecord> records;
+            for (const HistoryOutbox::Entry& e : entries)
+                records.push_back(e.record);
+            try {
+                FileHistory(m_screens.seams().dataFile(QStringLiteral("history.txt")))
+                    .append(records);
+                outbox.clear();
+                done += QStringLiteral(" The %1 consignments that were waiting for the shared "
+                                       "database were added to this desk's history.txt.")
+                            .arg(records.size());
+            } catch (const JobFailure& failure) {
+                problem = true;
+                done += QStringLiteral(" The %1 consignments waiting for the shared database "
+                                       "could not be added to this desk's history.txt (%2): they "
+                                       "still wait in %3.")
+                            .arg(records.size())
+                            .arg(failure.message(), QDir::toNativeSeparators(outbox.path()));
+            }
+        } else if (!why.isEmpty()) {
+            problem = true;
+            done += QStringLiteral(" The consignments waiting for the shared database could not "
+                                   "be read (%1): they still wait in %2.")
+                        .arg(why, QDir::toNativeSeparators(outbox.path()));
+        }
+    }
+    say(done, problem);
+}
+
+bool SharedDb::sendOrKeepWaiting()
+{
+    const QString outboxPath = SharedHistory::outboxPath(m_screens.seams().dataFolder);
+    const qsizetype waiting = SharedHistory::waiting(outboxPath);
+    if (waiting == 0 || !m_settings.shared)
+        return true;
+    QPointer<SharedDb> self(this);
+    const QString send = QStringLiteral("&Send them now");
+    const QString keep = QStringLiteral("&Add them to this desk's history");
+    const QString cancel = QStringLiteral("Cancel");
+    const QString count = waiting == 1 ? QStringLiteral("1 consignment printed at this desk has")
+                                       : QStringLiteral("%1 consignments printed at this desk "
+                                                        "have")
+                                             .arg(waiting);
+    const QString keeping = QStringLiteral(
+        "Switched without them, they are added to this desk's history.txt, where its searches, "
+        "statistics and reprints find them.");
+    int answer = m_screens.messages().choose(
+        QStringLiteral("%1 not yet reached the shared database. Send them now, before switching "
+                       "to this desk's own files? ")
+                .arg(count) +
+            keeping,
+        Title, MessageService::Icon::Exclamation, {send, keep, cancel}, 0, 2);
+    if (!self || answer == 2)
+        return false;
+    if (answer == 1)
+        return true;
+    QString why;
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        SharedHistory history(m_settings, outboxPath);
+        if (history.sendOutbox())
+            return true;
+        why = asSentence(history.error());
+    }
+    answer = m_screens.messages().choose(
+        why + QStringLiteral(" Switch to this desk's own files all the same? ") + keeping, Title,
+        MessageService::Icon::Exclamation, {keep, cancel}, 1, 1);
+    return self && answer == 0;
 }
 
 bool SharedDb::switchWithoutServer(const SharedSettings& s)
