@@ -18,6 +18,7 @@
 #include "core/dispatch/record_line.h"
 #include "core/history/history_outbox.h"
 #include "core/history/shared_history.h"
+#include "core/shared/desk_copy.h"
 #include "core/shared/shared_database.h"
 #include "core/shared/shared_settings.h"
 #include "dialog_hook.h"
@@ -188,6 +189,7 @@ private slots:
     void dialogTestsSwitchesAndKeepsNoPassword();
     void useSharedWithNoServerAsksFirst();
     void copyAddsOnlyWhatIsNotThere();
+    void deskCopyCancelledThenRunAgain();
     void switchToOwnFilesKeepsWaitingConsignments_data();
     void switchToOwnFilesKeepsWaitingConsignments();
     void serverStoppedKeepsTheTypedCustomer();
@@ -724,6 +726,68 @@ void TestShared::copyAddsOnlyWhatIsNotThere()
     QCOMPARE(screentools::items(lists.deliverTo), (QStringList{"Bob", "Åsa"}));
     QCOMPARE(screentools::items(lists.postCode), QStringList{""});
     QCOMPARE(screentools::items(lists.consigNo), QStringList{""});
+}
+
+// A desk copy of a long history cancelled half-way leaves what it copied; run again, it adds
+// the rest, each record once, and the pick lists hold each value once.
+void TestShared::deskCopyCancelledThenRunAgain()
+{
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    SharedSettings s = pg.newDatabase();
+    s.desk = QStringLiteral("Copy desk");
+    QTemporaryDir folder;
+    constexpr int Records = 1000000;
+    {
+        QFile file(folder.filePath(QStringLiteral("history.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray block;
+        for (int i = 0; i < Records; ++i) {
+            block += QStringLiteral("\"1\",\"Firm %1 Ltd\",\"%2 Station Road\",\"\",\"Leeds\",\"W "
+                                    "Yorks\",\"LS%3 1AB\",\"\",\"2\",\"3.5\",\"Box\",\"C%4\",\"Next "
+                                    "Day\",\"14/12/2026\",\"255\",\"\",\"INV%4\"\r\n")
+                         .arg(i % 5000)
+                         .arg(i % 200)
+                         .arg(i % 30)
+                         .arg(i, 7, 10, QChar('0'))
+                         .toLatin1();
+            if (block.size() > (1 << 20)) {
+                QCOMPARE(file.write(block), block.size());
+                block.clear();
+            }
+        }
+        QCOMPARE(file.write(block), block.size());
+    }
+    DeskCopy::Counts counts;
+    QString error;
+    QVERIFY2(DeskCopy::history(folder.path(), s, counts, &error,
+                               [](qint64 done, qint64 total) { return done < total / 2; }),
+             qPrintable(error));
+    QVERIFY(counts.cancelled);
+    QVERIFY2(counts.added > Records / 4 && counts.added < Records * 3 / 4,
+             qPrintable(QString::number(counts.added)));
+    QString out;
+    QVERIFY(pg.psql(s.database, QStringLiteral("SELECT count(*) FROM history"), &out));
+    QCOMPARE(out, QString::number(counts.added));
+    const int first = counts.added;
+
+    QVERIFY2(DeskCopy::history(folder.path(), s, counts, &error), qPrintable(error));
+    QVERIFY(!counts.cancelled);
+    QCOMPARE(counts.read, Records);
+    QCOMPARE(counts.added, Records - first);
+    QVERIFY(pg.psql(s.database,
+                    QStringLiteral("SELECT count(*), count(DISTINCT consigno), min(consigno), "
+                                   "max(consigno), (SELECT count(*) FROM pick_consigno), (SELECT "
+                                   "sum(n) FROM pick_consigno_blocks), (SELECT count(*) FROM "
+                                   "pick_deliverto) FROM history"),
+                    &out));
+    QCOMPARE(out, QStringLiteral("1000000|1000000|C0000000|C0999999|1000000|1000000|5000"));
+    // In the order history.txt holds them.
+    QVERIFY(pg.psql(s.database,
+                    QStringLiteral("SELECT count(*) FROM (SELECT consigno < lag(consigno) OVER "
+                                   "(ORDER BY id) AS back FROM history) o WHERE back"),
+                    &out));
+    QCOMPARE(out, QStringLiteral("0"));
 }
 
 // Consignments waiting for the shared database when the desk switches to its own files are
