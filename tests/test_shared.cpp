@@ -1,3 +1,5 @@
+#include <random>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
@@ -190,6 +192,7 @@ private slots:
     void useSharedWithNoServerAsksFirst();
     void copyAddsOnlyWhatIsNotThere();
     void deskCopyCancelledThenRunAgain();
+    void deskCopySetsAsideWhatTheServerRefuses();
     void switchToOwnFilesKeepsWaitingConsignments_data();
     void switchToOwnFilesKeepsWaitingConsignments();
     void serverStoppedKeepsTheTypedCustomer();
@@ -788,6 +791,49 @@ void TestShared::deskCopyCancelledThenRunAgain()
                                    "(ORDER BY id) AS back FROM history) o WHERE back"),
                     &out));
     QCOMPARE(out, QStringLiteral("0"));
+}
+
+// The desk copy takes a value of any length; a record the table refuses for good is set aside
+// with the server's reason and said, and the others are copied.
+void TestShared::deskCopySetsAsideWhatTheServerRefuses()
+{
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    SharedSettings s = pg.newDatabase();
+    QVERIFY(setUp(s));
+    QVERIFY(pg.psql(s.database, "ALTER TABLE history ADD CONSTRAINT refuse CHECK (consigno <> "
+                                "'R2')"));
+    s.desk = QStringLiteral("Desk 1");
+    TestDesk desk;
+    QString error;
+    QVERIFY(s.save(desk.folder.path(), &error));
+    // Letters that do not compress, too long for a btree index as they are.
+    std::mt19937 random(31);
+    QString longName;
+    for (int i = 0; i < 10000; ++i)
+        longName += QChar('a' + int(random() % 26));
+    for (const QString number : {"R1", "R2", "R3"}) {
+        QStringList f(DispatchRecord::FieldCount);
+        f[recordfield::ConsigNo] = number;
+        f[recordfield::DeliverTo] = number == "R1" ? longName : QStringLiteral("Short");
+        recordline::append(desk.file("history.txt"), DispatchRecord::fromFields(f));
+    }
+    withDialog(desk, [&](QDialog* dialog) { press(dialog, "CopyButton"); });
+    const QString said = desk.messages.texts().join(u'|');
+    QVERIFY2(said.contains("History: 2 of 3 consignments added"), qPrintable(said));
+    QVERIFY2(said.contains("The shared database refused a consignment for good"),
+             qPrintable(said));
+    QCOMPARE(desk.messages.shown().last().icon, MessageService::Icon::Exclamation);
+    QString out;
+    QVERIFY(pg.psql(s.database,
+                    "SELECT string_agg(consigno || ':' || length(deliverto), ',' ORDER BY id) "
+                    "FROM history",
+                    &out));
+    QCOMPARE(out, QStringLiteral("R1:10000,R3:5"));
+    const QByteArray aside = readFile(DeskCopy::refusedPath(desk.folder.path()));
+    QVERIFY2(aside.startsWith("\"\",\"Short\"") && aside.contains("\"R2\"") &&
+                 aside.contains("violates check constraint"),
+             aside.constData());
 }
 
 // Consignments waiting for the shared database when the desk switches to its own files are

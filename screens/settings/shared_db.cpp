@@ -381,10 +381,15 @@ void SharedDb::copyClicked()
     }
     if (history.refused > 0) {
         allDone = false;
-        lines << QStringLiteral("The shared database refused %1 consignments for good; they are "
-                                "kept, with its reasons, in %2.")
-                     .arg(history.refused)
-                     .arg(QDir::toNativeSeparators(DeskCopy::refusedPath(folder)));
+        const QString where = QDir::toNativeSeparators(DeskCopy::refusedPath(folder));
+        lines << (history.refused == 1
+                      ? QStringLiteral("The shared database refused a consignment for good; it is "
+                                       "kept, with its reason, in %1.")
+                            .arg(where)
+                      : QStringLiteral("The shared database refused %1 consignments for good; "
+                                       "they are kept, with its reasons, in %2.")
+                            .arg(history.refused)
+                            .arg(where));
     }
     lines << QStringLiteral("This desk's own files are unchanged.");
     say(lines.join(u'\n'), !allDone);
