@@ -746,14 +746,15 @@ void TestShared::deskCopyCancelledThenRunAgain()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QByteArray block;
         for (int i = 0; i < Records; ++i) {
-            block += QStringLiteral("\"1\",\"Firm %1 Ltd\",\"%2 Station Road\",\"\",\"Leeds\",\"W "
-                                    "Yorks\",\"LS%3 1AB\",\"\",\"2\",\"3.5\",\"Box\",\"C%4\",\"Next "
-                                    "Day\",\"14/12/2026\",\"255\",\"\",\"INV%4\"\r\n")
-                         .arg(i % 5000)
-                         .arg(i % 200)
-                         .arg(i % 30)
-                         .arg(i, 7, 10, QChar('0'))
-                         .toLatin1();
+            block +=
+                QStringLiteral("\"1\",\"Firm %1 Ltd\",\"%2 Station Road\",\"\",\"Leeds\",\"W "
+                               "Yorks\",\"LS%3 1AB\",\"\",\"2\",\"3.5\",\"Box\",\"C%4\",\"Next "
+                               "Day\",\"14/12/2026\",\"255\",\"\",\"INV%4\"\r\n")
+                    .arg(i % 5000)
+                    .arg(i % 200)
+                    .arg(i % 30)
+                    .arg(i, 7, 10, QChar('0'))
+                    .toLatin1();
             if (block.size() > (1 << 20)) {
                 QCOMPARE(file.write(block), block.size());
                 block.clear();
@@ -821,8 +822,7 @@ void TestShared::deskCopySetsAsideWhatTheServerRefuses()
     withDialog(desk, [&](QDialog* dialog) { press(dialog, "CopyButton"); });
     const QString said = desk.messages.texts().join(u'|');
     QVERIFY2(said.contains("History: 2 of 3 consignments added"), qPrintable(said));
-    QVERIFY2(said.contains("The shared database refused a consignment for good"),
-             qPrintable(said));
+    QVERIFY2(said.contains("The shared database refused a consignment for good"), qPrintable(said));
     QCOMPARE(desk.messages.shown().last().icon, MessageService::Icon::Exclamation);
     QString out;
     QVERIFY(pg.psql(s.database,
@@ -852,8 +852,8 @@ void TestShared::switchToOwnFilesKeepsWaitingConsignments_data()
     QTest::newRow("cannot be sent, added all the same")
         << false << QStringList{"&Send them now", "&Add them to this desk's history"} << true << ""
         << 2;
-    QTest::newRow("cannot be sent, stays") << false << QStringList{"&Send them now", "Cancel"}
-                                           << false << "" << 0;
+    QTest::newRow("cannot be sent, stays")
+        << false << QStringList{"&Send them now", "Cancel"} << false << "" << 0;
     QTest::newRow("cancelled") << true << QStringList{"Cancel"} << false << "" << 0;
 }
 
@@ -898,8 +898,8 @@ void TestShared::switchToOwnFilesKeepsWaitingConsignments()
                  qPrintable(desk.messages.shown()[1].text));
     QCOMPARE(!SharedSettings::load(desk.folder.path()).shared, switched);
     QString rows;
-    QVERIFY(pg.psql(s.database, "SELECT string_agg(consigno, ',' ORDER BY id) FROM history",
-                    &rows));
+    QVERIFY(
+        pg.psql(s.database, "SELECT string_agg(consigno, ',' ORDER BY id) FROM history", &rows));
     QCOMPARE(rows, onServer);
     QCOMPARE(readFile(desk.file("history.txt")).count("\r\n"), inFile);
     QCOMPARE(SharedHistory::waiting(outbox), qsizetype(switched ? 0 : 2));

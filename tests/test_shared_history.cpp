@@ -3,9 +3,8 @@
 #include <signal.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -15,6 +14,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include "core/common/flex_grid_model.h"
@@ -28,12 +28,12 @@
 #include "core/history/shared_history.h"
 #include "core/shared/shared_database.h"
 #include "postgres_cluster.h"
-#include "tcp_relay.h"
 #include "screen_tools.h"
 #include "screens/common/msflexgrid.h"
 #include "screens/dispatch/flex.h"
 #include "screens/history/form3.h"
 #include "screens/shell/mdi_form1.h"
+#include "tcp_relay.h"
 #include "test_desk.h"
 
 using namespace screentools;

@@ -129,9 +129,9 @@ bool HistoryOutbox::read(std::vector<Entry>& entries, std::vector<Refused>& dama
         if (fields.size() == DispatchRecord::FieldCount || fields.size() == IdentField + 1)
             entries.push_back(std::move(entry));
         else
-            damaged.push_back({std::move(entry),
-                               QStringLiteral("The line in %1 is not a whole record.")
-                                   .arg(QFileInfo(m_path).fileName())});
+            damaged.push_back(
+                {std::move(entry), QStringLiteral("The line in %1 is not a whole record.")
+                                       .arg(QFileInfo(m_path).fileName())});
     }
     return true;
 }

@@ -421,14 +421,13 @@ bool SharedHistory::send(const std::vector<HistoryOutbox::Entry>& fresh)
         QStringList which;
         for (const HistoryOutbox::Refused& r : refused)
             which << QStringLiteral("%1 (%2)").arg(consignmentOf(r.entry.record), r.reason);
-        m_error = QStringLiteral("The shared database refused %1 for good: %2. %3 kept in %4.")
-                      .arg(refused.size() == 1 ? QStringLiteral("a consignment")
-                                               : QStringLiteral("%1 consignments")
-                                                     .arg(refused.size()),
-                           which.join(QStringLiteral("; ")),
-                           refused.size() == 1 ? QStringLiteral("It is")
-                                               : QStringLiteral("They are"),
-                           QDir::toNativeSeparators(m_outbox.setAsidePath()));
+        m_error =
+            QStringLiteral("The shared database refused %1 for good: %2. %3 kept in %4.")
+                .arg(refused.size() == 1 ? QStringLiteral("a consignment")
+                                         : QStringLiteral("%1 consignments").arg(refused.size()),
+                     which.join(QStringLiteral("; ")),
+                     refused.size() == 1 ? QStringLiteral("It is") : QStringLiteral("They are"),
+                     QDir::toNativeSeparators(m_outbox.setAsidePath()));
         m_outbox.notify(m_error);
     }
     if (outboxHeld && !m_outbox.clear()) {

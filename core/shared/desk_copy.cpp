@@ -99,7 +99,8 @@ const Libpq& libpq()
         void* library = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
         if (!library)
             return c;
-#define TAKE_LIBPQ_CALL(name) c.name = reinterpret_cast<decltype(c.name)>(dlsym(library, "PQ" #name));
+#define TAKE_LIBPQ_CALL(name)                                                                      \
+    c.name = reinterpret_cast<decltype(c.name)>(dlsym(library, "PQ" #name));
         LIBPQ_CALLS(TAKE_LIBPQ_CALL)
 #undef TAKE_LIBPQ_CALL
         return c;
@@ -114,8 +115,8 @@ PGconn* handleOf(const QSqlDatabase& db)
         return nullptr;
     const QVariant handle = db.driver()->handle();
     // The driver names the type by libpq's struct.
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 &&
-                              qstrcmp(handle.typeName(), "pg_conn*") != 0))
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
         return nullptr;
     return *static_cast<PGconn* const*>(handle.constData());
 }
@@ -129,11 +130,13 @@ const std::array<QByteArray, 256>& copyBytes()
         std::array<QByteArray, 256> t;
         for (int b = 0; b < 256; ++b) {
             const char c = char(b);
-            QByteArray utf8 = c == '"'  ? QByteArray("'")
+            QByteArray utf8 = c == '"' ? QByteArray("'")
                               : c == 0 ? QByteArray("?")
                                        : codepage::fromWindows1252(QByteArrayView(&c, 1)).toUtf8();
-            utf8.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n").replace("\r",
-                                                                                       "\\r");
+            utf8.replace("\\", "\\\\")
+                .replace("\t", "\\t")
+                .replace("\n", "\\n")
+                .replace("\r", "\\r");
             t[b] = utf8;
         }
         return t;
@@ -184,8 +187,9 @@ bool DeskCopy::history(const QString& dataFolder, const SharedSettings& settings
     if (!file.exists())
         return true;
     if (!HistoryScanner::open(file))
-        return fail(error, QStringLiteral("This desk's history.txt cannot be read: %1")
-                               .arg(file.errorString()));
+        return fail(
+            error,
+            QStringLiteral("This desk's history.txt cannot be read: %1").arg(file.errorString()));
     const qint64 total = file.size();
     if (progress && !progress(0, total)) {
         counts.cancelled = true;
@@ -239,8 +243,8 @@ bool DeskCopy::history(const QString& dataFolder, const SharedSettings& settings
                 *why = QString::fromUtf8(pq.errorMessage(connection));
                 return false;
             }
-            bool sent = pq.putCopyData(connection, batch.rows.constData(),
-                                       int(batch.rows.size())) == 1;
+            bool sent =
+                pq.putCopyData(connection, batch.rows.constData(), int(batch.rows.size())) == 1;
             sent = pq.putCopyEnd(connection, sent ? nullptr : "not sent") == 1 && sent;
             bool done = sent;
             while (PGresult* result = pq.getResult(connection)) {
@@ -251,8 +255,8 @@ bool DeskCopy::history(const QString& dataFolder, const SharedSettings& settings
                 *why = QString::fromUtf8(pq.errorMessage(connection));
             return done;
         }
-        const QString row = QStringLiteral("(%1?)").arg(QStringLiteral("?, ").repeated(
-            int(DispatchRecord::FieldCount) + 2));
+        const QString row = QStringLiteral("(%1?)").arg(
+            QStringLiteral("?, ").repeated(int(DispatchRecord::FieldCount) + 2));
         const QList<QByteArray> lines = batch.rows.split('\n');
         constexpr int RowsPerInsert = 50;
         for (qsizetype from = 0; from < batch.count; from += RowsPerInsert) {
@@ -404,7 +408,8 @@ bool DeskCopy::history(const QString& dataFolder, const SharedSettings& settings
         }
     }
     if (scanner.failed())
-        return fail(error, QStringLiteral("This desk's history.txt cannot be read: %1")
-                               .arg(file.errorString()));
+        return fail(
+            error,
+            QStringLiteral("This desk's history.txt cannot be read: %1").arg(file.errorString()));
     return true;
 }

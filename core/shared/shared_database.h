@@ -32,11 +32,11 @@ public:
 
     enum Failure {
         None,
-        NoDriver,    // Qt's PostgreSQL driver is not installed
-        Unreachable, // the server could not be reached or refused the login
-        NewerSchema, // set up by a newer program: refused
+        NoDriver,      // Qt's PostgreSQL driver is not installed
+        Unreachable,   // the server could not be reached or refused the login
+        NewerSchema,   // set up by a newer program: refused
         WrongEncoding, // its text is not UTF8: refused
-        Failed,      // a statement failed (rights, a broken table, a lost connection)
+        Failed,        // a statement failed (rights, a broken table, a lost connection)
     };
 
     explicit SharedDatabase(const SharedSettings& settings);

@@ -366,8 +366,7 @@ void SharedDb::copyClicked()
         allDone = false;
         lines << QStringLiteral("History: %1 consignments added before it stopped. ")
                          .arg(history.added) +
-                     work->errors[1] +
-                     QStringLiteral(" Copying again adds only what is missing.");
+                     work->errors[1] + QStringLiteral(" Copying again adds only what is missing.");
     } else if (history.cancelled) {
         allDone = false;
         lines << QStringLiteral("History: cancelled after %1 consignments were added. Copying "
