@@ -605,7 +605,8 @@ void TestSharedHistory::refusedRecordSetAside()
 }
 
 // The server goes away between two jobs: the labels print, the consignments wait in the
-// outbox in the history file's format, and reach the table once each when it is back.
+// outbox in the history file's format with an identity each, and reach the table once each
+// when it is back.
 void TestSharedHistory::serverStoppedMidJob()
 {
     PostgresCluster& pg = PostgresCluster::instance();
@@ -618,7 +619,15 @@ void TestSharedHistory::serverStoppedMidJob()
     QVERIFY(desk.printList({Awkward[1], Awkward[2]}));
     QCOMPARE(desk.read("printlabels.txt").count("\r\n"), 4);
     const QString outbox = QFileInfo(SharedHistory::outboxPath(desk.folder.path())).fileName();
-    QCOMPARE(desk.read(outbox), recordline::encode(Awkward[1]) + recordline::encode(Awkward[2]));
+    // Each line as history.txt holds it, then the identity it was given when it was printed.
+    const QList<QByteArray> lines = desk.read(outbox).split('\n');
+    QCOMPARE(lines.size(), 3);
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray line = recordline::encode(Awkward[i + 1]).chopped(2);
+        QVERIFY2(lines[i].startsWith(line + ",\"") && lines[i].size() == line.size() + 40,
+                 lines[i].constData());
+    }
+    QVERIFY(lines[0].right(38) != lines[1].right(38));
     QCOMPARE(desk.waitingShown(), QStringLiteral("Shared history: 2 consignments waiting"));
     // The history screen says why it lists nothing.
     Form3* form = desk.openHistory();

@@ -96,23 +96,25 @@ const QList<QStringList>& schemaSteps()
         }
         QStringList third;
         // The record's identity, made by the desk that printed it: a resend of rows already
-        // stored adds nothing. Rows written before it have none and stay as they are.
-        third << QStringLiteral("ALTER TABLE history ADD COLUMN ident text")
-              << QStringLiteral("CREATE UNIQUE INDEX history_ident ON history (ident)");
+        // stored adds nothing. Rows written before it have none and stay as they are. Each step
+        // is safe on a database a later step already reached.
+        third << QStringLiteral("ALTER TABLE history ADD COLUMN IF NOT EXISTS ident text")
+              << QStringLiteral(
+                     "CREATE UNIQUE INDEX IF NOT EXISTS history_ident ON history (ident)");
         // A whole value in a btree index cannot be longer than about 2.7 KB, and the history
         // file holds longer ones: the searched fields are indexed by their start, and the
         // searches check the whole value on the rows it finds.
         for (const char* c : {"deliverto", "postcode", "consigno", "items", "date"})
-            third << QStringLiteral("DROP INDEX history_%1").arg(QLatin1String(c))
-                  << QStringLiteral("CREATE INDEX history_%1_start ON history (%2)")
+            third << QStringLiteral("DROP INDEX IF EXISTS history_%1").arg(QLatin1String(c))
+                  << QStringLiteral("CREATE INDEX IF NOT EXISTS history_%1_start ON history (%2)")
                          .arg(QLatin1String(c),
                               SharedDatabase::indexedStart(
                                   QStringLiteral("\"%1\"").arg(QLatin1String(c))));
         // The pick lists' values are told apart by their hash, for the same reason.
         for (int p = 0; p < int(SharedDatabase::pickColumns().size()); ++p)
-            third << QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %1_pkey")
+            third << QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT IF EXISTS %1_pkey")
                          .arg(SharedDatabase::pickTable(p))
-                  << QStringLiteral("CREATE UNIQUE INDEX %1_hash ON %1 (md5(value))")
+                  << QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1_hash ON %1 (md5(value))")
                          .arg(SharedDatabase::pickTable(p));
         return QList<QStringList>{first, second, third};
     }();
