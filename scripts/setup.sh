@@ -13,10 +13,10 @@ packages=(libqt6widgets6 libqt6printsupport6 libqt6svg6 libqt6sql6-sqlite libqt6
 # libpq's headers).
 packages+=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libsqlite3-dev libpq-dev mdbtools-dev
            libzint-dev qt6-charts-dev libqt6opengl6-dev)
-# Benchmarks: Google Benchmark, the sqlite3 tool the customer figures are compared with, and the
-# PostgreSQL server (with psql) that the shared-database tests and benchmark start a throw-away
-# cluster of.
-bench_packages=(libbenchmark-dev sqlite3 postgresql)
+# Benchmarks: Google Benchmark, the sqlite3 tool the customer figures are compared with, Python
+# whose csv module the order import is compared with, and the PostgreSQL server (with psql) that
+# the shared-database tests and benchmark start a throw-away cluster of.
+bench_packages=(libbenchmark-dev sqlite3 python3 postgresql)
 # The Debian package: dpkg-shlibdeps finds the libraries the binaries need, lintian checks it.
 package_packages=(dpkg-dev file lintian)
 case "${1:-}" in

@@ -149,8 +149,8 @@ void TestDispatchScreens::tabFollowsTheScreen_data()
                                           "NoItems",     "grossWeight", "PackageType", "ConNumber",
                                           "ServiceType", "dateBox",     "COD",         "Combo2",
                                           "FlexButton",  "ClearField"};
-    const QStringList buttons{"MSFlexGrid1", "DeleteButton", "clearButton", "PrintLabels",
-                              "PrintFaxButton"};
+    const QStringList buttons{"MSFlexGrid1",  "DeleteButton", "clearButton",
+                              "ImportOrders", "PrintLabels",  "PrintFaxButton"};
     QTest::newRow("Flex") << "Flex" << buttons + QStringList{"Option1(0)", "Command1"};
     QTest::newRow("Flex, delete panel open")
         << "Flex+" << buttons + QStringList{"List1", "OKButton", "Cancel", "Command1"};

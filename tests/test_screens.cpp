@@ -337,7 +337,8 @@ void TestScreens::nothingClippedAt1024x768()
     }
 
     Screens& screens = desk.screens();
-    for (const char* name : {"Quick", "Flex", "LabelDesign", "Customer", "Form3"}) {
+    for (const char* name :
+         {"Quick", "Flex", "LabelDesign", "Customer", "Form3", "CollectionCheck"}) {
         screens.openMaximized(QString::fromLatin1(name));
         problems += clippingOfScreen(screens, QString::fromLatin1(name));
     }

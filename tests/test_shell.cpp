@@ -204,6 +204,8 @@ void TestShell::menusAndButtons()
         {"mnulabCol", "Select &Label Colour"},
         {"dispHist", "View Dispatch &History"},
         {"dispStats", "View Dispatch &Statistics"},
+        {"importOrders", "Import &Orders..."},
+        {"collCheck", "&Collection Check"},
         {"exitmnu", "&Exit"},
         {"TimerClick", "&Timer"},
         {"mnuAbout", "&Company Details"},
@@ -215,17 +217,26 @@ void TestShell::menusAndButtons()
     }
     auto* open = main->findChild<QMenu*>("OpenWindow");
     QCOMPARE(open->title(), QStringLiteral("&Open"));
-    QCOMPARE(open->actions().size(), 8);
-    QVERIFY(open->actions().at(6)->isSeparator());
+    QCOMPARE(open->actions().size(), 10);
+    QVERIFY(open->actions().at(8)->isSeparator());
 
-    // On screen, left to right: 1, 0, 2, 4, 5, 3, 6.
+    // On screen, left to right: 1, 0, 2, 4, 5, 3, 6, then the collection check.
     QList<PictureButton*> buttons = main->findChildren<PictureButton*>();
-    QCOMPARE(buttons.size(), 7);
+    QCOMPARE(buttons.size(), 8);
     std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
     QList<int> order;
     for (auto* b : buttons)
         order.append(b->index());
-    QCOMPARE(order, (QList<int>{1, 0, 2, 4, 5, 3, 6}));
+    QCOMPARE(order, (QList<int>{1, 0, 2, 4, 5, 3, 6, 7}));
+    // The description stands clear of the buttons.
+    QVERIFY(buttons.last()->geometry().right() <
+            main->findChild<QLabel*>("ButtonDescription")->geometry().left());
+
+    main->findChild<QAction*>("collCheck")->trigger();
+    QVERIFY(desk.screens().isOpen("CollectionCheck"));
+    desk.screens().closeIfOpen("CollectionCheck");
+    QTest::mouseClick(buttons.last(), Qt::LeftButton);
+    QVERIFY(desk.screens().isOpen("CollectionCheck"));
 
     main->findChild<QAction*>("mnuHelp")->trigger();
     QCOMPARE(desk.messages.shown().last().text,
@@ -696,7 +707,9 @@ void TestShell::buttonBarByKeyboard()
          "Use this button to VIEW the COLOR options or SELECT a CUSTOMISED COLOR."},
         {"Image1(5)", "History", "Use this button to find previously dispatched parcels."},
         {"Image1(3)", "Set Timer", "Use this button to SET THE TIMER."},
-        {"Image1(6)", "Warning Labels", "Use this button to print WARNING LABELS."}};
+        {"Image1(6)", "Warning Labels", "Use this button to print WARNING LABELS."},
+        {"Image1(7)", "Collection",
+         "Use this button to CHECK each PARCEL against today's list when the courier COLLECTS."}};
     QStringList order;
     for (const auto& [name, caption, hover] : bar) {
         auto* button = main->findChild<PictureButton*>(name);
@@ -741,7 +754,7 @@ void TestShell::barAndScreenByKeyboard()
     QVERIFY(QTest::qWaitForWindowActive(main));
     desk.screens().openMaximized("Flex");
     desk.screens().openMaximized("Quick");
-    auto* last = main->findChild<PictureButton*>("Image1(6)");
+    auto* last = main->findChild<PictureButton*>("Image1(7)");
     auto* first = main->findChild<PictureButton*>("Image1(1)");
 
     last->setFocus(Qt::TabFocusReason);

@@ -83,8 +83,9 @@ void selectprinter::printClicked()
         return;
     Screens& screens = m_screens;
     QWidget* owner = parentWidget();
+    const std::shared_ptr<const FlexGridModel> grid = m_grid;
     accept();
-    printDispatchSheetOnPrinter(screens, owner);
+    printDispatchSheetOnPrinter(screens, owner, grid);
 }
 
 void selectprinter::savePdfClicked()
@@ -94,15 +95,17 @@ void selectprinter::savePdfClicked()
         return;
     Screens& screens = m_screens;
     QWidget* owner = parentWidget();
+    const std::shared_ptr<const FlexGridModel> grid = m_grid;
     accept();
-    saveDispatchSheetAsPdf(screens, path, owner);
+    saveDispatchSheetAsPdf(screens, path, owner, grid);
 }
 
 namespace
 {
 
 // Gathers the sheet from the screens that hold it and hands it to run.
-void withSheet(Screens& screens, const std::function<void(const DispatchSheetJob&)>& run)
+void withSheet(Screens& screens, const std::shared_ptr<const FlexGridModel>& grid,
+               const std::function<void(const DispatchSheetJob&)>& run)
 {
     DispatchSheetHeader header;
     if (auto* timer = screens.obtain<TimerForm>())
@@ -110,18 +113,23 @@ void withSheet(Screens& screens, const std::function<void(const DispatchSheetJob
     header.sender = currentCompanyDetails(screens);
     header.date =
         screens.seams().locale.toString(screens.seams().clock->now().date(), QLocale::ShortFormat);
+    const QString workPath = screens.seams().dataFile(QStringLiteral("printFaxList.txt"));
+    if (grid) {
+        run({header, *grid, workPath});
+        return;
+    }
     auto* flex = screens.obtain<Flex>();
     if (!flex)
         return;
-    run({header, *flex->grid()->gridModel(),
-         screens.seams().dataFile(QStringLiteral("printFaxList.txt"))});
+    run({header, *flex->grid()->gridModel(), workPath});
 }
 
 } // namespace
 
-void printDispatchSheetOnPrinter(Screens& screens, QWidget* owner)
+void printDispatchSheetOnPrinter(Screens& screens, QWidget* owner,
+                                 std::shared_ptr<const FlexGridModel> grid)
 {
-    withSheet(screens, [&](const DispatchSheetJob& sheet) {
+    withSheet(screens, grid, [&](const DispatchSheetJob& sheet) {
         try {
             printWithProgress(screens, owner, QStringLiteral("Printing the dispatch list..."),
                               sheet.pages(), sheet);
@@ -131,10 +139,11 @@ void printDispatchSheetOnPrinter(Screens& screens, QWidget* owner)
     });
 }
 
-void saveDispatchSheetAsPdf(Screens& screens, const QString& path, QWidget* owner)
+void saveDispatchSheetAsPdf(Screens& screens, const QString& path, QWidget* owner,
+                            std::shared_ptr<const FlexGridModel> grid)
 {
     // The sheet asks for Letter, which a file always takes.
-    withSheet(screens, [&](const DispatchSheetJob& sheet) {
+    withSheet(screens, grid, [&](const DispatchSheetJob& sheet) {
         savePdf(owner, screens, path, SurfaceDevice{},
                 QStringLiteral("Saving the dispatch list..."), sheet.pages(), sheet);
     });

@@ -8,17 +8,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "core/common/csv_reading.h"
 #include "core/customers/customer_csv.h"
 
 namespace
 {
-
-QString separatorName(QChar separator)
-{
-    return separator == u'\t'  ? QStringLiteral("tab")
-           : separator == u';' ? QStringLiteral("semicolon")
-                               : QStringLiteral("comma");
-}
 
 // "rows 3, 7, 12 and 40 more"
 QString rowList(const QList<int>& rows)
@@ -52,12 +46,12 @@ CustomerImportPreview::CustomerImportPreview(const CustomerCsv& csv, const QStri
     setWindowTitle(QStringLiteral("Import Customers"));
     auto* layout = new QVBoxLayout(this);
     const qsizetype count = csv.records().size();
-    layout->addWidget(label(
-        this, "CountLabel",
-        QStringLiteral("%1 customers in %2 (%3, %4 separated) will be added "
-                       "after the existing ones.")
-            .arg(count)
-            .arg(QFileInfo(fileName).fileName(), csv.encoding(), separatorName(csv.separator()))));
+    layout->addWidget(label(this, "CountLabel",
+                            QStringLiteral("%1 customers in %2 (%3, %4 separated) will be added "
+                                           "after the existing ones.")
+                                .arg(count)
+                                .arg(QFileInfo(fileName).fileName(), csv.encoding(),
+                                     csvreading::separatorName(csv.separator()))));
 
     // One row per field: the column of the file it is read from.
     const auto column = [&](int f) {

@@ -13,9 +13,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/common/flex_grid_model.h"
 #include "core/common/job_failure.h"
 #include "core/common/maker.h"
 #include "core/common/message_service.h"
+#include "core/common/number_rules.h"
 #include "core/common/twips.h"
 #include "core/dispatch/flex_columns.h"
 #include "core/dispatch/label_job.h"
@@ -26,6 +28,7 @@
 #include "screens/common/msflexgrid.h"
 #include "screens/common/screen_layout.h"
 #include "screens/common/screens.h"
+#include "screens/dispatch/order_import.h"
 #include "screens/printing/print_opt.h"
 #include "screens/settings/form2.h"
 
@@ -55,7 +58,7 @@ void runLabelJob(Screens& screens, const std::function<void()>& job,
 
 constexpr int GridTop = 840;
 constexpr int GridHeight = 2500;
-constexpr int Frame2Width = 7800;
+constexpr int Frame2Width = 9750;
 constexpr int Frame2Height = 600;
 constexpr int Frame3Width = 12900;
 constexpr int PanelHeight = 1100;
@@ -65,6 +68,7 @@ constexpr int PromptWidth = 4200;
 constexpr int DetailsContentWidth = 13740;
 constexpr int DetailsHeight = 2700;
 constexpr int LightGreen = 8454016;
+constexpr int Cyan = 16776960;
 constexpr int DeletedWhite = 16777215;
 
 QFrame* borderlessFrame(QWidget* parent, const char* name, int width, int height)
@@ -120,14 +124,17 @@ Flex::Flex(Screens& screens) : m_screens(screens)
                             twips::rect(0, 60, 1800, 480));
     auto* clearButton =
         button(m_frame2, "clearButton", QStringLiteral("Clear."), twips::rect(1950, 60, 1800, 480));
+    auto* importOrders = button(m_frame2, "ImportOrders", QStringLiteral("Import Orders."),
+                                twips::rect(3900, 60, 1800, 480));
     auto* shape = new QLabel(m_frame2);
     shape->setObjectName(QStringLiteral("Shape1"));
-    shape->setGeometry(twips::rect(3900, 0, 1920, 600));
+    shape->setGeometry(twips::rect(5850, 0, 1920, 600));
     paintColours(shape, LightGreen);
     auto* printLabels = button(m_frame2, "PrintLabels", QStringLiteral("Print Labels."),
-                               twips::rect(3960, 60, 1800, 480));
+                               twips::rect(5910, 60, 1800, 480));
     auto* printFax = button(m_frame2, "PrintFaxButton", QStringLiteral("Print Disp.List"),
-                            twips::rect(6000, 60, 1800, 480));
+                            twips::rect(7950, 60, 1800, 480));
+    connect(importOrders, &QPushButton::clicked, this, [this] { ::importOrders(this, m_screens); });
     connect(m_deleteButton, &QPushButton::clicked, this, &Flex::deleteItem);
     connect(clearButton, &QPushButton::clicked, this, &Flex::clearList);
     connect(printLabels, &QPushButton::clicked, this, &Flex::printLabels);
@@ -221,6 +228,67 @@ void Flex::SetFlexGrid()
     if (QMdiSubWindow* frame = Screens::frameOf(this))
         frame->show();
     m_grid->setLeftTwips(twips::fromPixels(m_title->x()));
+}
+
+int Flex::addConsignments(const QList<DispatchRecord>& records, const QString& colourName,
+                          int colour)
+{
+    qint16& counter = m_screens.dispatchRowCounter;
+    if (m_grid->textMatrix(1, 0).isEmpty())
+        counter = 0;
+    FlexGridModel& model = *m_grid->gridModel();
+    constexpr int Centred[] = {recordfield::No, recordfield::Items, recordfield::Kgs,
+                               recordfield::Date};
+    int added = 0;
+    for (const DispatchRecord& record : records) {
+        const auto next = numbers::toInt16(counter + 1.0);
+        if (!next)
+            break;
+        counter = *next;
+        const int row = counter;
+        if (row > 8)
+            m_grid->setRows(m_grid->rows() + 1);
+        DispatchRecord r = record;
+        r.No = QString::number(row);
+        r.Colour = colourName;
+        for (int c = 0; c < DispatchRecord::FieldCount; ++c) {
+            model.setText(row, c, r.field(c));
+            if (c == recordfield::Colour) {
+                model.setBackColour(row, c, colour);
+                model.setForeColour(row, c, colour);
+            } else {
+                const bool centred =
+                    std::find(std::begin(Centred), std::end(Centred), c) != std::end(Centred);
+                model.setAlignment(row, c,
+                                   centred ? FlexGridModel::AlignCentred
+                                           : FlexGridModel::AlignLeftCentred);
+            }
+        }
+        ++added;
+    }
+    if (added == 0)
+        return 0;
+    int lastStriped = 1;
+    for (int r = 1; r <= counter; r += 2) {
+        for (int c = 0; c < DispatchRecord::FieldCount; ++c)
+            if (c != recordfield::Colour)
+                model.setBackColour(r, c, Cyan);
+        lastStriped = r;
+    }
+    // The current cell is left where striping cell by cell leaves it, as the details panel
+    // and a click on that cell expect.
+    m_grid->setRow(lastStriped);
+    m_grid->setCol(recordfield::InvNo);
+    return added;
+}
+
+QSet<QString> Flex::consignmentNumbers() const
+{
+    QSet<QString> numbers;
+    for (const int r : consignmentRows())
+        numbers.insert(m_grid->textMatrix(r, recordfield::ConsigNo));
+    numbers.remove(QString());
+    return numbers;
 }
 
 int Flex::labelStock() const

@@ -35,6 +35,15 @@ public:
 
     void SetFlexGrid();
 
+    // Adds consignments in order as the entry screen adds one: each numbered on from the row
+    // counter (started again on an empty list), with the label colour's name in column 14 on
+    // its colour, the odd rows striped, an empty row kept below the last. Gives how many were
+    // added: none once the counter can count no further.
+    int addConsignments(const QList<DispatchRecord>& records, const QString& colourName,
+                        int colour);
+    // The consignment numbers in the list, deleted rows aside.
+    QSet<QString> consignmentNumbers() const;
+
     // Consignments in the list whose labels no label job has printed since they were added.
     int unprintedConsignments() const;
 

@@ -31,7 +31,6 @@ constexpr int FrameTop = 960;
 constexpr int FrameWidth = 10560;
 constexpr int FrameHeight = 4800;
 constexpr int RowHeight = 480;
-constexpr int Cyan = 16776960;
 
 template <class W>
 W* placed(QWidget* frame, const char* name, const char* caption, int column, int row)
@@ -104,8 +103,7 @@ Quick::Quick(Screens& screens) : m_screens(screens)
     for (int amount = 5; amount <= 300; amount += 5)
         amounts.append(QString::number(amount) + QStringLiteral(".00"));
     m_cod = combo(frame, "COD", "COD:", 6, true, amounts);
-    m_combo2 = combo(frame, "Combo2", "Select Label Color.", 7, false,
-                     {"Red", "Blue", "Green", "Black", "White", "Yellow", "Custom"});
+    m_combo2 = combo(frame, "Combo2", "Select Label Color.", 7, false, labelColourNames());
 
     const int buttonsTop = 240 + 8 * RowHeight + 120;
     auto* clear = new QPushButton(QStringLiteral("Clear Fields"), frame);
@@ -193,12 +191,22 @@ void Quick::clearFields()
 
 QString Quick::checkColour()
 {
-    const QString name = m_combo2->currentIndex() < 0 ? QString() : m_combo2->currentText();
+    return labelColourNumber(m_screens,
+                             m_combo2->currentIndex() < 0 ? QString() : m_combo2->currentText());
+}
+
+QStringList labelColourNames()
+{
+    return {"Red", "Blue", "Green", "Black", "White", "Yellow", "Custom"};
+}
+
+QString labelColourNumber(Screens& screens, const QString& name)
+{
     static const QHash<QString, int> Colours = {{"Red", 255},        {"Blue", 16711680},
                                                 {"Green", 65280},    {"Black", 4194304},
                                                 {"White", 16777215}, {"Yellow", 65535}};
     if (name == QStringLiteral("Custom"))
-        return QString::number(customLabelColour(m_screens));
+        return QString::number(customLabelColour(screens));
     return QString::number(Colours.value(name, 16777215));
 }
 
@@ -281,58 +289,31 @@ void Quick::addToDispatchList()
         return;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto next = numbers::toInt16(counter + 1.0);
-    if (next) {
-        counter = *next;
-        if (counter > 8)
-            grid->setRows(grid->rows() + 1);
-        writeRow(grid, counter, checkColour());
+    if (flex->addConsignments({typedRecord()},
+                              m_combo2->currentIndex() < 0 ? QString() : m_combo2->currentText(),
+                              checkColour().toInt()) > 0)
         m_typed.clear();
-        for (int r = 1; r <= counter; r += 2) {
-            grid->setRow(r);
-            for (int c = 0; c < 17; ++c) {
-                if (c == 14)
-                    continue;
-                grid->setCol(c);
-                grid->setCellBackColor(Cyan);
-            }
-        }
-    }
     QApplication::restoreOverrideCursor();
     m_screens.openMaximized(QStringLiteral("Flex"));
 }
 
-void Quick::writeRow(MSFlexGrid* grid, int row, const QString& colour)
+DispatchRecord Quick::typedRecord() const
 {
-    const QString texts[17] = {QString::number(row),
-                               m_del1->text(),
-                               m_del2->text(),
-                               m_del3->text(),
-                               m_del4->text(),
-                               m_del5->text(),
-                               m_postCode->text(),
-                               m_del6->text(),
-                               m_noItems->text(),
-                               m_grossWeight->text(),
-                               m_packageType->currentText(),
-                               m_conNumber->text(),
-                               m_serviceType->currentText(),
-                               m_dateBox->text(),
-                               m_combo2->currentIndex() < 0 ? QString() : m_combo2->currentText(),
-                               m_cod->currentText(),
-                               m_invoice->text()};
-    constexpr int Centred[] = {0, 8, 9, 13};
-    grid->setRow(row);
-    for (int c = 0; c < 17; ++c) {
-        grid->setCol(c);
-        grid->setText(texts[c]);
-        if (c == 14) {
-            const int number = colour.toInt();
-            grid->setCellBackColor(number);
-            grid->setCellForeColor(number);
-        } else {
-            grid->setCellAlignment(
-                std::find(std::begin(Centred), std::end(Centred), c) != std::end(Centred) ? 4 : 1);
-        }
-    }
+    DispatchRecord r;
+    r.DeliverTo = m_del1->text();
+    r.Address1 = m_del2->text();
+    r.Address2 = m_del3->text();
+    r.Town = m_del4->text();
+    r.County = m_del5->text();
+    r.PostCode = m_postCode->text();
+    r.Att = m_del6->text();
+    r.Items = m_noItems->text();
+    r.Kgs = m_grossWeight->text();
+    r.Pack = m_packageType->currentText();
+    r.ConsigNo = m_conNumber->text();
+    r.Serv = m_serviceType->currentText();
+    r.Date = m_dateBox->text();
+    r.COD = m_cod->currentText();
+    r.InvNo = m_invoice->text();
+    return r;
 }

@@ -3,7 +3,8 @@
 #include <QSet>
 #include <QWidget>
 
-class MSFlexGrid;
+#include "core/dispatch/dispatch_record.h"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -26,7 +27,8 @@ private:
     void clearFields();
     void addToDispatchList();
     bool checksPass();
-    void writeRow(MSFlexGrid* grid, int row, const QString& colour);
+    // The consignment as typed; No and Colour are the list's to fill.
+    DispatchRecord typedRecord() const;
     // The boxes Clear Fields empties.
     QList<QLineEdit*> clearedBoxes() const;
     QList<QComboBox*> clearedCombos() const;
@@ -52,3 +54,9 @@ private:
     // What the user typed or picked into since the last add; a hand-over's text is not here.
     QSet<QObject*> m_typed;
 };
+
+// The label colours the entry screen offers, in its order.
+QStringList labelColourNames();
+// The colour number, as decimal text, of a label colour's name (compared exactly); white for
+// none. "Custom" is the colour selector's, which opens it if it is not open.
+QString labelColourNumber(Screens& screens, const QString& name);

@@ -23,6 +23,7 @@
 #include "screens/colours/label_design.h"
 #include "screens/common/artwork.h"
 #include "screens/common/deferred_icon_style.h"
+#include "screens/courier/collection_check.h"
 #include "screens/courier/print_fax_list.h"
 #include "screens/courier/select_printer.h"
 #include "screens/customers/customer.h"
@@ -70,6 +71,8 @@ void defineScreens(Screens& screens)
                    [](Screens& s) { return new WarningLab(s); });
     screens.define(QStringLiteral("OptWarn"), Screens::Kind::Dialog,
                    [](Screens& s) { return new OptWarn(s); });
+    screens.define(QStringLiteral("CollectionCheck"), Screens::Kind::Child,
+                   [](Screens& s) { return new CollectionCheck(s); });
 }
 
 Application::Application(const Seams& seams) : m_lock(seams.instanceLockPath), m_screens(seams) {}

@@ -24,6 +24,7 @@
 #include "screens/common/screen_layout.h"
 #include "screens/common/screens.h"
 #include "screens/dispatch/flex.h"
+#include "screens/dispatch/order_import.h"
 #include "screens/shell/form1.h"
 #include "screens/shell/picture_button.h"
 
@@ -39,7 +40,7 @@ struct ButtonInfo {
     const char* hover;
 };
 
-const std::array<ButtonInfo, 7> Buttons = {{
+const std::array<ButtonInfo, 8> Buttons = {{
     {1155, ":/button0.svg", "Add to List", "Use this button to ADD A LABEL to the DISPATCH LIST."},
     {135, ":/button1.svg", "Customer", "Use this button to ADD A CUSTOMER to the database."},
     {2200, ":/button2.svg", "View List", "Use this button to VIEW the DISPATCH LIST."},
@@ -48,10 +49,12 @@ const std::array<ButtonInfo, 7> Buttons = {{
      "Use this button to VIEW the COLOR options or SELECT a CUSTOMISED COLOR."},
     {4290, ":/button5.svg", "History", "Use this button to find previously dispatched parcels."},
     {6420, ":/button6.svg", "Warning Labels", "Use this button to print WARNING LABELS."},
+    {7465, ":/button7.svg", "Collection",
+     "Use this button to CHECK each PARCEL against today's list when the courier COLLECTS."},
 }};
 
 // Left to right on the bar, the order Tab takes.
-constexpr std::array<int, 7> ButtonsOnScreen = {1, 0, 2, 4, 5, 3, 6};
+constexpr std::array<int, 8> ButtonsOnScreen = {1, 0, 2, 4, 5, 3, 6, 7};
 
 // The first or last control of a screen that Tab stops at.
 QWidget* tabStop(QWidget* screen, bool first)
@@ -154,6 +157,9 @@ void MDIForm1::buildMenus()
     action(open, "mnulabCol", QStringLiteral("Select &Label Colour"), openMax("LabelDesign"));
     action(open, "dispHist", QStringLiteral("View Dispatch &History"), openMax("Form3"));
     action(open, "dispStats", QStringLiteral("View Dispatch &Statistics"), openMax("Statistics"));
+    action(open, "importOrders", QStringLiteral("Import &Orders..."),
+           [this] { importOrders(this, m_screens); });
+    action(open, "collCheck", QStringLiteral("&Collection Check"), openMax("CollectionCheck"));
     open->addSeparator()->setObjectName(QStringLiteral("mnubreak"));
     action(open, "exitmnu", QStringLiteral("&Exit"), [this] { close(); });
 
@@ -232,12 +238,12 @@ void MDIForm1::buildButtonBar()
     for (std::size_t i = 1; i < ButtonsOnScreen.size(); ++i)
         setTabOrder(m_buttons[ButtonsOnScreen[i - 1]], m_buttons[ButtonsOnScreen[i]]);
     m_buttonDescription = placedLabel(QStringLiteral("ButtonDescription"), m_picture1,
-                                      twips::rect(8235, 180, 4725, 405));
+                                      twips::rect(9280, 180, 4725, 405));
     m_buttonDescription->setWordWrap(true);
     m_buttonDescription->setFont(screenFont(QStringLiteral("MS Sans Serif"), 8));
 
     QLabel* domain =
-        placedLabel(QStringLiteral("DomainName"), m_picture1, twips::rect(8325, 675, 2640, 330));
+        placedLabel(QStringLiteral("DomainName"), m_picture1, twips::rect(9370, 675, 2640, 330));
     domain->setFont(screenFont(QStringLiteral("MS Sans Serif"), 12));
     domain->setText(makerWebAddress());
 }
@@ -289,6 +295,9 @@ void MDIForm1::buttonClicked(int index)
         break;
     case 6:
         m_screens.open(QStringLiteral("WarningLab"));
+        break;
+    case 7:
+        m_screens.openMaximized(QStringLiteral("CollectionCheck"));
         break;
     }
 }

@@ -58,7 +58,7 @@ private:
     QWidget* m_picture2 = nullptr;
     QMdiArea* m_mdiArea = nullptr;
     QLabel* m_buttonDescription = nullptr;
-    std::array<PictureButton*, 7> m_buttons = {};
+    std::array<PictureButton*, 8> m_buttons = {};
     QLabel* m_lorry = nullptr;
     QLabel* m_image2 = nullptr;
     QLabel* m_image3 = nullptr;

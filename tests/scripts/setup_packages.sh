@@ -41,7 +41,7 @@ check() { # what, wanted (yes/no), list, packages...
 
 test_only=(cups cups-bsd printer-driver-cups-pdf poppler-utils zbar-tools xvfb xauth desktop-file-utils
            appstream ccache clang libclang-rt-14-dev llvm-14)
-bench_only=(libbenchmark-dev sqlite3 postgresql)
+bench_only=(libbenchmark-dev sqlite3 python3 postgresql)
 running=(cups-client libqt6sql6-sqlite libqt6sql6-psql libsqlite3-0 libmdb3 libqt6svg6 qt6-qpa-plugins
          fonts-liberation2 libzint2.11 libqt6charts6)
 building=(qt6-base-dev libsqlite3-dev mdbtools-dev libzint-dev qt6-charts-dev)
