@@ -146,37 +146,59 @@ QString copyColumns()
     return quoted.join(u',') + QStringLiteral(",desk,ident");
 }
 
+// A copy takes a minute or more, so a few pairs stand in for alternate()'s fifteen: psql's
+// \copy and the desk copy take turns, each into a fresh database.
 void BM_DeskCopy(benchmark::State& state)
 {
+    std::vector<double> floorMs;
+    std::vector<double> oursMs;
     double peakGrowthKb = 0;
-    bench::alternate(
-        state,
-        [] {
-            const SharedSettings s = freshDatabase();
-            const double ms = bench::timeWhole([&] {
-                return cluster->psql(
-                    s.database,
-                    QStringLiteral("\\copy history (%1) FROM '%2'").arg(copyColumns(), copiedRows));
-            });
-            drop(s);
-            return ms;
-        },
-        [&peakGrowthKb] {
-            const SharedSettings s = freshDatabase();
-            bench::resetPeak();
-            const double before = bench::statusKb("VmRSS");
-            DeskCopy::Counts counts;
-            QString error;
-            const double ms = bench::timeWhole([&] {
-                return DeskCopy::history(historyFolder, s, counts, &error) &&
-                       counts.added == counts.read && counts.read > 0;
-            });
-            peakGrowthKb = std::max(peakGrowthKb, bench::peakKb() - before);
-            if (!error.isEmpty())
-                std::fprintf(stderr, "%s\n", qPrintable(error));
-            drop(s);
-            return ms;
+    const auto psqlCopy = [] {
+        const SharedSettings s = freshDatabase();
+        const double ms = bench::timeWhole([&] {
+            return cluster->psql(
+                s.database,
+                QStringLiteral("\\copy history (%1) FROM '%2'").arg(copyColumns(), copiedRows));
         });
+        drop(s);
+        return ms;
+    };
+    const auto deskCopy = [&peakGrowthKb] {
+        const SharedSettings s = freshDatabase();
+        bench::resetPeak();
+        const double before = bench::statusKb("VmRSS");
+        DeskCopy::Counts counts;
+        QString error;
+        const double ms = bench::timeWhole([&] {
+            return DeskCopy::history(historyFolder, s, counts, &error) &&
+                   counts.added == counts.read && counts.read > 0;
+        });
+        peakGrowthKb = std::max(peakGrowthKb, bench::peakKb() - before);
+        if (!error.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+        drop(s);
+        return ms;
+    };
+    bool floorFirst = true;
+    for (auto _ : state) {
+        const double a = floorFirst ? psqlCopy() : deskCopy();
+        const double b = floorFirst ? deskCopy() : psqlCopy();
+        const double f = floorFirst ? a : b;
+        const double o = floorFirst ? b : a;
+        if (f < 0 || o < 0) {
+            state.SkipWithError("a copy failed");
+            return;
+        }
+        floorMs.push_back(f);
+        oursMs.push_back(o);
+        state.SetIterationTime(o / 1e3);
+        floorFirst = !floorFirst;
+    }
+    const double f = bench::median(floorMs);
+    const double o = bench::median(oursMs);
+    state.counters["floor_ms"] = f;
+    state.counters["ms"] = o;
+    state.counters["ratio"] = f > 0 ? o / f : 0;
     state.counters["peak_growth_kB"] = peakGrowthKb;
 }
 
@@ -190,7 +212,6 @@ BENCHMARK(BM_HistoryPickLists)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(bench::FewestPairs);
-// A copy takes a minute or so: a few pairs are enough for the ratio of a figure that long.
 BENCHMARK(BM_DeskCopy)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace
