@@ -9,8 +9,9 @@ set -euo pipefail
 packages=(libqt6widgets6 libqt6printsupport6 libqt6svg6 libqt6sql6-sqlite libqt6sql6-psql
           qt6-qpa-plugins fonts-liberation2 fontconfig cups-client libsqlite3-0 libmdb3
           libzint2.11 libqt6charts6)
-# Building (Qt Charts' CMake files ask for the OpenGL development files).
-packages+=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libsqlite3-dev mdbtools-dev
+# Building (Qt Charts' CMake files ask for the OpenGL development files; the desk copy needs
+# libpq's headers).
+packages+=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libsqlite3-dev libpq-dev mdbtools-dev
            libzint-dev qt6-charts-dev libqt6opengl6-dev)
 # Benchmarks: Google Benchmark, the sqlite3 tool the customer figures are compared with, Python
 # whose csv module the order import is compared with, and the PostgreSQL server (with psql) that

@@ -1,3 +1,5 @@
+#include <random>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
@@ -16,7 +18,9 @@
 #include "core/customers/customer_source.h"
 #include "core/customers/shared_customer_source.h"
 #include "core/dispatch/record_line.h"
+#include "core/history/history_outbox.h"
 #include "core/history/shared_history.h"
+#include "core/shared/desk_copy.h"
 #include "core/shared/shared_database.h"
 #include "core/shared/shared_settings.h"
 #include "dialog_hook.h"
@@ -187,6 +191,10 @@ private slots:
     void dialogTestsSwitchesAndKeepsNoPassword();
     void useSharedWithNoServerAsksFirst();
     void copyAddsOnlyWhatIsNotThere();
+    void deskCopyCancelledThenRunAgain();
+    void deskCopySetsAsideWhatTheServerRefuses();
+    void switchToOwnFilesKeepsWaitingConsignments_data();
+    void switchToOwnFilesKeepsWaitingConsignments();
     void serverStoppedKeepsTheTypedCustomer();
     void twoDesksAddCustomersAtOnce();
 };
@@ -721,6 +729,185 @@ void TestShared::copyAddsOnlyWhatIsNotThere()
     QCOMPARE(screentools::items(lists.deliverTo), (QStringList{"Bob", "Åsa"}));
     QCOMPARE(screentools::items(lists.postCode), QStringList{""});
     QCOMPARE(screentools::items(lists.consigNo), QStringList{""});
+}
+
+// A desk copy of a long history cancelled half-way leaves what it copied; run again, it adds
+// the rest, each record once, and the pick lists hold each value once.
+void TestShared::deskCopyCancelledThenRunAgain()
+{
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    SharedSettings s = pg.newDatabase();
+    s.desk = QStringLiteral("Copy desk");
+    QTemporaryDir folder;
+    constexpr int Records = 1000000;
+    {
+        QFile file(folder.filePath(QStringLiteral("history.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray block;
+        for (int i = 0; i < Records; ++i) {
+            block +=
+                QStringLiteral("\"1\",\"Firm %1 Ltd\",\"%2 Station Road\",\"\",\"Leeds\",\"W "
+                               "Yorks\",\"LS%3 1AB\",\"\",\"2\",\"3.5\",\"Box\",\"C%4\",\"Next "
+                               "Day\",\"14/12/2026\",\"255\",\"\",\"INV%4\"\r\n")
+                    .arg(i % 5000)
+                    .arg(i % 200)
+                    .arg(i % 30)
+                    .arg(i, 7, 10, QChar('0'))
+                    .toLatin1();
+            if (block.size() > (1 << 20)) {
+                QCOMPARE(file.write(block), block.size());
+                block.clear();
+            }
+        }
+        QCOMPARE(file.write(block), block.size());
+    }
+    DeskCopy::Counts counts;
+    QString error;
+    QVERIFY2(DeskCopy::history(folder.path(), s, counts, &error,
+                               [](qint64 done, qint64 total) { return done < total / 2; }),
+             qPrintable(error));
+    QVERIFY(counts.cancelled);
+    QVERIFY2(counts.added > Records / 4 && counts.added < Records * 3 / 4,
+             qPrintable(QString::number(counts.added)));
+    QString out;
+    QVERIFY(pg.psql(s.database, QStringLiteral("SELECT count(*) FROM history"), &out));
+    QCOMPARE(out, QString::number(counts.added));
+    const int first = counts.added;
+
+    QVERIFY2(DeskCopy::history(folder.path(), s, counts, &error), qPrintable(error));
+    QVERIFY(!counts.cancelled);
+    QCOMPARE(counts.read, Records);
+    QCOMPARE(counts.added, Records - first);
+    QVERIFY(pg.psql(s.database,
+                    QStringLiteral("SELECT count(*), count(DISTINCT consigno), min(consigno), "
+                                   "max(consigno), (SELECT count(*) FROM pick_consigno), (SELECT "
+                                   "sum(n) FROM pick_consigno_blocks), (SELECT count(*) FROM "
+                                   "pick_deliverto) FROM history"),
+                    &out));
+    QCOMPARE(out, QStringLiteral("1000000|1000000|C0000000|C0999999|1000000|1000000|5000"));
+    // In the order history.txt holds them.
+    QVERIFY(pg.psql(s.database,
+                    QStringLiteral("SELECT count(*) FROM (SELECT consigno < lag(consigno) OVER "
+                                   "(ORDER BY id) AS back FROM history) o WHERE back"),
+                    &out));
+    QCOMPARE(out, QStringLiteral("0"));
+}
+
+// The desk copy takes a value of any length; a record the table refuses for good is set aside
+// with the server's reason and said, and the others are copied.
+void TestShared::deskCopySetsAsideWhatTheServerRefuses()
+{
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    SharedSettings s = pg.newDatabase();
+    QVERIFY(setUp(s));
+    QVERIFY(pg.psql(s.database, "ALTER TABLE history ADD CONSTRAINT refuse CHECK (consigno <> "
+                                "'R2')"));
+    s.desk = QStringLiteral("Desk 1");
+    TestDesk desk;
+    QString error;
+    QVERIFY(s.save(desk.folder.path(), &error));
+    // Letters that do not compress, too long for a btree index as they are.
+    std::mt19937 random(31);
+    QString longName;
+    for (int i = 0; i < 10000; ++i)
+        longName += QChar('a' + int(random() % 26));
+    for (const QString number : {"R1", "R2", "R3"}) {
+        QStringList f(DispatchRecord::FieldCount);
+        f[recordfield::ConsigNo] = number;
+        f[recordfield::DeliverTo] = number == "R1" ? longName : QStringLiteral("Short");
+        recordline::append(desk.file("history.txt"), DispatchRecord::fromFields(f));
+    }
+    withDialog(desk, [&](QDialog* dialog) { press(dialog, "CopyButton"); });
+    const QString said = desk.messages.texts().join(u'|');
+    QVERIFY2(said.contains("History: 2 of 3 consignments added"), qPrintable(said));
+    QVERIFY2(said.contains("The shared database refused a consignment for good"), qPrintable(said));
+    QCOMPARE(desk.messages.shown().last().icon, MessageService::Icon::Exclamation);
+    QString out;
+    QVERIFY(pg.psql(s.database,
+                    "SELECT string_agg(consigno || ':' || length(deliverto), ',' ORDER BY id) "
+                    "FROM history",
+                    &out));
+    QCOMPARE(out, QStringLiteral("R1:10000,R3:5"));
+    const QByteArray aside = readFile(DeskCopy::refusedPath(desk.folder.path()));
+    QVERIFY2(aside.startsWith("\"\",\"Short\"") && aside.contains("\"R2\"") &&
+                 aside.contains("violates check constraint"),
+             aside.constData());
+}
+
+// Consignments waiting for the shared database when the desk switches to its own files are
+// never lost from its history: sent first when the user asks and the server takes them, else
+// added to history.txt once the user still switches, and said; or the desk stays as it was.
+void TestShared::switchToOwnFilesKeepsWaitingConsignments_data()
+{
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<QStringList>("pressed"); // in the boxes asked, in turn
+    QTest::addColumn<bool>("switched");
+    QTest::addColumn<QString>("onServer");
+    QTest::addColumn<int>("inFile");
+    QTest::newRow("sent now") << true << QStringList{"&Send them now"} << true << "W1,W2" << 0;
+    QTest::newRow("added to the desk's file")
+        << true << QStringList{"&Add them to this desk's history"} << true << "" << 2;
+    QTest::newRow("cannot be sent, added all the same")
+        << false << QStringList{"&Send them now", "&Add them to this desk's history"} << true << ""
+        << 2;
+    QTest::newRow("cannot be sent, stays")
+        << false << QStringList{"&Send them now", "Cancel"} << false << "" << 0;
+    QTest::newRow("cancelled") << true << QStringList{"Cancel"} << false << "" << 0;
+}
+
+void TestShared::switchToOwnFilesKeepsWaitingConsignments()
+{
+    QFETCH(bool, reachable);
+    QFETCH(QStringList, pressed);
+    QFETCH(bool, switched);
+    QFETCH(QString, onServer);
+    QFETCH(int, inFile);
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    SharedSettings s = pg.newDatabase();
+    QVERIFY(setUp(s));
+    if (!reachable)
+        s.port = SilentServer().port(); // nothing listens there any more
+    TestDesk desk;
+    QString error;
+    QVERIFY(s.save(desk.folder.path(), &error));
+    std::vector<HistoryOutbox::Entry> waiting;
+    for (const char* number : {"W1", "W2"}) {
+        QStringList f(DispatchRecord::FieldCount);
+        f[recordfield::ConsigNo] = QString::fromLatin1(number);
+        waiting.push_back({DispatchRecord::fromFields(f), QString::fromLatin1(number) + "-id"});
+    }
+    desk.start();
+    QTest::qWait(50); // start-up sends what waits then
+    desk.messages.clear();
+    const QString outbox = SharedHistory::outboxPath(desk.folder.path());
+    HistoryOutbox(outbox).append(waiting);
+
+    for (const QString& button : pressed)
+        desk.messages.chooseNext(button);
+    withDialog(desk, [&](QDialog* dialog) { press(dialog, "UseLocalButton"); });
+    QCOMPARE(desk.messages.shown().size(), pressed.size() + (switched ? 1 : 0));
+    const auto asked = desk.messages.shown().first();
+    QVERIFY2(asked.text.startsWith("2 consignments printed at this desk have not yet reached the "
+                                   "shared database."),
+             qPrintable(asked.text));
+    if (pressed.size() > 1)
+        QVERIFY2(desk.messages.shown()[1].text.contains("cannot be reached"),
+                 qPrintable(desk.messages.shown()[1].text));
+    QCOMPARE(!SharedSettings::load(desk.folder.path()).shared, switched);
+    QString rows;
+    QVERIFY(
+        pg.psql(s.database, "SELECT string_agg(consigno, ',' ORDER BY id) FROM history", &rows));
+    QCOMPARE(rows, onServer);
+    QCOMPARE(readFile(desk.file("history.txt")).count("\r\n"), inFile);
+    QCOMPARE(SharedHistory::waiting(outbox), qsizetype(switched ? 0 : 2));
+    if (inFile > 0)
+        QVERIFY2(desk.messages.texts().last().contains("The 2 consignments that were waiting for "
+                                                       "the shared database were added to this "
+                                                       "desk's history.txt."),
+                 qPrintable(desk.messages.texts().last()));
 }
 
 void TestShared::serverStoppedKeepsTheTypedCustomer()

@@ -1,9 +1,11 @@
 #include <condition_variable>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <signal.h>
 #include <sys/socket.h>
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include "core/common/flex_grid_model.h"
@@ -29,6 +32,7 @@
 #include "core/dispatch/record_line.h"
 #include "core/history/desk_history.h"
 #include "core/history/file_history.h"
+#include "core/history/history_outbox.h"
 #include "core/history/shared_history.h"
 #include "core/shared/connection_watch.h"
 #include "core/shared/shared_database.h"
@@ -124,11 +128,21 @@ struct SourceDesk : TestDesk {
         } else {
             FileHistory(file("history.txt")).append(dispatchRecords(history));
         }
-        startWithQuietPrinterChoice();
+        startPrinting();
     }
 
-    // The printer choice counts itself and closes at once.
-    void startWithQuietPrinterChoice()
+    // Starts the program on a shared database as the settings reach it.
+    void beginShared(const SharedSettings& settings)
+    {
+        source = Source::Postgres;
+        shared = settings;
+        QString error;
+        if (!shared.save(folder.path(), &error))
+            qFatal("cannot keep the settings: %s", qPrintable(error));
+        startPrinting();
+    }
+
+    void startPrinting()
     {
         start();
         nameTheCompany();
@@ -231,7 +245,7 @@ struct RelayDesk : SourceDesk {
     void begin(const Records& history)
     {
         reach(history);
-        startWithQuietPrinterChoice();
+        startPrinting();
     }
 };
 
@@ -297,6 +311,65 @@ private:
             REQUIRE_POSTGRES(PostgresCluster::instance());                                         \
     } while (false)
 
+// The shared database as a desk reaches it through the relay: over 127.0.0.1, as a user whose
+// password the password file gives.
+SharedSettings throughRelay(const SharedSettings& socketSettings, const TcpRelay& relay)
+{
+    static QTemporaryDir home;
+    static const bool passwordFile = [] {
+        const QString path = home.filePath("pgpass");
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write("127.0.0.1:*:*:clerk:Cl3rk-pw\n") <= 0)
+            return false;
+        f.close();
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        qputenv("PGPASSFILE", QFile::encodeName(path));
+        return true;
+    }();
+    // The role is the cluster's, made once; its rights are each database's.
+    static bool roleMade = false;
+    PostgresCluster& pg = PostgresCluster::instance();
+    const bool in =
+        roleMade ? pg.psql(socketSettings.database,
+                           "GRANT ALL ON SCHEMA public TO clerk; GRANT ALL ON ALL TABLES IN SCHEMA "
+                           "public TO clerk")
+                 : pg.createUser(socketSettings.database, "clerk", "Cl3rk-pw");
+    if (!passwordFile || !in)
+        qFatal("cannot let the clerk in");
+    roleMade = true;
+    SharedSettings s = PostgresCluster::instance().overTcp(socketSettings, "clerk");
+    s.port = relay.port();
+    s.desk = QStringLiteral("Relay desk");
+    return s;
+}
+
+// Runs SQL until it gives the wanted output or 20 s have gone.
+bool waitForRows(const SharedSettings& settings, const QString& sql, const QString& wanted)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QString out;
+    while (clock.elapsed() < 20000) {
+        if (PostgresCluster::instance().psql(settings.database, sql, &out) && out == wanted)
+            return true;
+        QThread::msleep(20);
+    }
+    qWarning("waited for %s, got %s", qPrintable(wanted), qPrintable(out));
+    return false;
+}
+
+// A name of letters that do not compress, as long as asked.
+QString incompressible(int length)
+{
+    std::mt19937 random(20261214);
+    QString text;
+    for (int i = 0; i < length; ++i) {
+        const int letter = int(random() % 52);
+        text += QChar(letter < 26 ? 'A' + letter : 'a' + letter - 26);
+    }
+    return text;
+}
+
 QStringList shownNames(const MSFlexGrid* grid)
 {
     QStringList out;
@@ -321,11 +394,14 @@ private slots:
     void statisticsAgree();
     void reprintFromTheSharedHistory();
     void printingWritesTheSharedTable();
-    void refusedJobWaitsWhole_data();
-    void refusedJobWaitsWhole();
+    void refusedRecordSetAside_data();
+    void refusedRecordSetAside();
     void serverStoppedMidJob();
     void stalledServerDoesNotHoldTheJob();
     void waitingSentAtStartUp();
+    void faultsLeaveEachConsignmentOnce_data();
+    void faultsLeaveEachConsignmentOnce();
+    void killedBetweenCommitAndEmptyingTheOutbox();
     void twoDesksAtOnce();
     void cancelledReadingStopsWithinAPage_data();
     void cancelledReadingStopsWithinAPage();
@@ -605,10 +681,10 @@ void TestSharedHistory::printingWritesTheSharedTable()
     QCOMPARE(desk.waitingShown(), QString());
 }
 
-// A table that refuses one consignment takes none of the job, whether the history table or
-// a pick list's blocks refuse it; the job prints and all of it waits, with what waited
-// before, for the next job.
-void TestSharedHistory::refusedJobWaitsWhole_data()
+// A consignment the table refuses for good, whether its history row or a pick list's block
+// refuses it, is set aside beside the outbox with the server's reason and said once; the rest
+// of its job and the jobs after it reach the table.
+void TestSharedHistory::refusedRecordSetAside_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("refused");
@@ -618,7 +694,7 @@ void TestSharedHistory::refusedJobWaitsWhole_data()
                                      << "vals NOT LIKE '%A5%'";
 }
 
-void TestSharedHistory::refusedJobWaitsWhole()
+void TestSharedHistory::refusedRecordSetAside()
 {
     QFETCH(QString, table);
     QFETCH(QString, refused);
@@ -628,23 +704,35 @@ void TestSharedHistory::refusedJobWaitsWhole()
     PostgresCluster& pg = PostgresCluster::instance();
     QVERIFY(pg.psql(desk.shared.database,
                     "ALTER TABLE " + table + " ADD CONSTRAINT refuse CHECK (" + refused + ")"));
+    desk.messages.clear();
     QVERIFY(desk.printList({Awkward[3], Awkward[4]}));
-    QCOMPARE(sharedRows(desk.shared), QStringList());
-    QCOMPARE(SharedHistory::waiting(SharedHistory::outboxPath(desk.folder.path())), qsizetype(2));
-    QCOMPARE(desk.waitingShown(), QStringLiteral("Shared history: 2 consignments waiting"));
-    QVERIFY(desk.printList({Awkward[0]}));
-    QCOMPARE(desk.waitingShown(), QStringLiteral("Shared history: 3 consignments waiting"));
+    QCOMPARE(sharedRows(desk.shared), QStringList{"A4"});
+    QCOMPARE(desk.waitingShown(), QString());
+    QTRY_COMPARE(desk.messages.texts().size(), 1);
+    const QString said = desk.messages.texts().first();
+    QVERIFY2(said.startsWith("The shared database refused a consignment for good: A5 (new row "
+                             "for relation \"" +
+                             table + "\" violates check constraint \"refuse\""),
+             qPrintable(said));
+    QVERIFY2(said.contains("historyrefused.txt"), qPrintable(said));
+    const QList<QByteArray> aside = desk.read("historyrefused.txt").split('\n');
+    QCOMPARE(aside.size(), 2);
+    QVERIFY(aside[0].startsWith(recordline::encode(Awkward[4]).chopped(2) + ",\""));
+    QVERIFY(aside[0].contains("violates check constraint"));
 
+    QVERIFY(desk.printList({Awkward[0]}));
+    QCOMPARE(sharedRows(desk.shared), (QStringList{"A4", "A1"}));
     QVERIFY(pg.psql(desk.shared.database, "ALTER TABLE " + table + " DROP CONSTRAINT refuse"));
     QVERIFY(desk.printList({Awkward[8]}));
-    QCOMPARE(sharedRows(desk.shared), (QStringList{"A4", "A5", "A1", "A9"}));
-    QCOMPARE(desk.read(QFileInfo(SharedHistory::outboxPath(desk.folder.path())).fileName()),
-             QByteArray());
+    QCOMPARE(sharedRows(desk.shared), (QStringList{"A4", "A1", "A9"}));
     QCOMPARE(desk.waitingShown(), QString());
+    QTest::qWait(50);
+    QCOMPARE(desk.messages.texts().size(), 1);
 }
 
 // The server goes away between two jobs: the labels print, the consignments wait in the
-// outbox in the history file's format, and reach the table once each when it is back.
+// outbox in the history file's format with an identity each, and reach the table once each
+// when it is back.
 void TestSharedHistory::serverStoppedMidJob()
 {
     PostgresCluster& pg = PostgresCluster::instance();
@@ -657,7 +745,15 @@ void TestSharedHistory::serverStoppedMidJob()
     QVERIFY(desk.printList({Awkward[1], Awkward[2]}));
     QCOMPARE(desk.read("printlabels.txt").count("\r\n"), 4);
     const QString outbox = QFileInfo(SharedHistory::outboxPath(desk.folder.path())).fileName();
-    QCOMPARE(desk.read(outbox), recordline::encode(Awkward[1]) + recordline::encode(Awkward[2]));
+    // Each line as history.txt holds it, then the identity it was given when it was printed.
+    const QList<QByteArray> lines = desk.read(outbox).split('\n');
+    QCOMPARE(lines.size(), 3);
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray line = recordline::encode(Awkward[i + 1]).chopped(2);
+        QVERIFY2(lines[i].startsWith(line + ",\"") && lines[i].size() == line.size() + 40,
+                 lines[i].constData());
+    }
+    QVERIFY(lines[0].right(38) != lines[1].right(38));
     QCOMPARE(desk.waitingShown(), QStringLiteral("Shared history: 2 consignments waiting"));
     // The history screen says why it lists nothing.
     Form3* form = desk.openHistory();
@@ -711,6 +807,164 @@ void TestSharedHistory::waitingSentAtStartUp()
     desk.start();
     QTRY_COMPARE(sharedRows(desk.shared), (QStringList{"A7", "A8"}));
     QCOMPARE(desk.waitingShown(), QString());
+}
+
+enum class Fault { LongField, Latin1, DropAtCommit, KilledMidJob, Restarted };
+
+// The server or the network misbehaves during the first of three jobs: every consignment
+// reaches the table once, none is left waiting, and the user is told why once when a job's
+// consignments had to wait; a database that cannot hold the labels' letters is refused, naming
+// its encoding, and everything waits on the desk.
+void TestSharedHistory::faultsLeaveEachConsignmentOnce_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("told"); // in the one message; empty: none
+    QTest::newRow("a field of 10,000 characters") << Fault::LongField << QString();
+    QTest::newRow("a LATIN1 database") << Fault::Latin1 << "the encoding LATIN1";
+    QTest::newRow("connection dropped at COMMIT") << Fault::DropAtCommit << "Writing the history";
+    QTest::newRow("server killed mid-job") << Fault::KilledMidJob << "Writing the history";
+    QTest::newRow("server restarted") << Fault::Restarted << QString();
+}
+
+void TestSharedHistory::faultsLeaveEachConsignmentOnce()
+{
+    QFETCH(Fault, fault);
+    QFETCH(QString, told);
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    SharedSettings socket = pg.newDatabase();
+    if (fault == Fault::Latin1) {
+        QVERIFY(pg.psql("postgres", "DROP DATABASE " + socket.database));
+        QVERIFY(pg.psql("postgres", "CREATE DATABASE " + socket.database +
+                                        " ENCODING 'LATIN1' TEMPLATE template0"));
+    } else {
+        SharedDatabase db(socket);
+        QVERIFY2(db.open(), qPrintable(db.errorString()));
+    }
+    TcpRelay relay(quint16(pg.port()));
+    SourceDesk desk;
+    desk.beginShared(throughRelay(socket, relay));
+    QTest::qWait(50); // start-up's look at the outbox
+    desk.messages.clear();
+
+    Records first = {record("Acme Ltd", "HU1 1AA", "1", "F1", "14/12/2026"),
+                     record(QStringLiteral("Caf\u00e9 \u2019Zo\u00eb\u2019 \u20ac"), "HU2 2BB", "2",
+                            "F2", "14/12/2026")};
+    const auto restart = qScopeGuard([&pg] { pg.start(); });
+    QThread* killer = nullptr;
+    switch (fault) {
+    case Fault::LongField:
+        first[0][1] = incompressible(10000);
+        break;
+    case Fault::DropAtCommit:
+        relay.dropAfterClientSends("COMMIT");
+        break;
+    case Fault::KilledMidJob:
+        // The job's rows take a while, and the server process writing them is killed then.
+        QVERIFY(pg.psql(socket.database,
+                        "CREATE FUNCTION linger() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+                        "PERFORM pg_sleep(0.5); RETURN NULL; END$$; CREATE TRIGGER linger AFTER "
+                        "INSERT ON history FOR EACH ROW EXECUTE FUNCTION linger()"));
+        killer = QThread::create([&socket] {
+            QString pid;
+            if (waitForRows(socket,
+                            "SELECT count(*) FROM pg_stat_activity WHERE application_name = "
+                            "'Tavrolet' AND query LIKE 'EXECUTE%'",
+                            "1") &&
+                PostgresCluster::instance().psql(
+                    socket.database,
+                    "SELECT pid FROM pg_stat_activity WHERE application_name = 'Tavrolet' AND "
+                    "query LIKE 'EXECUTE%'",
+                    &pid))
+                ::kill(pid.toInt(), SIGKILL);
+        });
+        killer->start();
+        break;
+    case Fault::Latin1:
+    case Fault::Restarted:
+        break;
+    }
+    QVERIFY(desk.printList(first));
+    if (killer) {
+        QVERIFY(killer->wait(30000));
+        delete killer;
+        QVERIFY(waitForRows(socket, "SELECT 1", "1")); // back from its recovery
+        QVERIFY(pg.psql(socket.database, "DROP TRIGGER linger ON history"));
+    }
+    if (fault == Fault::Restarted) {
+        QVERIFY(pg.stop());
+        QVERIFY(pg.start());
+    }
+    QVERIFY(desk.printList({record("Acme Ltd", "HU1 1AA", "1", "F3", "15/12/2026")}));
+    QVERIFY(desk.printList({record("Acme Ltd", "HU1 1AA", "1", "F4", "15/12/2026")}));
+
+    if (fault == Fault::Latin1) {
+        QCOMPARE(rowsOf(socket, "SELECT count(*) FROM pg_tables WHERE tablename = 'history'"),
+                 QStringList{"0"});
+        QCOMPARE(desk.waitingShown(), QStringLiteral("Shared history: 4 consignments waiting"));
+    } else {
+        QCOMPARE(sharedRows(socket), (QStringList{"F1", "F2", "F3", "F4"}));
+        QCOMPARE(sharedRows(socket, "deliverto")[0], first[0][1]);
+        QCOMPARE(desk.waitingShown(), QString());
+    }
+    if (told.isEmpty()) {
+        QTest::qWait(50);
+        QCOMPARE(desk.messages.texts(), QStringList());
+    } else {
+        QTRY_COMPARE(desk.messages.texts().size(), 1);
+        QVERIFY2(desk.messages.texts()[0].contains(told), qPrintable(desk.messages.texts()[0]));
+    }
+}
+
+// The program is killed after the server committed a job that sent the outbox, before the outbox
+// was emptied: started again, it sends the outbox again, and each consignment is in the table
+// once.
+void TestSharedHistory::killedBetweenCommitAndEmptyingTheOutbox()
+{
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    SharedSettings socket = pg.newDatabase();
+    {
+        SharedDatabase db(socket);
+        QVERIFY2(db.open(), qPrintable(db.errorString()));
+    }
+    // The commit takes a while, so that the relay can hold back the server's answer to it.
+    QVERIFY(pg.psql(socket.database,
+                    "CREATE FUNCTION linger() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN PERFORM "
+                    "pg_sleep(0.3); RETURN NULL; END$$; CREATE CONSTRAINT TRIGGER linger AFTER "
+                    "INSERT ON history DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE "
+                    "FUNCTION linger()"));
+    TcpRelay relay(quint16(pg.port()));
+    SourceDesk desk;
+    const SharedSettings shared = throughRelay(socket, relay);
+    QString error;
+    QVERIFY(shared.save(desk.folder.path(), &error));
+    // Two consignments printed while the server could not be reached.
+    const QString outbox = SharedHistory::outboxPath(desk.folder.path());
+    std::vector<HistoryOutbox::Entry> waiting;
+    for (const Records::value_type& r : {Awkward[0], Awkward[1]})
+        waiting.push_back({DispatchRecord::fromFields(r), HistoryOutbox::newIdent()});
+    HistoryOutbox(outbox).append(waiting);
+
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QCoreApplication::applicationFilePath(),
+                  {"--print-desk", desk.folder.path(), "K", "1"});
+    QVERIFY(waitForRows(socket,
+                        "SELECT count(*) FROM pg_stat_activity WHERE query = 'COMMIT' AND state = "
+                        "'active'",
+                        "1"));
+    relay.stall();
+    QVERIFY(waitForRows(socket, "SELECT count(*) FROM history", "3"));
+    program.kill();
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(SharedHistory::waiting(outbox), qsizetype(2));
+
+    relay.pass();
+    QVERIFY(pg.psql(socket.database, "DROP TRIGGER linger ON history"));
+    desk.startPrinting(); // which sends what waits
+    QTRY_COMPARE(SharedHistory::waiting(outbox), qsizetype(0));
+    QCOMPARE(sharedRows(socket), (QStringList{"A1", "A2", "K0000"}));
 }
 
 // Two program processes, each with its own data folder, print 500 consignments and add 200
@@ -954,7 +1208,7 @@ void TestSharedHistory::connectionNoticesADeadPeer()
 
 // One desk of twoDesksAtOnce: 500 one-consignment jobs, as "Print this label." runs them, and
 // between them 200 customers added as the customer screen adds them.
-static int printDesk(const QString& folder, const QString& prefix)
+static int printDesk(const QString& folder, const QString& prefix, int jobs = 500)
 {
     Seams seams;
     seams.dataFolder = folder;
@@ -964,7 +1218,7 @@ static int printDesk(const QString& folder, const QString& prefix)
         qWarning("no customers: %s", qPrintable(customers.errorString()));
         return 1;
     }
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < jobs; ++i) {
         const QString number = QStringLiteral("%1%2").arg(prefix).arg(i, 4, 10, QChar('0'));
         const auto consignment = DispatchRecord::fromFields(
             record("Desk " + prefix, "HU1 1AA", "1", number, "14/12/2026"));
@@ -989,9 +1243,10 @@ static int printDesk(const QString& folder, const QString& prefix)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && QByteArray(argv[1]) == "--print-desk") {
+    if ((argc == 4 || argc == 5) && QByteArray(argv[1]) == "--print-desk") {
         QCoreApplication app(argc, argv);
-        return printDesk(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        return printDesk(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                         argc == 5 ? QByteArray(argv[4]).toInt() : 500);
     }
     QApplication app(argc, argv);
     TestSharedHistory test;

@@ -160,14 +160,7 @@ QString SharedHistory::outboxPath(const QString& dataFolder)
 
 qsizetype SharedHistory::waiting(const QString& outboxPath)
 {
-    QFile file(outboxPath);
-    if (!HistoryScanner::open(file))
-        return 0;
-    HistoryScanner scanner(file);
-    qsizetype count = 0;
-    while (scanner.next())
-        ++count;
-    return count;
+    return HistoryOutbox(outboxPath).count();
 }
 
 historysearch::PickLists SharedHistory::pickLists()
@@ -259,8 +252,14 @@ historysearch::Matches SharedHistory::search(const historysearch::Query& query,
         if (test.wanted.contains('\0'))
             continue;
         const bool marker = test.wanted == QByteArrayView(historysearch::EmptyField);
-        tests << QString::fromLatin1(marker ? "%1 IN ('', ?)" : "%1 = ?").arg(column(test.field));
-        values << codepage::fromWindows1252(test.wanted);
+        // The index holds the start of each value; the whole value is tested beside it.
+        const QString c = column(test.field);
+        tests << QString::fromLatin1(marker ? "(%1 IN ('', %2) AND %3 IN ('', ?))"
+                                            : "(%1 = %2 AND %3 = ?)")
+                     .arg(SharedDatabase::indexedStart(c),
+                          SharedDatabase::indexedStart(QStringLiteral("?")), c);
+        const QString wanted = codepage::fromWindows1252(test.wanted);
+        values << wanted << wanted;
     }
     historysearch::Matches matches;
     if (tests.isEmpty())
@@ -347,88 +346,184 @@ dispatchstatistics::Result SharedHistory::statistics(QDate from, QDate to, const
     return result;
 }
 
-bool SharedHistory::send(const std::vector<DispatchRecord>& records)
+namespace
+{
+
+// A refusal of the row itself (a value it cannot hold, a rule of the table it breaks), which
+// sending again cannot mend; anything else (the connection, a timeout, a lock) may pass.
+bool refusedForGood(const QSqlError& error, const QSqlDatabase& connection)
+{
+    const QString state = error.nativeErrorCode();
+    return connection.isOpen() && error.type() != QSqlError::ConnectionError &&
+           (state.startsWith(QLatin1String("22")) || state.startsWith(QLatin1String("23")) ||
+            state.startsWith(QLatin1String("54")));
+}
+
+QString consignmentOf(const DispatchRecord& record)
+{
+    const QString number = record.field(ConsigNo);
+    return number.size() > 40 ? number.left(40) + QStringLiteral("...") : number;
+}
+
+} // namespace
+
+bool SharedHistory::send(const std::vector<HistoryOutbox::Entry>& fresh)
 {
     SharedDatabase db(m_settings);
     if (!db.open()) {
         m_error = db.errorString();
+        if (m_outbox.firstTellingOf(m_error))
+            m_outbox.notify(m_error);
         return false;
     }
     // What waits goes first, so that the table keeps the order the labels were printed in.
-    std::vector<DispatchRecord> all;
-    {
-        QFile file(m_outbox.path());
-        if (HistoryScanner::open(file)) {
-            HistoryScanner scanner(file);
-            while (scanner.next()) {
-                DispatchRecord r;
-                for (int i = 0; i < DispatchRecord::FieldCount; ++i)
-                    r.field(i) = codepage::fromWindows1252(scanner.fields()[i]);
-                all.push_back(std::move(r));
-            }
-            if (scanner.failed()) {
-                m_error = QStringLiteral("The waiting consignments (%1) cannot be read: %2")
-                              .arg(m_outbox.path(), file.errorString());
-                return false;
-            }
-        }
+    std::vector<HistoryOutbox::Entry> all;
+    std::vector<HistoryOutbox::Refused> refused;
+    QString readError;
+    if (!m_outbox.read(all, refused, &readError)) {
+        m_error = QStringLiteral("The waiting consignments (%1) cannot be read: %2")
+                      .arg(m_outbox.path(), readError);
+        return false;
     }
-    const bool outboxHeld = !all.empty();
-    all.insert(all.end(), records.begin(), records.end());
-    if (all.empty()) {
+    const bool outboxHeld = !all.empty() || !refused.empty();
+    all.insert(all.end(), fresh.begin(), fresh.end());
+    if (all.empty() && refused.empty()) {
         m_error.clear();
         return true;
     }
 
     QSqlDatabase connection = db.database();
-    const auto failed = [&](const QSqlError& error) {
-        db.fail(QStringLiteral("Writing the history"), error);
-        connection.rollback();
-        m_error = db.errorString();
-        return false;
-    };
-    if (!connection.transaction())
-        return failed(connection.lastError());
     QSqlQuery q(connection);
-    // A server that answers but stalls (a lock held elsewhere) must not hold the job either.
-    if (!q.exec(QStringLiteral("SET LOCAL statement_timeout = %1")
-                    .arg(SharedDatabase::ConnectTimeoutSeconds * 1000)))
-        return failed(q.lastError());
     QString marks = QStringLiteral("?");
-    for (int i = 1; i <= DispatchRecord::FieldCount; ++i)
+    for (int i = 0; i <= DispatchRecord::FieldCount; ++i)
         marks += QStringLiteral(",?");
-    if (!q.prepare(
-            QStringLiteral("INSERT INTO history (%1,desk) VALUES (%2)").arg(columnList(), marks)))
-        return failed(q.lastError());
-    std::array<QStringList, 3> picks;
-    for (const DispatchRecord& r : all) {
+    // A resend of a row already stored (its commit was not seen, or the outbox was not
+    // emptied after it) adds nothing.
+    const QString insert = QStringLiteral("INSERT INTO history (%1,desk,ident) VALUES (%2) ON "
+                                          "CONFLICT DO NOTHING")
+                               .arg(columnList(), marks);
+    const auto insertRow = [&](const HistoryOutbox::Entry& e) {
         for (int i = 0; i < DispatchRecord::FieldCount; ++i)
-            q.bindValue(i, asFileHolds(r.field(i)));
-        for (int p = 0; p < int(pickFields.size()); ++p)
-            picks[p] << asFileHolds(r.field(pickFields[p]));
+            q.bindValue(i, asFileHolds(e.record.field(i)));
         q.bindValue(DispatchRecord::FieldCount, m_settings.desk);
-        if (!q.exec())
+        q.bindValue(DispatchRecord::FieldCount + 1,
+                    e.ident.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : e.ident);
+        return q.exec();
+    };
+    const auto picksOf = [](const HistoryOutbox::Entry& e, std::array<QStringList, 3>& picks) {
+        for (int p = 0; p < int(pickFields.size()); ++p)
+            picks[p] << asFileHolds(e.record.field(pickFields[p]));
+    };
+    // One transaction, which a server that answers but stalls (a lock held elsewhere) must not
+    // hold for long either. With oneByOne each row goes in a savepoint of its own, so that one
+    // the server refuses for good is set aside and the others go on.
+    QSqlError error;
+    const auto attempt = [&](bool oneByOne) {
+        if (!connection.transaction()) {
+            error = connection.lastError();
+            return false;
+        }
+        const auto failed = [&](const QSqlError& e) {
+            error = e;
+            connection.rollback();
+            return false;
+        };
+        if (!q.exec(QStringLiteral("SET LOCAL statement_timeout = %1")
+                        .arg(SharedDatabase::ConnectTimeoutSeconds * 1000)) ||
+            !q.prepare(insert))
             return failed(q.lastError());
+        std::array<QStringList, 3> picks;
+        for (const HistoryOutbox::Entry& e : all) {
+            if (!oneByOne) {
+                if (!insertRow(e))
+                    return failed(q.lastError());
+                picksOf(e, picks);
+                continue;
+            }
+            std::array<QStringList, 3> own;
+            picksOf(e, own);
+            QSqlQuery mark(connection);
+            if (!mark.exec(QStringLiteral("SAVEPOINT row")))
+                return failed(mark.lastError());
+            if (!insertRow(e) || !SharedDatabase::keepPickValues(q, std::move(own))) {
+                const QSqlError rowError = q.lastError();
+                if (!refusedForGood(rowError, connection) ||
+                    !mark.exec(QStringLiteral("ROLLBACK TO SAVEPOINT row")))
+                    return failed(rowError);
+                refused.push_back({e, SharedDatabase::reasonOf(rowError)});
+            }
+            if (!mark.exec(QStringLiteral("RELEASE SAVEPOINT row")) || !q.prepare(insert))
+                return failed(mark.lastError());
+        }
+        if (!oneByOne && !SharedDatabase::keepPickValues(q, std::move(picks)))
+            return failed(q.lastError());
+        if (!connection.commit())
+            return failed(connection.lastError());
+        return true;
+    };
+    const std::size_t damaged = refused.size();
+    if (!attempt(false) && (!refusedForGood(error, connection) || !attempt(true))) {
+        refused.resize(damaged);
+        db.fail(QStringLiteral("Writing the history"), error);
+        m_error = db.errorString();
+        if (m_outbox.firstTellingOf(m_error))
+            m_outbox.notify(m_error);
+        return false;
     }
-    if (!SharedDatabase::keepPickValues(q, std::move(picks)))
-        return failed(q.lastError());
-    if (!connection.commit())
-        return failed(connection.lastError());
     m_error.clear();
+    m_outbox.failuresOver();
     // Only now: had the commit failed, the outbox would still hold them.
-    if (outboxHeld && !m_outbox.clear())
+    std::vector<HistoryOutbox::Entry> stillWaiting;
+    QString asideError;
+    if (!m_outbox.setAside(refused, &asideError)) {
+        for (const HistoryOutbox::Refused& r : refused)
+            stillWaiting.push_back(r.entry);
+        m_error = QStringLiteral("The shared database refused %1 consignments, which wait on "
+                                 "this desk: %2")
+                      .arg(refused.size())
+                      .arg(asideError);
+        m_outbox.notify(m_error);
+    } else if (!refused.empty()) {
+        QStringList which;
+        for (const HistoryOutbox::Refused& r : refused)
+            which << QStringLiteral("%1 (%2)").arg(consignmentOf(r.entry.record), r.reason);
+        m_error =
+            QStringLiteral("The shared database refused %1 for good: %2. %3 kept in %4.")
+                .arg(refused.size() == 1 ? QStringLiteral("a consignment")
+                                         : QStringLiteral("%1 consignments").arg(refused.size()),
+                     which.join(QStringLiteral("; ")),
+                     refused.size() == 1 ? QStringLiteral("It is") : QStringLiteral("They are"),
+                     QDir::toNativeSeparators(m_outbox.setAsidePath()));
+        m_outbox.notify(m_error);
+    }
+    if (outboxHeld && !m_outbox.clear()) {
         m_error = QStringLiteral("The waiting consignments were sent, but %1 could not be "
                                  "emptied: remove it by hand, or they are sent again.")
                       .arg(m_outbox.path());
+        m_outbox.notify(m_error);
+        return true;
+    }
+    if (!stillWaiting.empty()) {
+        try {
+            m_outbox.append(stillWaiting);
+        } catch (const JobFailure&) {
+        }
+    }
     return true;
 }
 
 void SharedHistory::append(const std::vector<DispatchRecord>& records)
 {
-    if (send(records))
+    // Each consignment's identity is made now, as it is printed, and kept with it until the
+    // server has it.
+    std::vector<HistoryOutbox::Entry> entries;
+    entries.reserve(records.size());
+    for (const DispatchRecord& r : records)
+        entries.push_back({r, HistoryOutbox::newIdent()});
+    if (send(entries))
         return;
     const QString why = m_error;
-    m_outbox.append(records);
+    m_outbox.append(entries);
     m_error = why;
 }
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "core/history/file_history.h"
+#include "core/history/history_outbox.h"
 #include "core/history/history_source.h"
 #include "core/shared/shared_settings.h"
 
@@ -14,10 +14,14 @@ class SharedDatabase;
 // HistorySource. Each call connects afresh (within 3 s) and closes again.
 //
 // Printing never waits on the network for longer than that: a job whose consignments cannot be
-// written to the server (not reachable, or refusing them) puts them in the outbox, a record-line
-// file in the data folder appended as history.txt is. The next job, or start-up, that reaches the
-// server sends the outbox first, in order, in the same transaction as its own consignments; the
-// outbox is emptied only after the commit.
+// written to the server (not reachable, or not answering) puts them in the outbox, a record-line
+// file in the data folder (HistoryOutbox). The next job, or start-up, that reaches the server
+// sends the outbox first, in order, in the same transaction as its own consignments; the outbox
+// is emptied only after the commit. Each consignment carries an identity made when it was
+// printed, which the table holds once: sending it again after a commit the desk did not see
+// adds nothing. A consignment the server refuses for good (a value it cannot hold, a rule of
+// the table it breaks) is set aside with the server's reason, and the others go on; the user is
+// told once, through the outbox's notices, as of a server that cannot be reached.
 //
 // Fields are kept as history.txt would hold them (a double quote as a single one, a letter
 // Windows-1252 lacks as "?"), so the file's matching rules hold unchanged.
@@ -50,9 +54,9 @@ public:
 private:
     // Writes the outbox's records, then these, in one transaction; empties the outbox after the
     // commit. False (and nothing written) when the server did not take them.
-    bool send(const std::vector<DispatchRecord>& records);
+    bool send(const std::vector<HistoryOutbox::Entry>& fresh);
 
     SharedSettings m_settings;
-    FileHistory m_outbox;
+    HistoryOutbox m_outbox;
     QString m_error;
 };

@@ -95,7 +95,29 @@ const QList<QStringList>& schemaSteps()
                                      "'%2') FROM %3 HAVING count(*) > 0")
                           .arg(blocks, QString(QLatin1Char(SharedDatabase::PickSeparator)), values);
         }
-        return QList<QStringList>{first, second};
+        QStringList third;
+        // The record's identity, made by the desk that printed it: a resend of rows already
+        // stored adds nothing. Rows written before it have none and stay as they are. Each step
+        // is safe on a database a later step already reached.
+        third << QStringLiteral("ALTER TABLE history ADD COLUMN IF NOT EXISTS ident text")
+              << QStringLiteral(
+                     "CREATE UNIQUE INDEX IF NOT EXISTS history_ident ON history (ident)");
+        // A whole value in a btree index cannot be longer than about 2.7 KB, and the history
+        // file holds longer ones: the searched fields are indexed by their start, and the
+        // searches check the whole value on the rows it finds.
+        for (const char* c : {"deliverto", "postcode", "consigno", "items", "date"})
+            third << QStringLiteral("DROP INDEX IF EXISTS history_%1").arg(QLatin1String(c))
+                  << QStringLiteral("CREATE INDEX IF NOT EXISTS history_%1_start ON history (%2)")
+                         .arg(QLatin1String(c),
+                              SharedDatabase::indexedStart(
+                                  QStringLiteral("\"%1\"").arg(QLatin1String(c))));
+        // The pick lists' values are told apart by their hash, for the same reason.
+        for (int p = 0; p < int(SharedDatabase::pickColumns().size()); ++p)
+            third << QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT IF EXISTS %1_pkey")
+                         .arg(SharedDatabase::pickTable(p))
+                  << QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1_hash ON %1 (md5(value))")
+                         .arg(SharedDatabase::pickTable(p));
+        return QList<QStringList>{first, second, third};
     }();
     return steps;
 }
@@ -103,6 +125,11 @@ const QList<QStringList>& schemaSteps()
 } // namespace
 
 static_assert(SharedDatabase::SchemaVersion >= 1);
+
+QString SharedDatabase::indexedStart(const QString& value)
+{
+    return QStringLiteral("left(%1, %2)").arg(value).arg(IndexedChars);
+}
 
 namespace
 {
@@ -287,6 +314,19 @@ bool SharedDatabase::ensureOpen()
     return open();
 }
 
+QString SharedDatabase::reasonOf(const QSqlError& error)
+{
+    // The server's first line says why; its detail repeats the row, which may be long.
+    QString text = error.databaseText().trimmed().section(u'\n', 0, 0).trimmed();
+    if (text.isEmpty())
+        return serverText(error);
+    for (const char* level : {"ERROR:", "FATAL:"})
+        if (text.startsWith(QLatin1String(level)))
+            text = text.mid(int(qstrlen(level))).trimmed();
+    constexpr int Longest = 300;
+    return text.size() > Longest ? text.left(Longest) + QStringLiteral("...") : text;
+}
+
 bool SharedDatabase::fail(const QString& doing, const QSqlError& error)
 {
     m_failure = Failed;
@@ -386,6 +426,23 @@ bool SharedDatabase::createSchema()
                       .arg(SchemaVersion);
         return false;
     };
+
+    // Text this database cannot hold would be refused record by record, or stored as other
+    // letters: a database in another encoding is not used at all.
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT current_setting('server_encoding')")) || !q.next())
+            return fail(QStringLiteral("Reading the database's encoding"), q.lastError());
+        const QString encoding = q.value(0).toString();
+        if (encoding.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) != 0) {
+            m_failure = WrongEncoding;
+            m_error = QStringLiteral("The shared database (%1) keeps its text in the encoding %2, "
+                                     "which cannot hold every letter a label may carry. It is "
+                                     "not used: create the database with the encoding UTF8.")
+                          .arg(describe(), encoding);
+            return false;
+        }
+    }
 
     bool ok = false;
     m_storedVersion = readVersion(ok);

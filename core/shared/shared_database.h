@@ -18,7 +18,8 @@
 // open() gives up after 3 seconds when the server does not answer (connect_timeout), and a
 // connection whose peer is gone fails in a few seconds (keepalives and a TCP user timeout); on
 // first use creates the schema (tables customers and history, with a schema version), or
-// brings an older one up to date. A database whose schema is newer than this program knows is
+// brings an older one up to date. A database whose text is not in UTF8 is refused, naming its
+// encoding. A database whose schema is newer than this program knows is
 // refused: nothing is read from or written to it. No password is ever passed: libpq takes it
 // from the standard password file (~/.pgpass) or service file. All SQL built on this
 // connection binds its values.
@@ -27,7 +28,7 @@ class SharedDatabase
 {
 public:
     // The schema this program creates and understands.
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
     static constexpr int ConnectTimeoutSeconds = 3;
     // A peer that stopped acknowledging is given up after about four seconds.
     static constexpr int KeepaliveIdleSeconds = 2;
@@ -37,10 +38,11 @@ public:
 
     enum Failure {
         None,
-        NoDriver,    // Qt's PostgreSQL driver is not installed
-        Unreachable, // the server could not be reached or refused the login
-        NewerSchema, // set up by a newer program: refused
-        Failed,      // a statement failed (rights, a broken table, a lost connection)
+        NoDriver,      // Qt's PostgreSQL driver is not installed
+        Unreachable,   // the server could not be reached or refused the login
+        NewerSchema,   // set up by a newer program: refused
+        WrongEncoding, // its text is not UTF8: refused
+        Failed,        // a statement failed (rights, a broken table, a lost connection)
     };
 
     explicit SharedDatabase(const SharedSettings& settings);
@@ -66,6 +68,8 @@ public:
     Failure failure() const { return m_failure; }
     // For a statement that failed on this connection: records its error, in the same words.
     bool fail(const QString& doing, const class QSqlError& error);
+    // The server's own words for an error, on one line.
+    static QString reasonOf(const class QSqlError& error);
 
     // The schema version the database carries; 0 when it has none (not yet set up).
     int storedSchemaVersion() const { return m_storedVersion; }
@@ -79,6 +83,12 @@ public:
     // seventeen (DispatchRecord's order; history also has "desk" and "written").
     static const QStringList& customerColumns();
     static const QStringList& historyColumns();
+
+    // The SQL of the start of a value that the history's indexes hold for the searched
+    // fields: whatever the length of the value, it fits a btree index. A search tests it
+    // beside the whole value, so that the index finds the rows.
+    static QString indexedStart(const QString& value);
+    static constexpr int IndexedChars = 200;
 
     // The history columns the history screen's pick lists are made of, in the screen's order.
     // Each has a side table (pickTable()) of its distinct values, one row each in column

@@ -1,18 +1,30 @@
 #include "screens/settings/shared_db.h"
 
+#include <atomic>
+#include <memory>
+
+#include <QDir>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShowEvent>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/common/job_failure.h"
 #include "core/common/message_service.h"
 #include "core/common/sentence.h"
+#include "core/history/file_history.h"
+#include "core/history/history_outbox.h"
+#include "core/history/shared_history.h"
 #include "core/shared/desk_copy.h"
 #include "core/shared/shared_database.h"
 #include "screens/common/screen_layout.h"
@@ -163,6 +175,11 @@ void SharedDb::useShared(bool shared)
     }
     if (shared && !switchWithoutServer(s))
         return;
+    QPointer<SharedDb> self(this);
+    if (!shared && !sendOrKeepWaiting())
+        return;
+    if (!self)
+        return;
     QString error;
     if (!s.save(m_screens.seams().dataFolder, &error)) {
         // What was typed stays in the fields, to try again.
@@ -171,11 +188,88 @@ void SharedDb::useShared(bool shared)
     }
     m_settings = s;
     showMode();
-    say(shared ? QStringLiteral("This desk now keeps its customers and history in the shared "
-                                "database. Screens opened from now on use it.")
-               : QStringLiteral("This desk now keeps its customers and history in its own "
-                                "files. Screens opened from now on use them."),
-        false);
+    QString done = shared ? QStringLiteral("This desk now keeps its customers and history in the "
+                                           "shared database. Screens opened from now on use it.")
+                          : QStringLiteral("This desk now keeps its customers and history in its "
+                                           "own files. Screens opened from now on use them.");
+    bool problem = false;
+    if (!shared) {
+        // Printed here, so they belong in this desk's history; the outbox is emptied only once
+        // history.txt holds them.
+        const QString folder = m_screens.seams().dataFolder;
+        HistoryOutbox outbox(SharedHistory::outboxPath(folder));
+        std::vector<HistoryOutbox::Entry> entries;
+        std::vector<HistoryOutbox::Refused> damaged;
+        QString why;
+        if (outbox.read(entries, damaged, &why) && !entries.empty()) {
+            std::vector<DispatchRecord> records;
+            for (const HistoryOutbox::Entry& e : entries)
+                records.push_back(e.record);
+            try {
+                FileHistory(m_screens.seams().dataFile(QStringLiteral("history.txt")))
+                    .append(records);
+                outbox.clear();
+                done += QStringLiteral(" The %1 consignments that were waiting for the shared "
+                                       "database were added to this desk's history.txt.")
+                            .arg(records.size());
+            } catch (const JobFailure& failure) {
+                problem = true;
+                done += QStringLiteral(" The %1 consignments waiting for the shared database "
+                                       "could not be added to this desk's history.txt (%2): they "
+                                       "still wait in %3.")
+                            .arg(records.size())
+                            .arg(failure.message(), QDir::toNativeSeparators(outbox.path()));
+            }
+        } else if (!why.isEmpty()) {
+            problem = true;
+            done += QStringLiteral(" The consignments waiting for the shared database could not "
+                                   "be read (%1): they still wait in %2.")
+                        .arg(why, QDir::toNativeSeparators(outbox.path()));
+        }
+    }
+    say(done, problem);
+}
+
+bool SharedDb::sendOrKeepWaiting()
+{
+    const QString outboxPath = SharedHistory::outboxPath(m_screens.seams().dataFolder);
+    const qsizetype waiting = SharedHistory::waiting(outboxPath);
+    if (waiting == 0 || !m_settings.shared)
+        return true;
+    QPointer<SharedDb> self(this);
+    const QString send = QStringLiteral("&Send them now");
+    const QString keep = QStringLiteral("&Add them to this desk's history");
+    const QString cancel = QStringLiteral("Cancel");
+    const QString count = waiting == 1 ? QStringLiteral("1 consignment printed at this desk has")
+                                       : QStringLiteral("%1 consignments printed at this desk "
+                                                        "have")
+                                             .arg(waiting);
+    const QString keeping = QStringLiteral(
+        "Switched without them, they are added to this desk's history.txt, where its searches, "
+        "statistics and reprints find them.");
+    int answer = m_screens.messages().choose(
+        QStringLiteral("%1 not yet reached the shared database. Send them now, before switching "
+                       "to this desk's own files? ")
+                .arg(count) +
+            keeping,
+        Title, MessageService::Icon::Exclamation, {send, keep, cancel}, 0, 2);
+    if (!self || answer == 2)
+        return false;
+    if (answer == 1)
+        return true;
+    QString why;
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        SharedHistory history(m_settings, outboxPath);
+        if (history.sendOutbox())
+            return true;
+        why = asSentence(history.error());
+    }
+    answer = m_screens.messages().choose(
+        why + QStringLiteral(" Switch to this desk's own files all the same? ") + keeping, Title,
+        MessageService::Icon::Exclamation, {keep, cancel}, 1, 1);
+    return self && answer == 0;
 }
 
 bool SharedDb::switchWithoutServer(const SharedSettings& s)
@@ -206,23 +300,95 @@ void SharedDb::copyClicked()
     SharedSettings s = typed();
     s.shared = true;
     const QString folder = m_screens.seams().dataFolder;
-    // Each part in its own transaction: one that fails leaves the other done.
-    using Copy = bool (*)(const QString&, const SharedSettings&, DeskCopy::Counts&, QString*);
-    const std::pair<Copy, QString> parts[] = {
-        {&DeskCopy::customers, QStringLiteral("Customers: %1 of %2 added")},
-        {&DeskCopy::history, QStringLiteral("History: %1 of %2 consignments added")}};
+    // The copy runs on a worker with connections of its own, so that the window repaints and
+    // Cancel is seen; the worker keeps nothing of this dialog, which may be gone when it ends.
+    struct Work {
+        DeskCopy::Counts counts[2];
+        QString errors[2];
+        bool done[2] = {false, false};
+        std::atomic<qint64> bytesDone{0};
+        std::atomic<qint64> bytesTotal{0};
+        std::atomic<bool> cancel{false};
+    };
+    auto work = std::make_shared<Work>();
+    QThread* worker = QThread::create([work, folder, s] {
+        // Each part in its own transactions: one that fails leaves the other done.
+        work->done[0] = DeskCopy::customers(folder, s, work->counts[0], &work->errors[0]);
+        work->done[1] = DeskCopy::history(folder, s, work->counts[1], &work->errors[1],
+                                          [work](qint64 done, qint64 total) {
+                                              work->bytesDone = done;
+                                              work->bytesTotal = total;
+                                              return !work->cancel.load();
+                                          });
+    });
+    auto* progress = new QProgressDialog(
+        QStringLiteral("Copying this desk's customers and history to the shared database..."),
+        QStringLiteral("Cancel"), 0, 1000, this);
+    progress->setObjectName(QStringLiteral("CopyProgress"));
+    progress->setWindowTitle(Title);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(1000);
+    progress->setAutoReset(false);
+    progress->setAutoClose(false);
+    connect(progress, &QProgressDialog::canceled, progress, [work] { work->cancel = true; });
+    auto* ticks = new QTimer(progress);
+    connect(ticks, &QTimer::timeout, progress, [progress, work] {
+        const qint64 total = work->bytesTotal;
+        if (total > 0)
+            progress->setValue(int(work->bytesDone * 1000 / total));
+    });
+    ticks->start(100);
+    QEventLoop loop;
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    QPointer<SharedDb> self(this);
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    worker->start();
+    loop.exec();
+    QGuiApplication::restoreOverrideCursor();
+    if (!self)
+        return;
+    delete progress;
+
     QStringList lines;
     bool allDone = true;
-    for (const auto& [copy, done] : parts) {
-        DeskCopy::Counts counts;
-        QString error;
-        if (copy(folder, s, counts, &error)) {
-            lines << done.arg(counts.added).arg(counts.read) +
-                         QStringLiteral(" (the others were there already).");
-        } else {
-            allDone = false;
-            lines << done.section(u':', 0, 0) + QStringLiteral(": none copied. ") + error;
-        }
+    const DeskCopy::Counts& customers = work->counts[0];
+    if (work->done[0]) {
+        lines << QStringLiteral("Customers: %1 of %2 added (the others were there already).")
+                     .arg(customers.added)
+                     .arg(customers.read);
+    } else {
+        allDone = false;
+        lines << QStringLiteral("Customers: none copied. ") + work->errors[0];
+    }
+    const DeskCopy::Counts& history = work->counts[1];
+    if (!work->done[1]) {
+        allDone = false;
+        lines << QStringLiteral("History: %1 consignments added before it stopped. ")
+                         .arg(history.added) +
+                     work->errors[1] + QStringLiteral(" Copying again adds only what is missing.");
+    } else if (history.cancelled) {
+        allDone = false;
+        lines << QStringLiteral("History: cancelled after %1 consignments were added. Copying "
+                                "again adds only what is missing.")
+                     .arg(history.added);
+    } else {
+        lines << QStringLiteral("History: %1 of %2 consignments added (the others were there "
+                                "already).")
+                     .arg(history.added)
+                     .arg(history.read);
+    }
+    if (history.refused > 0) {
+        allDone = false;
+        const QString where = QDir::toNativeSeparators(DeskCopy::refusedPath(folder));
+        lines << (history.refused == 1
+                      ? QStringLiteral("The shared database refused a consignment for good; it is "
+                                       "kept, with its reason, in %1.")
+                            .arg(where)
+                      : QStringLiteral("The shared database refused %1 consignments for good; "
+                                       "they are kept, with its reasons, in %2.")
+                            .arg(history.refused)
+                            .arg(where));
     }
     lines << QStringLiteral("This desk's own files are unchanged.");
     say(lines.join(u'\n'), !allDone);

@@ -30,6 +30,9 @@ private:
     void useShared(bool shared);
     // Tries the connection; when it fails, says why and asks whether to switch all the same.
     bool switchWithoutServer(const SharedSettings& s);
+    // Before leaving the shared database: offers to send the consignments still waiting, and
+    // asks whether to switch all the same when they stay; true to switch.
+    bool sendOrKeepWaiting();
     void copyClicked();
     void showMode();
     void say(const QString& text, bool problem);

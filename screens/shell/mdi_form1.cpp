@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -371,8 +372,20 @@ void MDIForm1::ClockTick()
         paintColours(m_picture2, 16777215);
         const QDateTime now = m_screens.seams().clock->now();
         layOutStrip(now);
-        m_sharedWaiting->setText(strip::sharedWaiting(
-            SharedHistory::waiting(SharedHistory::outboxPath(m_screens.seams().dataFolder))));
+        const QString outbox = SharedHistory::outboxPath(m_screens.seams().dataFolder);
+        m_sharedWaiting->setText(strip::sharedWaiting(SharedHistory::waiting(outbox)));
+        // What the shared history could not do, said once; not inside the tick, whose work
+        // goes on while a message box is up.
+        const QStringList notices = HistoryOutbox::takeNotices(outbox);
+        if (!notices.isEmpty())
+            QTimer::singleShot(0, this, [self = QPointer<MDIForm1>(this), notices] {
+                for (const QString& text : notices) {
+                    if (!self)
+                        return;
+                    self->m_screens.messages().show(text, applicationTitle(),
+                                                    MessageService::Icon::Exclamation);
+                }
+            });
         if (m_alarmCheck)
             m_alarmCheck();
         // Read again: the alarm dialog may have held this tick while later ones ran.
