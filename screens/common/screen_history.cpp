@@ -1,8 +1,10 @@
 #include "screens/common/screen_history.h"
 
+#include "core/common/maker.h"
 #include "core/common/message_service.h"
 #include "core/common/sentence.h"
 #include "core/history/desk_history.h"
+#include "core/history/history_outbox.h"
 #include "core/history/shared_history.h"
 #include "core/shared/shared_settings.h"
 #include "screens/common/screens.h"
@@ -87,19 +89,27 @@ public:
     void append(const std::vector<DispatchRecord>& records) override
     {
         const bool waitedBefore = SharedHistory::waiting(m_outbox) > 0;
+        QString failure;
         const auto end = ServerWorker::runOnce([&](const ScanProgress&) {
             m_shared.append(records);
-            m_error = m_shared.error();
+            m_error = failure = m_shared.error();
         });
         if (end == ServerWorker::End::Silent)
             m_error = silence();
         // Said when consignments begin to wait; the status strip counts them from then on.
-        if (!m_error.isEmpty() && !waitedBefore && SharedHistory::waiting(m_outbox) > 0)
+        if (!m_error.isEmpty() && !waitedBefore && SharedHistory::waiting(m_outbox) > 0) {
             m_messages.show(QStringLiteral("%1 This job's consignments wait on this desk, and go "
                                            "to the shared database with a later job that "
                                            "reaches it.")
                                 .arg(asSentence(m_error)),
                             QStringLiteral("Warning!"), MessageService::Icon::Exclamation);
+            // The shared history keeps the same failure as a notice for the main window; said
+            // here already, it is not said twice.
+            for (const QString& notice : HistoryOutbox::takeNotices(m_outbox)) {
+                if (notice != failure)
+                    m_messages.show(notice, applicationTitle(), MessageService::Icon::Exclamation);
+            }
+        }
     }
 
 private:
