@@ -409,6 +409,7 @@ private slots:
     void silentServerLeavesTheWindowPainting();
     void silentServerHoldsNoJob();
     void connectionNoticesADeadPeer();
+    void deskWithoutANameRecords();
 };
 
 void TestSharedHistory::searchFinds_data()
@@ -1239,6 +1240,21 @@ static int printDesk(const QString& folder, const QString& prefix, int jobs = 50
         }
     }
     return SharedHistory::waiting(SharedHistory::outboxPath(folder)) == 0 ? 0 : 2;
+}
+
+// A desk whose name is empty (no name kept, no host name to fall back on) still records.
+void TestSharedHistory::deskWithoutANameRecords()
+{
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    SharedSettings s = pg.newDatabase();
+    s.desk = QString();
+    const QTemporaryDir folder;
+    SharedHistory history(s, SharedHistory::outboxPath(folder.path()));
+    history.append(dispatchRecords({record("Acme Ltd", "HU1 1AA", "1", "C1", "14/12/2026")}));
+    QCOMPARE(history.error(), QString());
+    QCOMPARE(SharedHistory::waiting(SharedHistory::outboxPath(folder.path())), 0);
+    QCOMPARE(history.search({"Acme Ltd", "", "", "", ""}).size(), 1);
 }
 
 int main(int argc, char** argv)

@@ -405,7 +405,9 @@ bool SharedHistory::send(const std::vector<HistoryOutbox::Entry>& fresh)
     const auto insertRow = [&](const HistoryOutbox::Entry& e) {
         for (int i = 0; i < DispatchRecord::FieldCount; ++i)
             q.bindValue(i, asFileHolds(e.record.field(i)));
-        q.bindValue(DispatchRecord::FieldCount, m_settings.desk);
+        // A desk without a name is stored as '', which the column takes; a null it refuses.
+        q.bindValue(DispatchRecord::FieldCount,
+                    m_settings.desk.isNull() ? QStringLiteral("") : m_settings.desk);
         q.bindValue(DispatchRecord::FieldCount + 1,
                     e.ident.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : e.ident);
         return q.exec();
