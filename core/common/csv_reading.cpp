@@ -1,11 +1,24 @@
 #include "core/common/csv_reading.h"
 
+#include <QFile>
 #include <QStringDecoder>
 
 #include "core/common/code_page.h"
 
 namespace csvreading
 {
+
+bool readWhole(const QString& path, QByteArray* bytes, QString* error)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        *bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            return true;
+    }
+    *error = QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
+    return false;
+}
 
 namespace
 {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,9 @@
 // quoted field). Shared by every import that takes such files.
 namespace csvreading
 {
+
+// A whole file's bytes; false with "<path> cannot be read: <reason>" in error when it cannot be.
+bool readWhole(const QString& path, QByteArray* bytes, QString* error);
 
 // The file's bytes as text, and the encoding's name ("UTF-8", "UTF-16 LE", ...). False for
 // bytes that are no text: a cut UTF-16 file, or control characters no text file holds.

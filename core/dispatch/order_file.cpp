@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <QFile>
-
 #include "core/common/csv_reading.h"
 #include "core/common/csv_text.h"
 
@@ -80,12 +78,10 @@ bool OrderFile::fail(const QString& message)
 
 bool OrderFile::readFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
+    QByteArray bytes;
+    QString error;
+    if (!csvreading::readWhole(path, &bytes, &error))
+        return fail(error);
     return read(bytes);
 }
 

@@ -37,6 +37,15 @@ int mainWindowWidthTwips(const Screens& screens)
     return area ? twips::fromPixels(area->window()->width()) : 12000;
 }
 
+QLabel* plainLabel(QWidget* parent, const char* name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setWordWrap(true);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
 QLabel* makeScreenTitle(QWidget* screen, const QString& text, const Screens& screens)
 {
     auto* title = new QLabel(text, screen);

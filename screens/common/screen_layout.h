@@ -10,6 +10,10 @@ class Screens;
 // border, at top 120 and left 480, as wide as the main window less 960 twips.
 QLabel* makeScreenTitle(QWidget* screen, const QString& text, const Screens& screens);
 
+// A label of the previews that show what a file holds: named, plain text (never markup from
+// the file), wrapped.
+QLabel* plainLabel(QWidget* parent, const char* name, const QString& text = {});
+
 // A widget filled with a background colour and writing in a text colour (colour numbers).
 void paintColours(QWidget* widget, int background, int text = 0);
 

@@ -10,6 +10,7 @@
 
 #include "core/common/csv_reading.h"
 #include "core/customers/customer_csv.h"
+#include "screens/common/screen_layout.h"
 
 namespace
 {
@@ -27,15 +28,6 @@ QString rowList(const QList<int>& rows)
     return text;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& text)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
 } // namespace
 
 CustomerImportPreview::CustomerImportPreview(const CustomerCsv& csv, const QString& fileName,
@@ -46,12 +38,13 @@ CustomerImportPreview::CustomerImportPreview(const CustomerCsv& csv, const QStri
     setWindowTitle(QStringLiteral("Import Customers"));
     auto* layout = new QVBoxLayout(this);
     const qsizetype count = csv.records().size();
-    layout->addWidget(label(this, "CountLabel",
-                            QStringLiteral("%1 customers in %2 (%3, %4 separated) will be added "
-                                           "after the existing ones.")
-                                .arg(count)
-                                .arg(QFileInfo(fileName).fileName(), csv.encoding(),
-                                     csvreading::separatorName(csv.separator()))));
+    layout->addWidget(
+        plainLabel(this, "CountLabel",
+                   QStringLiteral("%1 customers in %2 (%3, %4 separated) will be added "
+                                  "after the existing ones.")
+                       .arg(count)
+                       .arg(QFileInfo(fileName).fileName(), csv.encoding(),
+                            csvreading::separatorName(csv.separator()))));
 
     // One row per field: the column of the file it is read from.
     const auto column = [&](int f) {
@@ -65,19 +58,19 @@ CustomerImportPreview::CustomerImportPreview(const CustomerCsv& csv, const QStri
         mapping << QStringLiteral("%1 \u2190 %2")
                        .arg(CustomerCsv::labels()[c], f < 0 ? QStringLiteral("(none)") : column(f));
     }
-    layout->addWidget(label(this, "MappingLabel",
-                            (csv.hasHeader() ? QStringLiteral("Columns matched by heading: ")
-                                             : QStringLiteral("No heading row; columns taken "
-                                                              "in order: ")) +
-                                mapping.join(QStringLiteral("; "))));
+    layout->addWidget(plainLabel(this, "MappingLabel",
+                                 (csv.hasHeader() ? QStringLiteral("Columns matched by heading: ")
+                                                  : QStringLiteral("No heading row; columns taken "
+                                                                   "in order: ")) +
+                                     mapping.join(QStringLiteral("; "))));
     // Columns the file has and no field takes, so that nothing is dropped unseen.
     QStringList unused;
     for (const int f : csv.unusedFields())
         unused << column(f);
     if (!unused.isEmpty())
         layout->addWidget(
-            label(this, "UnusedLabel",
-                  QStringLiteral("Not imported: %1.").arg(unused.join(QStringLiteral(", ")))));
+            plainLabel(this, "UnusedLabel",
+                       QStringLiteral("Not imported: %1.").arg(unused.join(QStringLiteral(", ")))));
 
     auto* table = new QTableWidget(int(std::min<qsizetype>(count, ShownRows)),
                                    CustomerRecord::ColumnCount, this);
@@ -95,12 +88,12 @@ CustomerImportPreview::CustomerImportPreview(const CustomerCsv& csv, const QStri
     layout->addWidget(table);
 
     if (!csv.rowsOutsideCodePage().isEmpty())
-        layout->addWidget(
-            label(this, "OutsideLabel",
-                  QStringLiteral("Customers with characters outside Windows-1252: %1. They are "
-                                 "imported unchanged, but the label and history files cannot hold "
-                                 "them.")
-                      .arg(rowList(csv.rowsOutsideCodePage()))));
+        layout->addWidget(plainLabel(
+            this, "OutsideLabel",
+            QStringLiteral("Customers with characters outside Windows-1252: %1. They are "
+                           "imported unchanged, but the label and history files cannot hold "
+                           "them.")
+                .arg(rowList(csv.rowsOutsideCodePage()))));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("buttons"));

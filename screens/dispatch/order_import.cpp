@@ -29,6 +29,7 @@
 #include "core/history/desk_history.h"
 #include "core/shared/shared_settings.h"
 #include "screens/common/file_chooser.h"
+#include "screens/common/screen_layout.h"
 #include "screens/common/screens.h"
 #include "screens/dispatch/flex.h"
 #include "screens/dispatch/quick.h"
@@ -43,15 +44,6 @@ const char* const FieldKeys[OrderFile::FieldCount] = {
     "DeliverTo", "Address1", "Address2", "Town",     "County", "PostCode", "Att",  "Phone",
     "Items",     "Kgs",      "Pack",     "ConsigNo", "Serv",   "COD",      "InvNo"};
 
-QLabel* label(QWidget* parent, const char* name, const QString& text = {})
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
 } // namespace
 
 OrderImport::OrderImport(Screens& screens, const OrderFile& file, const QString& fileName,
@@ -62,7 +54,7 @@ OrderImport::OrderImport(Screens& screens, const OrderFile& file, const QString&
     setObjectName(QStringLiteral("OrderImport"));
     setWindowTitle(Title);
     auto* layout = new QVBoxLayout(this);
-    m_counts = label(this, "CountLabel");
+    m_counts = plainLabel(this, "CountLabel");
     layout->addWidget(m_counts);
 
     const std::optional<OrderFile::Mapping> remembered =
@@ -70,12 +62,13 @@ OrderImport::OrderImport(Screens& screens, const OrderFile& file, const QString&
                          : std::nullopt;
     if (remembered)
         m_mapping = *remembered;
-    layout->addWidget(label(this, "MappingLabel",
-                            remembered ? QStringLiteral("Columns as chosen before for files with "
-                                                        "these headings:")
-                            : file.hasHeader() ? QStringLiteral("Columns matched by heading:")
-                                               : QStringLiteral("No heading row; columns taken "
-                                                                "in order:")));
+    layout->addWidget(
+        plainLabel(this, "MappingLabel",
+                   remembered         ? QStringLiteral("Columns as chosen before for files with "
+                                                               "these headings:")
+                   : file.hasHeader() ? QStringLiteral("Columns matched by heading:")
+                                      : QStringLiteral("No heading row; columns taken "
+                                                       "in order:")));
 
     // One choice of column per field; four fields to a row.
     auto* box = new QGroupBox(this);
@@ -331,10 +324,10 @@ bool importOrders(QWidget* parent, Screens& screens)
     OrderImport preview(screens, file, path, std::move(context), owner);
     if (!historyError.isEmpty())
         preview.layout()->addWidget(
-            label(&preview, "HistoryLabel",
-                  QStringLiteral("The history could not be read (%1): consignment numbers are "
-                                 "not checked against it.")
-                      .arg(historyError)));
+            plainLabel(&preview, "HistoryLabel",
+                       QStringLiteral("The history could not be read (%1): consignment numbers are "
+                                      "not checked against it.")
+                           .arg(historyError)));
     if (preview.exec() != QDialog::Accepted)
         return false;
 
