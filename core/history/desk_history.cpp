@@ -11,7 +11,8 @@ std::unique_ptr<HistorySource> deskHistory(const Seams& seams)
     if (settings.shared)
         return std::make_unique<SharedHistory>(std::move(settings),
                                                SharedHistory::outboxPath(seams.dataFolder));
-    return std::make_unique<FileHistory>(seams.dataFile(QStringLiteral("history.txt")));
+    return std::make_unique<FileHistory>(seams.dataFile(QStringLiteral("history.txt")),
+                                         seams.locale);
 }
 
 bool sendWaitingHistory(const Seams& seams)

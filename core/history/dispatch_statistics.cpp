@@ -17,6 +17,7 @@
 #include "core/common/positional_file.h"
 #include "core/history/history_scanner.h"
 #include "core/history/history_search.h"
+#include "core/history/statistics_tally.h"
 #include "core/history/text_hash.h"
 
 namespace dispatchstatistics
@@ -25,120 +26,12 @@ namespace
 {
 
 using namespace recordfield;
+using namespace tally;
 
 std::string_view bytes(QByteArrayView field)
 {
     return {field.data(), std::size_t(field.size())};
 }
-
-constexpr int MostDigits = 15; // all of them kept exactly by a double
-constexpr double Tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
-                           1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-constexpr quint64 WholeTens[] = {1ull,
-                                 10ull,
-                                 100ull,
-                                 1000ull,
-                                 10000ull,
-                                 100000ull,
-                                 1000000ull,
-                                 10000000ull,
-                                 100000000ull,
-                                 1000000000ull,
-                                 10000000000ull,
-                                 100000000000ull,
-                                 1000000000000ull,
-                                 10000000000000ull,
-                                 100000000000000ull,
-                                 1000000000000000ull};
-
-// A number as written: its digits as a whole number and how many of them follow the point.
-struct Decimal {
-    quint64 digits = 0;
-    int decimals = 0;
-    bool negative = false;
-};
-
-std::optional<Decimal> readDecimal(QByteArrayView text, char decimalPoint)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p != end && blank(*p))
-        ++p;
-    while (end != p && blank(end[-1]))
-        --end;
-    Decimal number;
-    number.negative = p != end && *p == '-';
-    if (p != end && (*p == '-' || *p == '+'))
-        ++p;
-    // Plain digits with one point: no exponent, no "inf" or "nan", no hexadecimal.
-    int digits = 0;
-    int decimals = -1;
-    for (; p != end; ++p) {
-        const char c = *p;
-        if (c >= '0' && c <= '9') {
-            if (++digits > MostDigits)
-                return {};
-            number.digits = number.digits * 10 + quint64(c - '0');
-            if (decimals >= 0)
-                ++decimals;
-        } else if ((c == decimalPoint || c == '.') && decimals < 0) {
-            decimals = 0;
-        } else {
-            return {};
-        }
-    }
-    if (digits == 0)
-        return {};
-    number.decimals = std::max(decimals, 0);
-    return number;
-}
-
-// Weights and COD amounts are added up in whole units of 10^-15, the finest a number may be
-// written in: no sum then depends on the order of adding, so the two parts of a split reading
-// add up to what one reading gives. 10^30 at most a number, so a sum keeps its exactness for
-// far more records than a history file holds.
-using Exact = __int128;
-using ExactDigits = unsigned __int128;
-
-Exact exactOf(const Decimal& number)
-{
-    const Exact units = Exact(number.digits) * Exact(WholeTens[MostDigits - number.decimals]);
-    return number.negative ? -units : units;
-}
-
-// The sum as a number would be read if it were written out: the whole of its digits divided
-// once by a power of ten, so one rounding only.
-double toDouble(Exact units)
-{
-    const bool negative = units < 0;
-    ExactDigits digits = negative ? -ExactDigits(units) : ExactDigits(units);
-    int decimals = MostDigits;
-    while (decimals > 0 && digits % 10 == 0) {
-        digits /= 10;
-        --decimals;
-    }
-    constexpr ExactDigits ExactInDouble = ExactDigits(1) << 53;
-    const double value = digits < ExactInDouble
-                             ? double(quint64(digits)) / Tens[decimals]
-                             : double(static_cast<long double>(digits) / Tens[decimals]);
-    return negative ? -value : value;
-}
-
-// Sums as they are added up; Sums once the reading is done.
-struct Tally {
-    Exact weight = 0;
-    qint64 consignments = 0;
-    qint64 packages = 0;
-
-    void add(const Tally& other)
-    {
-        weight += other.weight;
-        consignments += other.consignments;
-        packages += other.packages;
-    }
-    Sums sums() const { return {consignments, packages, toDouble(weight)}; }
-};
 
 // Sums by a field's text, looked up by the file's bytes without making a string of them for
 // every consignment. A small array of slots holds a part of each hash and where its entry is;
@@ -186,13 +79,7 @@ public:
         for (std::size_t at = 1; at < m_entries.size(); at += blocksOf(entry(at)))
             order.push_back(&entry(at));
         const auto before = [](const Entry* a, const Entry* b) {
-            if (a->sums.consignments != b->sums.consignments)
-                return a->sums.consignments > b->sums.consignments;
-            if (a->sums.packages != b->sums.packages)
-                return a->sums.packages > b->sums.packages;
-            if (a->sums.weight != b->sums.weight)
-                return a->sums.weight > b->sums.weight;
-            return text(*a) < text(*b);
+            return rankedBefore(a->sums, text(*a), b->sums, text(*b));
         };
         keep = std::min(keep, order.size());
         std::partial_sort(order.begin(), order.begin() + keep, order.end(), before);
@@ -294,10 +181,6 @@ private:
     std::size_t m_count = 0;
 };
 
-bool isDeletedRow(const HistoryScanner::Fields& fields)
-{
-    return fields[No] == QByteArrayView("---") && fields[Date] == QByteArrayView("---");
-}
 
 // A two-digit year read as 19xx is taken for 20xx up to 1969.
 QDate centuryFixed(QDate date, const QString& format)
@@ -415,8 +298,7 @@ public:
     Tallies(QDate from, QDate to, const QLocale& locale)
         : m_first(from.toJulianDay()), m_last(to.toJulianDay()), m_dates(locale)
     {
-        const QString point = locale.decimalPoint();
-        m_point = point.size() == 1 && point[0].unicode() < 128 ? char(point[0].unicode()) : '.';
+        m_point = decimalPointOf(locale);
     }
 
     void take(const HistoryScanner::Fields& fields)
@@ -436,27 +318,13 @@ public:
         if (day < m_first || day > m_last)
             return;
 
-        Tally one;
-        one.consignments = 1;
-        const auto items = readDecimal(fields[Items], m_point);
-        if (items && items->digits % WholeTens[items->decimals] == 0) {
-            const qint64 whole = qint64(items->digits / WholeTens[items->decimals]);
-            one.packages = items->negative ? -whole : whole;
-        } else {
-            ++m_counts.itemsNotNumber;
-        }
-        if (const auto kgs = readDecimal(fields[Kgs], m_point))
-            one.weight = exactOf(*kgs);
-        else
-            ++m_counts.kgsNotNumber;
-        if (!fields[COD].isEmpty()) {
-            ++m_counts.codCount;
-            if (const auto cod = readDecimal(fields[COD], m_point))
-                m_codSum += exactOf(*cod);
-            else
-                ++m_counts.codNotNumber;
-        }
-
+        const Figures figures = figuresOf(fields, m_point);
+        const Tally& one = figures.one;
+        m_counts.itemsNotNumber += figures.itemsNotNumber;
+        m_counts.kgsNotNumber += figures.kgsNotNumber;
+        m_counts.codCount += figures.hasCod;
+        m_counts.codNotNumber += figures.codNotNumber;
+        m_codSum += figures.cod;
         m_total.add(one);
         if (!m_lastDaySums || day != m_lastDay) {
             m_lastDay = day;

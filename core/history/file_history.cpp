@@ -5,6 +5,7 @@
 
 #include "core/common/job_failure.h"
 #include "core/dispatch/record_line.h"
+#include "core/history/history_index.h"
 
 void FileHistory::settle()
 {
@@ -25,10 +26,11 @@ void FileHistory::settle()
     note.remove();
 }
 
-historysearch::PickLists FileHistory::pickLists()
+historysearch::PickLists FileHistory::pickLists(const ScanProgress& progress)
 {
     settle();
-    return historysearch::readPickLists(m_path);
+    const auto opened = historyindex::open(m_path, m_locale, false, progress);
+    return opened.index ? opened.index->pickLists() : historysearch::PickLists{};
 }
 
 historysearch::Matches FileHistory::search(const historysearch::Query& query,
@@ -42,7 +44,15 @@ dispatchstatistics::Result FileHistory::statistics(QDate from, QDate to, const Q
                                                    const dispatchstatistics::Progress& progress)
 {
     settle();
-    return dispatchstatistics::gather(m_path, from, to, locale, progress);
+    const auto opened = historyindex::open(m_path, locale, true, progress);
+    if (opened.index)
+        return opened.index->statistics(from, to);
+    dispatchstatistics::Result result;
+    result.from = from;
+    result.to = to;
+    result.cancelled = opened.cancelled;
+    result.error = opened.error;
+    return result;
 }
 
 qint64 FileHistory::progressTotal()
@@ -56,8 +66,11 @@ void FileHistory::append(const std::vector<DispatchRecord>& records)
     settle();
     const bool existed = QFile::exists(m_path);
     const QString notePath = appendNotePath(m_path);
+    qint64 appendedFrom = -1, appendedTo = -1;
     try {
         recordline::append(m_path, records, [&](qint64 from, qint64 to) {
+            appendedFrom = from;
+            appendedTo = to;
             QFile note(notePath);
             const QByteArray sizes = QByteArray::number(from) + ' ' + QByteArray::number(to) + '\n';
             if (!note.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
@@ -73,6 +86,12 @@ void FileHistory::append(const std::vector<DispatchRecord>& records)
         throw;
     }
     QFile::remove(notePath);
+    // The index takes the job's lines as they now stand in the file.
+    QFile file(m_path);
+    if (appendedFrom >= 0 && file.open(QIODevice::ReadOnly) && file.seek(appendedFrom)) {
+        const QByteArray lines = file.read(appendedTo - appendedFrom);
+        historyindex::noteAppend(m_path, appendedFrom, appendedTo, lines);
+    }
 }
 
 bool FileHistory::clear()

@@ -1,19 +1,25 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 #include "core/history/history_source.h"
 
 // The history in a record-line file (history.txt, or the shared history's outbox): appended
-// line by line, read start to end.
+// line by line. Its pick lists and statistics come from the index beside it (historyindex),
+// its searches from reading it start to end.
 class FileHistory : public HistorySource
 {
 public:
-    explicit FileHistory(QString path) : m_path(std::move(path)) {}
+    // The locale is the one the statistics read dates and numbers with: the index is kept in it.
+    explicit FileHistory(QString path, QLocale locale = QLocale())
+        : m_path(std::move(path)), m_locale(std::move(locale))
+    {
+    }
 
     const QString& path() const { return m_path; }
 
-    historysearch::PickLists pickLists() override;
+    historysearch::PickLists pickLists(const ScanProgress& progress = {}) override;
     historysearch::Matches search(const historysearch::Query& query,
                                   const ScanProgress& progress = {}) override;
     dispatchstatistics::Result statistics(QDate from, QDate to, const QLocale& locale,
@@ -41,4 +47,5 @@ private:
     void settle();
 
     QString m_path;
+    QLocale m_locale;
 };

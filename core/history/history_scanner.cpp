@@ -146,6 +146,7 @@ bool HistoryScanner::next()
             return true;
         case Step::CutShort:
             m_cutShort = true;
+            m_tornStart = m_blockStart + m_pos;
             m_pos = m_size;
             return false;
         case Step::End:

@@ -54,6 +54,9 @@ public:
 
     // The file ended inside a record, whose fields were left out.
     bool cutShort() const { return m_cutShort; }
+    // Once next() gave false: where the records read whole or skipped end, the torn one's start
+    // when the file was cut short.
+    qint64 wholeEnd() const { return m_cutShort ? m_tornStart : bytesRead(); }
     // Reading the device failed before its end.
     bool failed() const { return m_failed; }
     // Records skipped as damaged (longer than maxRecordBytes, or lines of other than 17
@@ -79,6 +82,7 @@ private:
     qsizetype m_recordLength = 0;
     bool m_lastBytes = false;
     bool m_cutShort = false;
+    qint64 m_tornStart = 0;
     bool m_failed = false;
     Fields m_fields;
 };

@@ -18,8 +18,9 @@ class HistorySource
 public:
     virtual ~HistorySource() = default;
 
-    // The three pick lists; a history that cannot be read gives empty lists.
-    virtual historysearch::PickLists pickLists() = 0;
+    // The three pick lists; a history that cannot be read gives empty lists, and so does a
+    // reading the progress stopped.
+    virtual historysearch::PickLists pickLists(const ScanProgress& progress = {}) = 0;
     // The consignments any input matches, in the order they were written; none when the
     // history cannot be read. A progress that answers false stops the search, which then
     // holds what it found so far and is marked cancelled.

@@ -96,12 +96,12 @@ void PickValues::Builder::append(QByteArrayView text)
     m_ends.push_back(m_bytes.size());
 }
 
-void PickValues::Builder::add(QByteArrayView text)
+quint32 PickValues::Builder::add(QByteArrayView text)
 {
     ++m_added;
     if (!m_hashing) {
         append(text);
-        return;
+        return quint32(m_ends.size() - 1);
     }
     const auto hash = quint32(textHash(text));
     const std::size_t mask = m_slots.size() - 1;
@@ -109,6 +109,7 @@ void PickValues::Builder::add(QByteArrayView text)
         const quint64 slot = m_slots[i];
         if (slot == 0) {
             append(text);
+            const auto number = quint32(m_ends.size() - 1);
             m_slots[i] = (quint64(hash) << 32) | quint32(m_ends.size());
             const qsizetype distinct = qsizetype(m_ends.size());
             if (distinct >= m_hashedMost && distinct * 2 > m_added) {
@@ -117,10 +118,10 @@ void PickValues::Builder::add(QByteArrayView text)
             } else if (m_ends.size() * 2 > m_slots.size()) {
                 grow();
             }
-            return;
+            return number;
         }
         if (quint32(slot >> 32) == hash && at(quint32(slot) - 1) == text)
-            return;
+            return quint32(slot) - 1;
     }
 }
 
@@ -139,7 +140,7 @@ void PickValues::Builder::grow()
     m_slots.swap(table);
 }
 
-PickValues PickValues::Builder::sorted() &&
+PickValues PickValues::Builder::sorted(std::vector<quint32>* finalOf) &&
 {
     m_slots = {};
     std::vector<SortKey> order;
@@ -154,31 +155,108 @@ PickValues PickValues::Builder::sorted() &&
         return compareEntries(at(a.index), at(b.index)) < 0;
     });
 
-    PickValues out;
-    out.m_bytes.reserve(m_bytes.size());
-    out.m_ends.reserve(m_ends.size());
+    auto out = std::make_shared<Owned>();
+    out->bytes.reserve(m_bytes.size());
+    out->ends.reserve(m_ends.size());
+    if (finalOf)
+        finalOf->assign(m_ends.size(), 0);
     // Texts kept as they came may repeat: equal ones now stand together.
     QByteArrayView last;
     for (const SortKey& key : order) {
         const QByteArrayView text = at(key.index);
-        if (!out.m_ends.empty() && text == last)
-            continue;
-        out.m_bytes.append(text.data(), text.size());
-        out.m_ends.push_back(out.m_bytes.size());
-        last = text;
+        if (out->ends.empty() || text != last) {
+            out->bytes.append(text.data(), text.size());
+            out->ends.push_back(quint64(out->bytes.size()));
+            last = text;
+        }
+        if (finalOf)
+            (*finalOf)[key.index] = quint32(out->ends.size() - 1);
     }
-    return out;
+    m_bytes = {};
+    m_ends = {};
+    return owned(std::move(out));
+}
+
+PickValues::PickValues() = default;
+
+PickValues PickValues::owned(std::shared_ptr<Owned> data)
+{
+    PickValues v;
+    v.m_base = {data->bytes.constData(), data->bytes.size(), data->ends.data(),
+                qsizetype(data->ends.size())};
+    v.m_keepBase = std::move(data);
+    return v;
+}
+
+PickValues PickValues::view(std::shared_ptr<const void> keep, const char* bytes,
+                            qsizetype byteCount, const quint64* ends, qsizetype count)
+{
+    PickValues v;
+    v.m_base = {bytes, byteCount, ends, count};
+    v.m_keepBase = std::move(keep);
+    return v;
+}
+
+PickValues PickValues::merged(PickValues base, PickValues extra)
+{
+    if (!base.m_extraAt.empty()) {
+        // Two overlays would not stay cheap to read: the first is copied out.
+        auto copy = std::make_shared<Owned>();
+        for (qsizetype i = 0; i < base.size(); ++i) {
+            const QByteArrayView b = base.bytes(i);
+            copy->bytes.append(b.data(), b.size());
+            copy->ends.push_back(quint64(copy->bytes.size()));
+        }
+        base = owned(std::move(copy));
+    }
+    auto kept = std::make_shared<Owned>();
+    std::vector<qsizetype> at;
+    for (qsizetype i = 0; i < extra.size(); ++i) {
+        const QByteArrayView text = extra.bytes(i);
+        const qsizetype place = base.lowerBound(text);
+        if (place < base.size() && base.bytes(place) == text)
+            continue;
+        kept->bytes.append(text.data(), text.size());
+        kept->ends.push_back(quint64(kept->bytes.size()));
+        at.push_back(place + qsizetype(at.size()));
+    }
+    if (at.empty())
+        return base;
+    base.m_extra = {kept->bytes.constData(), kept->bytes.size(), kept->ends.data(),
+                    qsizetype(kept->ends.size())};
+    base.m_extraAt = std::move(at);
+    base.m_keepExtra = std::move(kept);
+    return base;
+}
+
+QByteArrayView PickValues::Part::at(qsizetype index) const
+{
+    const quint64 begin = index == 0 ? 0 : ends[index - 1];
+    const quint64 end = ends[index];
+    if (begin > end || end > quint64(byteCount))
+        return {};
+    return QByteArrayView(bytes + begin, qsizetype(end - begin));
 }
 
 QByteArrayView PickValues::bytes(qsizetype index) const
 {
-    const qsizetype begin = index == 0 ? 0 : m_ends[index - 1];
-    return QByteArrayView(m_bytes.constData() + begin, m_ends[index] - begin);
+    if (m_extraAt.empty())
+        return m_base.at(index);
+    const auto it = std::lower_bound(m_extraAt.begin(), m_extraAt.end(), index);
+    const qsizetype before = it - m_extraAt.begin();
+    if (it != m_extraAt.end() && *it == index)
+        return m_extra.at(before);
+    return m_base.at(index - before);
 }
 
 QString PickValues::value(qsizetype index) const
 {
     return codepage::fromWindows1252(bytes(index));
+}
+
+int PickValues::compare(QByteArrayView a, QByteArrayView b)
+{
+    return compareEntries(a, b);
 }
 
 std::pair<qsizetype, qsizetype> PickValues::prefixRange(QStringView prefix) const
@@ -212,18 +290,27 @@ std::pair<qsizetype, qsizetype> PickValues::prefixRange(QStringView prefix) cons
     return {first, lo};
 }
 
-qsizetype PickValues::indexOf(QStringView text) const
+qsizetype PickValues::lowerBound(QByteArrayView text) const
 {
-    const auto wanted = codepage::toWindows1252Exactly(text);
-    if (!wanted)
-        return -1;
     qsizetype lo = 0, hi = size();
     while (lo < hi) {
         const qsizetype mid = (lo + hi) / 2;
-        if (compareEntries(bytes(mid), *wanted) < 0)
+        if (compareEntries(bytes(mid), text) < 0)
             lo = mid + 1;
         else
             hi = mid;
     }
-    return lo < size() && bytes(lo) == *wanted ? lo : -1;
+    return lo;
+}
+
+qsizetype PickValues::indexOf(QByteArrayView text) const
+{
+    const qsizetype at = lowerBound(text);
+    return at < size() && bytes(at) == text ? at : -1;
+}
+
+qsizetype PickValues::indexOf(QStringView text) const
+{
+    const auto wanted = codepage::toWindows1252Exactly(text);
+    return wanted ? indexOf(QByteArrayView(*wanted)) : -1;
 }

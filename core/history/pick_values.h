@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -25,8 +26,12 @@ public:
         // texts after that are kept as they come and told apart once sorted.
         static constexpr qsizetype DefaultHashedMost = 1 << 15;
         explicit Builder(qsizetype hashedMost = DefaultHashedMost);
-        void add(QByteArrayView text);
-        PickValues sorted() &&;
+        // The text's number: the order it first came in while texts are told apart as they
+        // come, and a number of its own after that.
+        quint32 add(QByteArrayView text);
+        // When finalOf is given, it receives the place in the sorted list of each number add()
+        // gave.
+        PickValues sorted(std::vector<quint32>* finalOf = nullptr) &&;
 
     private:
         QByteArrayView at(quint32 index) const;
@@ -43,16 +48,52 @@ public:
         bool m_hashing = true;
     };
 
-    qsizetype size() const { return qsizetype(m_ends.size()); }
+    PickValues();
+
+    // Entries kept elsewhere, e.g. in a mapped index file: `count` entries whose ends, counted
+    // from `bytes`, are `ends`. `keep` holds that memory for as long as the list lives. They
+    // must be sorted and distinct as sorted() leaves them; an end out of order is read as an
+    // empty entry rather than beyond the bytes.
+    static PickValues view(std::shared_ptr<const void> keep, const char* bytes, qsizetype byteCount,
+                           const quint64* ends, qsizetype count);
+    // A plain list and the entries of a second sorted list that it lacks, read as one sorted
+    // list without copying either.
+    static PickValues merged(PickValues base, PickValues extra);
+
+    qsizetype size() const { return m_base.count + m_extra.count; }
     QByteArrayView bytes(qsizetype index) const;
     QString value(qsizetype index) const;
 
     // The entries that begin with the prefix, letter case aside: they stand together.
     std::pair<qsizetype, qsizetype> prefixRange(QStringView prefix) const;
     // The entry that is exactly the text, or -1.
+    qsizetype indexOf(QByteArrayView text) const;
     qsizetype indexOf(QStringView text) const;
+    // Where the text is or would be placed.
+    qsizetype lowerBound(QByteArrayView text) const;
+
+    // Orders texts as the list does.
+    static int compare(QByteArrayView a, QByteArrayView b);
 
 private:
-    QByteArray m_bytes;
-    std::vector<qsizetype> m_ends;
+    struct Part {
+        const char* bytes = nullptr;
+        qsizetype byteCount = 0;
+        const quint64* ends = nullptr;
+        qsizetype count = 0;
+        QByteArrayView at(qsizetype index) const;
+    };
+    // What sorted() makes.
+    struct Owned {
+        QByteArray bytes;
+        std::vector<quint64> ends;
+    };
+    static PickValues owned(std::shared_ptr<Owned> data);
+
+    Part m_base;
+    Part m_extra;
+    // Of each entry of m_extra, its place in the merged list, ascending.
+    std::vector<qsizetype> m_extraAt;
+    std::shared_ptr<const void> m_keepBase;
+    std::shared_ptr<const void> m_keepExtra;
 };

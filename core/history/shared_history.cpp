@@ -163,7 +163,7 @@ qsizetype SharedHistory::waiting(const QString& outboxPath)
     return HistoryOutbox(outboxPath).count();
 }
 
-historysearch::PickLists SharedHistory::pickLists()
+historysearch::PickLists SharedHistory::pickLists(const ScanProgress&)
 {
     SharedDatabase db(m_settings);
     if (!db.open()) {

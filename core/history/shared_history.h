@@ -36,7 +36,7 @@ public:
     // The consignments waiting in the outbox.
     static qsizetype waiting(const QString& outboxPath);
 
-    historysearch::PickLists pickLists() override;
+    historysearch::PickLists pickLists(const ScanProgress& progress = {}) override;
     historysearch::Matches search(const historysearch::Query& query,
                                   const ScanProgress& progress = {}) override;
     dispatchstatistics::Result statistics(QDate from, QDate to, const QLocale& locale,

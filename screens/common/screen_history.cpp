@@ -30,13 +30,17 @@ public:
     {
     }
 
-    historysearch::PickLists pickLists() override
+    historysearch::PickLists pickLists(const ScanProgress& progress) override
     {
         historysearch::PickLists lists;
-        const auto end = ServerWorker::runOnce([&](const ScanProgress&) {
-            lists = m_shared.pickLists();
-            m_error = m_shared.error();
-        });
+        const auto end = ServerWorker::runOnce(
+            [&](const ScanProgress&) {
+                lists = m_shared.pickLists();
+                m_error = m_shared.error();
+            },
+            progress);
+        if (end == ServerWorker::End::Cancelled)
+            return {};
         if (end == ServerWorker::End::Silent) {
             m_error = silence();
             return {};

@@ -1,0 +1,1121 @@
+#include "core/history/history_index.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QThreadPool>
+
+#include "core/common/checked_save.h"
+#include "core/common/code_page.h"
+#include "core/dispatch/record_field.h"
+#include "core/history/statistics_tally.h"
+#include "core/history/text_hash.h"
+
+namespace historyindex
+{
+namespace
+{
+
+using namespace dispatchstatistics;
+using namespace dispatchstatistics::tally;
+
+constexpr char Magic[8] = {'T', 'V', 'H', 'I', 'D', 'X', '\r', '\n'};
+constexpr char TailMagic[8] = {'T', 'V', 'H', 'T', 'A', 'I', 'L', '\n'};
+constexpr quint32 Version = 1;
+// The part of history.txt whose checksum says the file still begins as it did.
+constexpr qint64 CheckedBytes = 64 << 10;
+constexpr qint64 HashChunk = 1 << 20;
+constexpr quint32 MostSections = 64;
+
+// Beyond this many records, or this many job tails, the index is made again in the background:
+// the file beyond it is read on every opening, and a job walks the tails.
+constexpr qint64 MostRecordsBeyond = 20000;
+constexpr int MostTails = 200;
+
+struct Header {
+    char magic[8];
+    quint32 version;
+    quint32 sections;
+    quint64 covered; // of history.txt, from its start
+    quint64 check;   // of the CheckedBytes before `covered`
+    qint64 mtime;    // history.txt's, in ms, when it was that long
+    quint64 bodyEnd; // where the job tails begin
+    quint64 hash;    // of the header (this zero) and the section table
+};
+static_assert(sizeof(Header) == 56);
+
+struct SectionEntry {
+    quint32 kind;
+    quint32 reserved;
+    quint64 offset;
+    quint64 size;
+    quint64 hash;
+};
+static_assert(sizeof(SectionEntry) == 32);
+
+// A job's lines, as the job appended them to history.txt from `from` to `to`.
+struct TailHead {
+    char magic[8];
+    quint64 from;
+    quint64 to;
+    quint64 check;
+    qint64 mtime;
+    quint64 size;
+    quint64 linesHash;
+    quint64 hash; // of the head, this zero
+};
+static_assert(sizeof(TailHead) == 64);
+
+enum Kind : quint32 {
+    Meta = 1,
+    DeliverToPicks,
+    PostCodePicks,
+    ConsigNoPicks,
+    Days,
+    ServiceNames,
+    ServiceRows,
+    PackNames,
+    PackRows,
+    CustomerRows,
+    KindEnd
+};
+
+struct MetaBody {
+    qint64 records;
+    qint64 damaged;
+    qint64 deletedRows;
+    qint64 dateNotReadable;
+    quint64 localeKeySize; // the key's bytes follow
+};
+
+// Exact sums kept as two halves, so that a row needs no 16-byte alignment.
+struct Wide {
+    quint64 low = 0;
+    qint64 high = 0;
+    static Wide of(Exact v) { return {quint64(v), qint64(v >> 64)}; }
+    Exact value() const { return (Exact(high) << 64) | Exact(low); }
+};
+
+struct DayRow {
+    qint64 day; // Julian
+    qint64 consignments;
+    qint64 packages;
+    qint64 codCount;
+    qint64 itemsNotNumber;
+    qint64 kgsNotNumber;
+    qint64 codNotNumber;
+    Wide weight;
+    Wide cod;
+};
+
+// The sums of one day and one service, package type or customer (the customer as its place
+// in the Deliver-to pick list).
+struct KeyRow {
+    qint32 day;
+    quint32 key;
+    qint64 consignments;
+    qint64 packages;
+    Wide weight;
+};
+
+quint64 mix(quint64 acc, quint64 h)
+{
+    acc = (acc ^ h) * 0x9E3779B97F4A7C15ull;
+    return acc ^ (acc >> 31);
+}
+
+// A checksum of bytes taken a chunk at a time, the same however they are read.
+class Hasher
+{
+public:
+    void add(QByteArrayView bytes)
+    {
+        while (!bytes.isEmpty()) {
+            const qsizetype room = HashChunk - m_pending.size();
+            if (m_pending.isEmpty() && bytes.size() >= HashChunk) {
+                m_acc = mix(m_acc, textHash(bytes.first(HashChunk)));
+                bytes = bytes.sliced(HashChunk);
+                continue;
+            }
+            const qsizetype n = std::min(room, bytes.size());
+            m_pending.append(bytes.data(), n);
+            bytes = bytes.sliced(n);
+            if (m_pending.size() == HashChunk) {
+                m_acc = mix(m_acc, textHash(m_pending));
+                m_pending.clear();
+            }
+        }
+    }
+    quint64 result() const
+    {
+        return m_pending.isEmpty() ? m_acc : mix(m_acc, textHash(m_pending));
+    }
+
+private:
+    quint64 m_acc = 0x6A09E667F3BCC908ull;
+    QByteArray m_pending;
+};
+
+quint64 hashOf(QByteArrayView bytes)
+{
+    Hasher h;
+    h.add(bytes);
+    return h.result();
+}
+
+// Reads `size` bytes at `offset` of an open descriptor; false when they are not all there.
+bool readAt(int fd, qint64 offset, char* out, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, out, std::size_t(size), off_t(offset));
+        if (got <= 0)
+            return false;
+        out += got;
+        offset += got;
+        size -= got;
+    }
+    return true;
+}
+
+// The checksum of a part of a file, read a chunk at a time: not through a mapping, so that
+// checking a large index adds nothing to what the program holds in memory.
+bool hashAt(int fd, qint64 offset, qint64 size, quint64* hash)
+{
+    Hasher h;
+    QByteArray chunk(HashChunk, Qt::Uninitialized);
+    while (size > 0) {
+        const qint64 n = std::min<qint64>(size, HashChunk);
+        if (!readAt(fd, offset, chunk.data(), n))
+            return false;
+        h.add(QByteArrayView(chunk.constData(), n));
+        offset += n;
+        size -= n;
+    }
+    *hash = h.result();
+    return true;
+}
+
+// The checksum of the CheckedBytes of history.txt before `end`.
+bool historyCheck(int fd, qint64 end, quint64* check)
+{
+    const qint64 from = std::max<qint64>(0, end - CheckedBytes);
+    QByteArray bytes(end - from, Qt::Uninitialized);
+    if (!readAt(fd, from, bytes.data(), bytes.size()))
+        return false;
+    *check = hashOf(bytes);
+    return true;
+}
+
+QByteArray localeKey(const QLocale& locale)
+{
+    return (locale.name() + QLatin1Char('|') + locale.dateFormat(QLocale::ShortFormat) +
+            QLatin1Char('|') + QChar::fromLatin1(decimalPointOf(locale)))
+        .toUtf8();
+}
+
+qint64 mtimeOf(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return 0;
+    return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+}
+
+template <typename T> void put(QByteArray& out, const T& value)
+{
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// Names of services or package types, in the order they came; the statistics' own text for an
+// empty field.
+class Names
+{
+public:
+    quint32 of(QByteArrayView field)
+    {
+        const QByteArrayView key =
+            field.isEmpty() ? QByteArrayView(historysearch::EmptyField) : field;
+        if (m_last >= 0 && m_names[m_last] == key)
+            return quint32(m_last);
+        const auto it = m_ids.constFind(QByteArray::fromRawData(key.data(), key.size()));
+        if (it != m_ids.constEnd()) {
+            m_last = *it;
+            return quint32(m_last);
+        }
+        m_last = int(m_names.size());
+        m_names.push_back(key.toByteArray());
+        m_ids.insert(m_names.back(), m_last);
+        return quint32(m_last);
+    }
+    const std::vector<QByteArray>& names() const { return m_names; }
+
+private:
+    std::vector<QByteArray> m_names;
+    QHash<QByteArray, int> m_ids;
+    int m_last = -1;
+};
+
+void putList(QByteArray& out, qsizetype count, const std::function<QByteArrayView(qsizetype)>& at)
+{
+    put(out, quint64(count));
+    quint64 end = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        end += quint64(at(i).size());
+        put(out, end);
+    }
+    for (qsizetype i = 0; i < count; ++i) {
+        const QByteArrayView b = at(i);
+        out.append(b.data(), b.size());
+    }
+}
+
+// What one reading of history records gathers for the index.
+class Builder
+{
+public:
+    explicit Builder(const QLocale& locale)
+        : m_dates(locale), m_point(decimalPointOf(locale)), m_key(localeKey(locale))
+    {
+    }
+
+    void take(const HistoryScanner::Fields& f)
+    {
+        using namespace recordfield;
+        ++m_records;
+        const quint32 customer = m_picks[0].add(f[DeliverTo]);
+        m_picks[1].add(f[PostCode]);
+        m_picks[2].add(f[ConsigNo]);
+        if (isDeletedRow(f)) {
+            ++m_deletedRows;
+            return;
+        }
+        const QDate date = m_dates.read(f[Date]);
+        if (!date.isValid()) {
+            ++m_dateNotReadable;
+            return;
+        }
+        const qint64 day = date.toJulianDay();
+        const Figures figures = figuresOf(f, m_point);
+        if (!m_lastDay || m_lastDayNumber != day) {
+            m_lastDay = &m_days[day];
+            m_lastDayNumber = day;
+        }
+        DayAcc& d = *m_lastDay;
+        d.sums.add(figures.one);
+        d.codCount += figures.hasCod;
+        d.cod += figures.cod;
+        d.itemsNotNumber += figures.itemsNotNumber;
+        d.kgsNotNumber += figures.kgsNotNumber;
+        d.codNotNumber += figures.codNotNumber;
+        m_serviceSums[key(day, m_services.of(f[Serv]))].add(figures.one);
+        m_packSums[key(day, m_packs.of(f[Pack]))].add(figures.one);
+        m_customers.push_back({qint32(day), customer, figures.one.packages, figures.one.weight});
+    }
+
+    void skipped(qint64 damaged) { m_damaged += damaged; }
+    qint64 records() const { return m_records; }
+
+    QByteArray finish(quint64 covered, quint64 check, qint64 mtime) &&;
+
+private:
+    struct DayAcc {
+        Tally sums;
+        qint64 codCount = 0;
+        Exact cod = 0;
+        qint64 itemsNotNumber = 0;
+        qint64 kgsNotNumber = 0;
+        qint64 codNotNumber = 0;
+    };
+    struct CustomerOne {
+        qint32 day;
+        quint32 customer;
+        qint64 packages;
+        Exact weight;
+    };
+    static quint64 key(qint64 day, quint32 id) { return quint64(day) << 32 | id; }
+
+    DateReader m_dates;
+    char m_point;
+    QByteArray m_key;
+    qint64 m_records = 0, m_damaged = 0, m_deletedRows = 0, m_dateNotReadable = 0;
+    PickValues::Builder m_picks[3];
+    std::map<qint64, DayAcc> m_days;
+    DayAcc* m_lastDay = nullptr;
+    qint64 m_lastDayNumber = 0;
+    Names m_services, m_packs;
+    std::map<quint64, Tally> m_serviceSums, m_packSums;
+    std::vector<CustomerOne> m_customers;
+};
+
+QByteArray Builder::finish(quint64 covered, quint64 check, qint64 mtime) &&
+{
+    std::vector<quint32> customerOf;
+    PickValues picks[3];
+    picks[0] = std::move(m_picks[0]).sorted(&customerOf);
+    picks[1] = std::move(m_picks[1]).sorted();
+    picks[2] = std::move(m_picks[2]).sorted();
+    // The statistics count an empty Deliver to as the text they show for it.
+    const qsizetype empty = picks[0].indexOf(QByteArrayView(""));
+    const qsizetype shown = picks[0].indexOf(QByteArrayView(historysearch::EmptyField));
+    for (CustomerOne& one : m_customers) {
+        one.customer = customerOf[one.customer];
+        if (empty >= 0 && shown >= 0 && one.customer == quint32(empty))
+            one.customer = quint32(shown);
+    }
+    customerOf = {};
+    std::sort(m_customers.begin(), m_customers.end(),
+              [](const CustomerOne& a, const CustomerOne& b) {
+                  return a.day != b.day ? a.day < b.day : a.customer < b.customer;
+              });
+
+    QByteArray out;
+    std::vector<SectionEntry> table;
+    const auto tableAt = qsizetype(sizeof(Header));
+    out.resize(tableAt + qsizetype(KindEnd - 1) * qsizetype(sizeof(SectionEntry)));
+    out.fill(0);
+    auto section = [&](Kind kind, const std::function<void()>& write) {
+        while (out.size() % 16 != 0)
+            out.append('\0');
+        const qsizetype at = out.size();
+        write();
+        table.push_back({kind, 0, quint64(at), quint64(out.size() - at),
+                         hashOf(QByteArrayView(out).sliced(at))});
+    };
+    section(Meta, [&] {
+        put(out, MetaBody{m_records, m_damaged, m_deletedRows, m_dateNotReadable,
+                          quint64(m_key.size())});
+        out.append(m_key);
+    });
+    const Kind pickKinds[] = {DeliverToPicks, PostCodePicks, ConsigNoPicks};
+    for (int p = 0; p < 3; ++p) {
+        section(pickKinds[p], [&] {
+            putList(out, picks[p].size(), [&](qsizetype i) { return picks[p].bytes(i); });
+        });
+        if (p > 0)
+            picks[p] = {};
+    }
+    section(Days, [&] {
+        for (const auto& [day, d] : m_days)
+            put(out, DayRow{day, d.sums.consignments, d.sums.packages, d.codCount,
+                            d.itemsNotNumber, d.kgsNotNumber, d.codNotNumber,
+                            Wide::of(d.sums.weight), Wide::of(d.cod)});
+    });
+    auto names = [&](Kind kind, const Names& n) {
+        section(kind, [&] {
+            putList(out, qsizetype(n.names().size()),
+                    [&](qsizetype i) { return QByteArrayView(n.names()[std::size_t(i)]); });
+        });
+    };
+    auto rows = [&](Kind kind, const std::map<quint64, Tally>& sums) {
+        section(kind, [&] {
+            for (const auto& [k, t] : sums)
+                put(out, KeyRow{qint32(qint64(k >> 32)), quint32(k), t.consignments, t.packages,
+                                Wide::of(t.weight)});
+        });
+    };
+    names(ServiceNames, m_services);
+    rows(ServiceRows, m_serviceSums);
+    names(PackNames, m_packs);
+    rows(PackRows, m_packSums);
+    section(CustomerRows, [&] {
+        out.reserve(out.size() + qsizetype(m_customers.size() * sizeof(KeyRow)));
+        for (std::size_t i = 0; i < m_customers.size();) {
+            const CustomerOne& first = m_customers[i];
+            KeyRow row{first.day, first.customer, 0, 0, {}};
+            Exact weight = 0;
+            for (; i < m_customers.size() && m_customers[i].day == first.day &&
+                   m_customers[i].customer == first.customer;
+                 ++i) {
+                ++row.consignments;
+                row.packages += m_customers[i].packages;
+                weight += m_customers[i].weight;
+            }
+            row.weight = Wide::of(weight);
+            put(out, row);
+        }
+    });
+    m_customers = {};
+    while (out.size() % 16 != 0)
+        out.append('\0');
+
+    Header header{};
+    std::memcpy(header.magic, Magic, sizeof Magic);
+    header.version = Version;
+    header.sections = quint32(table.size());
+    header.covered = covered;
+    header.check = check;
+    header.mtime = mtime;
+    header.bodyEnd = quint64(out.size());
+    header.hash = 0;
+    std::memcpy(out.data(), &header, sizeof header);
+    std::memcpy(out.data() + tableAt, table.data(), table.size() * sizeof(SectionEntry));
+    header.hash =
+        hashOf(QByteArrayView(out.constData(), tableAt + qsizetype(table.size()) *
+                                                             qsizetype(sizeof(SectionEntry))));
+    std::memcpy(out.data(), &header, sizeof header);
+    return out;
+}
+
+// Reads records from the device where it stands into the builder; the end of the last whole
+// record, or -1 when the progress said stop.
+qint64 readInto(Builder& builder, QIODevice& device, const ScanProgress& progress, qint64 base,
+                bool* failed)
+{
+    HistoryScanner scanner(device);
+    qint64 n = 0;
+    while (scanner.next()) {
+        if (progressDue(progress, ++n) && !progress(base + scanner.bytesRead()))
+            return -1;
+        builder.take(scanner.fields());
+    }
+    builder.skipped(scanner.damaged());
+    if (failed)
+        *failed = scanner.failed();
+    return scanner.wholeEnd();
+}
+
+struct ListView {
+    const char* bytes = nullptr;
+    qsizetype byteCount = 0;
+    const quint64* ends = nullptr;
+    qsizetype count = 0;
+
+    QByteArrayView at(qsizetype i) const
+    {
+        const quint64 begin = i == 0 ? 0 : ends[i - 1];
+        const quint64 end = ends[i];
+        if (begin > end || end > quint64(byteCount))
+            return {};
+        return QByteArrayView(bytes + begin, qsizetype(end - begin));
+    }
+};
+
+template <typename Row> struct Rows {
+    const Row* rows = nullptr;
+    qsizetype count = 0;
+    const Row* begin() const { return rows; }
+    const Row* end() const { return rows + count; }
+};
+
+} // namespace
+
+// One index, as saved or as just built, read in place.
+class Snapshot
+{
+public:
+    // Reads the layout of the index in `data`; nullptr when it is not one this program wrote.
+    // The sections' checksums are checked by the caller where needed.
+    static std::shared_ptr<Snapshot> parse(std::shared_ptr<const void> keep, const char* data,
+                                           qint64 size);
+
+    const Header& header() const { return m_header; }
+    const SectionEntry* section(Kind kind) const
+    {
+        for (const SectionEntry& e : m_sections)
+            if (e.kind == kind)
+                return &e;
+        return nullptr;
+    }
+
+    std::shared_ptr<const void> keep;
+    Header m_header{};
+    std::vector<SectionEntry> m_sections;
+    MetaBody meta{};
+    QByteArray key;
+    PickValues picks[3];
+    Rows<DayRow> days;
+    ListView services, packs;
+    Rows<KeyRow> serviceRows, packRows, customerRows;
+};
+
+std::shared_ptr<Snapshot> Snapshot::parse(std::shared_ptr<const void> keep, const char* data,
+                                          qint64 size)
+{
+    auto s = std::make_shared<Snapshot>();
+    if (size < qint64(sizeof(Header)))
+        return nullptr;
+    std::memcpy(&s->m_header, data, sizeof(Header));
+    const Header& h = s->m_header;
+    if (std::memcmp(h.magic, Magic, sizeof Magic) != 0 || h.version != Version ||
+        h.sections > MostSections || h.bodyEnd > quint64(size))
+        return nullptr;
+    const qint64 tableEnd = qint64(sizeof(Header)) + qint64(h.sections) * qint64(sizeof(SectionEntry));
+    if (tableEnd > size)
+        return nullptr;
+    QByteArray head(data, tableEnd);
+    std::memset(head.data() + offsetof(Header, hash), 0, sizeof(quint64));
+    if (hashOf(head) != h.hash)
+        return nullptr;
+    s->m_sections.resize(h.sections);
+    std::memcpy(s->m_sections.data(), data + sizeof(Header), h.sections * sizeof(SectionEntry));
+    for (const SectionEntry& e : s->m_sections) {
+        if (e.offset % 16 != 0 || e.offset > h.bodyEnd || e.size > h.bodyEnd - e.offset)
+            return nullptr;
+    }
+    for (quint32 k = Meta; k < KindEnd; ++k) {
+        if (!s->section(Kind(k)))
+            return nullptr;
+    }
+    auto body = [&](Kind kind) {
+        const SectionEntry* e = s->section(kind);
+        return QByteArrayView(data + e->offset, qsizetype(e->size));
+    };
+    const QByteArrayView meta = body(Meta);
+    if (meta.size() < qsizetype(sizeof(MetaBody)))
+        return nullptr;
+    std::memcpy(&s->meta, meta.data(), sizeof(MetaBody));
+    if (s->meta.localeKeySize > quint64(meta.size()) - sizeof(MetaBody))
+        return nullptr;
+    s->key = meta.sliced(sizeof(MetaBody), qsizetype(s->meta.localeKeySize)).toByteArray();
+
+    auto list = [&](Kind kind, ListView* out) {
+        const QByteArrayView b = body(kind);
+        if (b.size() < 8)
+            return false;
+        quint64 count;
+        std::memcpy(&count, b.data(), 8);
+        if (count > quint64(b.size() - 8) / 8)
+            return false;
+        out->count = qsizetype(count);
+        out->ends = reinterpret_cast<const quint64*>(b.data() + 8);
+        out->bytes = b.data() + 8 + 8 * count;
+        out->byteCount = b.size() - 8 - 8 * qsizetype(count);
+        return true;
+    };
+    const Kind pickKinds[] = {DeliverToPicks, PostCodePicks, ConsigNoPicks};
+    for (int p = 0; p < 3; ++p) {
+        ListView v;
+        if (!list(pickKinds[p], &v))
+            return nullptr;
+        s->picks[p] = PickValues::view(keep, v.bytes, v.byteCount, v.ends, v.count);
+    }
+    if (!list(ServiceNames, &s->services) || !list(PackNames, &s->packs))
+        return nullptr;
+    auto rows = [&](Kind kind, auto* out) {
+        using Row = std::remove_pointer_t<decltype(out->rows)>;
+        const QByteArrayView b = body(kind);
+        if (b.size() % qsizetype(sizeof(Row)) != 0)
+            return false;
+        out->rows = reinterpret_cast<const Row*>(b.data());
+        out->count = b.size() / qsizetype(sizeof(Row));
+        return true;
+    };
+    if (!rows(Days, &s->days) || !rows(ServiceRows, &s->serviceRows) ||
+        !rows(PackRows, &s->packRows) || !rows(CustomerRows, &s->customerRows))
+        return nullptr;
+    // Keys beyond their lists would be read as names that are not there.
+    for (const KeyRow& r : s->serviceRows)
+        if (r.key >= quint64(s->services.count))
+            return nullptr;
+    for (const KeyRow& r : s->packRows)
+        if (r.key >= quint64(s->packs.count))
+            return nullptr;
+    s->keep = std::move(keep);
+    return s;
+}
+
+namespace
+{
+
+std::shared_ptr<const Snapshot> snapshotOf(QByteArray bytes)
+{
+    auto held = std::make_shared<QByteArray>(std::move(bytes));
+    return Snapshot::parse(held, held->constData(), held->size());
+}
+
+// The statistics' text for a customer's entry in the Deliver-to list.
+QByteArrayView customerName(QByteArrayView entry)
+{
+    return entry.isEmpty() ? QByteArrayView(historysearch::EmptyField) : entry;
+}
+
+std::string_view sv(QByteArrayView b)
+{
+    return {b.data(), std::size_t(b.size())};
+}
+
+template <typename Row> std::pair<const Row*, const Row*> inPeriod(const Rows<Row>& rows,
+                                                                   qint64 first, qint64 last)
+{
+    const Row* b = std::lower_bound(rows.begin(), rows.end(), first,
+                                    [](const Row& r, qint64 day) { return qint64(r.day) < day; });
+    const Row* e = std::upper_bound(b, rows.end(), last,
+                                    [](qint64 day, const Row& r) { return day < qint64(r.day); });
+    return {b, e};
+}
+
+Tally tallyOf(const KeyRow& r)
+{
+    Tally t;
+    t.consignments = r.consignments;
+    t.packages = r.packages;
+    t.weight = r.weight.value();
+    return t;
+}
+
+std::vector<Named> ranked(std::vector<std::pair<std::string_view, Tally>>& all, std::size_t keep)
+{
+    const auto before = [](const auto& a, const auto& b) {
+        return rankedBefore(a.second, a.first, b.second, b.first);
+    };
+    keep = std::min(keep, all.size());
+    std::partial_sort(all.begin(), all.begin() + qsizetype(keep), all.end(), before);
+    std::vector<Named> out;
+    out.reserve(keep);
+    for (std::size_t i = 0; i < keep; ++i)
+        out.push_back({codepage::fromWindows1252(QByteArrayView(all[i].first.data(),
+                                                                qsizetype(all[i].first.size()))),
+                       all[i].second.sums()});
+    return out;
+}
+
+} // namespace
+
+Index::Index(std::shared_ptr<const Snapshot> base, std::shared_ptr<const Snapshot> beyond,
+             qint64 recordsBeyond)
+    : m_base(std::move(base)), m_beyond(std::move(beyond)), m_recordsBeyond(recordsBeyond)
+{
+}
+
+historysearch::PickLists Index::pickLists() const
+{
+    historysearch::PickLists lists;
+    PickValues* out[] = {&lists.deliverTo, &lists.postCode, &lists.consigNo};
+    for (int p = 0; p < 3; ++p)
+        *out[p] = m_beyond && m_beyond->picks[p].size() > 0
+                      ? PickValues::merged(m_base->picks[p], m_beyond->picks[p])
+                      : m_base->picks[p];
+    lists.damaged = m_base->meta.damaged + (m_beyond ? m_beyond->meta.damaged : 0);
+    return lists;
+}
+
+bool Index::answersFor(const QLocale& locale) const
+{
+    const QByteArray key = localeKey(locale);
+    return m_base->key == key && (!m_beyond || m_beyond->key == key);
+}
+
+Result Index::statistics(QDate from, QDate to) const
+{
+    Result r;
+    r.from = from;
+    r.to = to;
+    if (!from.isValid() || !to.isValid())
+        return r;
+    const qint64 first = from.toJulianDay();
+    const qint64 last = to.toJulianDay();
+
+    struct DaySums {
+        Tally sums;
+        qint64 codCount = 0;
+        Exact cod = 0;
+    };
+    std::map<qint64, Tally> days;
+    Tally total;
+    Exact cod = 0;
+    std::map<std::string_view, Tally> services, packs;
+    // Customers of the saved index by their place in its Deliver-to list; those only beyond it
+    // by name.
+    std::vector<Tally> customers;
+    std::map<std::string_view, Tally> customersBeyond;
+
+    const Snapshot* parts[] = {m_base.get(), m_beyond.get()};
+    for (const Snapshot* s : parts) {
+        if (!s)
+            continue;
+        r.damaged += s->meta.damaged;
+        r.deletedRows += s->meta.deletedRows;
+        r.dateNotReadable += s->meta.dateNotReadable;
+        const auto [db, de] = inPeriod(s->days, first, last);
+        for (const DayRow* d = db; d != de; ++d) {
+            Tally t;
+            t.consignments = d->consignments;
+            t.packages = d->packages;
+            t.weight = d->weight.value();
+            days[d->day].add(t);
+            total.add(t);
+            cod += d->cod.value();
+            r.codCount += d->codCount;
+            r.itemsNotNumber += d->itemsNotNumber;
+            r.kgsNotNumber += d->kgsNotNumber;
+            r.codNotNumber += d->codNotNumber;
+        }
+        auto byName = [&](const Rows<KeyRow>& rows, const ListView& names,
+                          std::map<std::string_view, Tally>& into) {
+            const auto [b, e] = inPeriod(rows, first, last);
+            for (const KeyRow* k = b; k != e; ++k)
+                into[sv(names.at(k->key))].add(tallyOf(*k));
+        };
+        byName(s->serviceRows, s->services, services);
+        byName(s->packRows, s->packs, packs);
+        const auto [cb, ce] = inPeriod(s->customerRows, first, last);
+        if (s == m_base.get()) {
+            if (cb != ce)
+                customers.resize(std::size_t(s->picks[0].size()));
+            for (const KeyRow* k = cb; k != ce; ++k)
+                if (k->key < customers.size())
+                    customers[k->key].add(tallyOf(*k));
+        } else {
+            for (const KeyRow* k = cb; k != ce; ++k)
+                customersBeyond[sv(customerName(s->picks[0].bytes(k->key)))].add(tallyOf(*k));
+        }
+    }
+    // A customer beyond the saved index that it holds too is added to its sums there.
+    const PickValues& basePicks = m_base->picks[0];
+    const qsizetype baseShown = basePicks.indexOf(QByteArrayView(historysearch::EmptyField));
+    const qsizetype baseEmpty = basePicks.indexOf(QByteArrayView(""));
+    std::vector<std::pair<std::string_view, Tally>> named;
+    for (const auto& [name, sums] : customersBeyond) {
+        qsizetype at = basePicks.indexOf(QByteArrayView(name.data(), qsizetype(name.size())));
+        if (QByteArrayView(name.data(), qsizetype(name.size())) ==
+                QByteArrayView(historysearch::EmptyField) &&
+            baseShown < 0)
+            at = baseEmpty;
+        if (at >= 0) {
+            if (customers.empty())
+                customers.resize(std::size_t(basePicks.size()));
+            customers[std::size_t(at)].add(sums);
+        } else {
+            named.emplace_back(name, sums);
+        }
+    }
+    for (std::size_t k = 0; k < customers.size(); ++k)
+        if (customers[k].consignments != 0)
+            named.emplace_back(sv(customerName(basePicks.bytes(qsizetype(k)))), customers[k]);
+    r.distinctCustomers = qsizetype(named.size());
+    r.topCustomers = ranked(named, TopCustomers);
+
+    auto all = [](const std::map<std::string_view, Tally>& sums) {
+        std::vector<std::pair<std::string_view, Tally>> v(sums.begin(), sums.end());
+        return ranked(v, v.size());
+    };
+    r.services = all(services);
+    r.packs = all(packs);
+    r.total = total.sums();
+    r.codSum = toDouble(cod);
+    for (const auto& [day, sums] : days)
+        r.days.emplace_hint(r.days.end(), day, sums.sums());
+    return r;
+}
+
+QString indexPath(const QString& historyPath)
+{
+    QString path = historyPath;
+    if (path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
+        path.chop(4);
+    return path + QStringLiteral(".idx");
+}
+
+namespace
+{
+
+std::mutex& indexLock()
+{
+    static std::mutex m;
+    return m;
+}
+
+// One saver for all indexes: the saves of one file go in the order they were asked for.
+QThreadPool& savers()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(2000);
+        return p;
+    }();
+    return *pool;
+}
+
+std::set<QString>& rebuilding()
+{
+    static std::set<QString> paths;
+    return paths;
+}
+
+void saveLater(const QString& historyPath, QByteArray bytes)
+{
+    savers().start([path = indexPath(historyPath), bytes = std::move(bytes)] {
+        const std::lock_guard lock(indexLock());
+        QString error;
+        // A cache that cannot be saved is built again next time: nothing is lost.
+        CheckedSave::save(path, bytes, &error);
+    });
+}
+
+struct Coverage {
+    quint64 covered;
+    quint64 check;
+    qint64 mtime;
+};
+
+// The saved index, its job tails' lines and what they cover together; nullptr when there is no
+// index that this program can use. Only the sections the caller needs are checked whole.
+std::shared_ptr<const Snapshot> loadSaved(const QString& path, bool forStatistics,
+                                          QByteArray* tailLines, Coverage* coverage,
+                                          int* tailCount)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size < qint64(sizeof(Header)))
+        return nullptr;
+    Header h;
+    if (!readAt(fd, 0, reinterpret_cast<char*>(&h), sizeof h) || h.bodyEnd > quint64(st.st_size) ||
+        h.bodyEnd < sizeof(Header) || h.version != Version)
+        return nullptr;
+    void* map = ::mmap(nullptr, std::size_t(h.bodyEnd), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map == MAP_FAILED)
+        return nullptr;
+    const std::size_t mapped = std::size_t(h.bodyEnd);
+    std::shared_ptr<const void> keep(map, [mapped](const void* p) {
+        ::munmap(const_cast<void*>(p), mapped);
+    });
+    auto s = Snapshot::parse(keep, static_cast<const char*>(map), qint64(h.bodyEnd));
+    if (!s)
+        return nullptr;
+    for (const SectionEntry& e : s->m_sections) {
+        const bool needed = e.kind == Meta || e.kind == DeliverToPicks ||
+                            (forStatistics ? e.kind != PostCodePicks && e.kind != ConsigNoPicks
+                                           : e.kind == PostCodePicks || e.kind == ConsigNoPicks);
+        quint64 hash = 0;
+        if (needed && (!hashAt(fd, qint64(e.offset), qint64(e.size), &hash) || hash != e.hash))
+            return nullptr;
+    }
+    *coverage = {h.covered, h.check, h.mtime};
+    // The job tails: each takes the file on from where the one before left it.
+    qint64 at = qint64(h.bodyEnd);
+    for (int n = 0; n < MostTails * 2 && at + qint64(sizeof(TailHead)) <= st.st_size; ++n) {
+        TailHead t;
+        if (!readAt(fd, at, reinterpret_cast<char*>(&t), sizeof t))
+            break;
+        const quint64 hash = t.hash;
+        t.hash = 0;
+        if (std::memcmp(t.magic, TailMagic, sizeof TailMagic) != 0 ||
+            hashOf(QByteArrayView(reinterpret_cast<const char*>(&t), sizeof t)) != hash ||
+            t.from != coverage->covered || t.to < t.from || t.size != t.to - t.from ||
+            qint64(t.size) > st.st_size - at - qint64(sizeof t))
+            break;
+        QByteArray lines(qsizetype(t.size), Qt::Uninitialized);
+        if (!readAt(fd, at + qint64(sizeof t), lines.data(), lines.size()) ||
+            hashOf(lines) != t.linesHash)
+            break;
+        tailLines->append(lines);
+        *coverage = {t.to, t.check, t.mtime};
+        ++*tailCount;
+        at += qint64(sizeof t) + ((qint64(t.size) + 7) & ~qint64(7));
+    }
+    return s;
+}
+
+} // namespace
+
+QByteArray build(QIODevice& history, const QLocale& locale, qint64 fileMTime)
+{
+    Builder builder(locale);
+    const qint64 start = history.pos();
+    const qint64 end = readInto(builder, history, {}, start, nullptr);
+    quint64 check = 0;
+    if (auto* file = qobject_cast<QFile*>(&history); file && file->handle() >= 0)
+        historyCheck(file->handle(), start + end, &check);
+    else if (!history.isSequential()) {
+        const qint64 from = std::max<qint64>(0, start + end - CheckedBytes);
+        history.seek(from);
+        check = hashOf(history.read(start + end - from));
+    }
+    return std::move(builder).finish(quint64(start + end), check, fileMTime);
+}
+
+Opened open(const QString& historyPath, const QLocale& locale, bool forStatistics,
+            const ScanProgress& progress)
+{
+    Opened opened;
+    QFile file(historyPath);
+    if (!file.exists()) {
+        opened.index = std::make_shared<Index>(snapshotOf(Builder(locale).finish(0, 0, 0)),
+                                               nullptr);
+        return opened;
+    }
+    if (!HistoryScanner::open(file)) {
+        opened.error = file.errorString();
+        return opened;
+    }
+    const int fd = file.handle();
+    const qint64 size = file.size();
+    const qint64 mtime = mtimeOf(fd);
+
+    QByteArray tailLines;
+    Coverage cover{};
+    int tailCount = 0;
+    std::shared_ptr<const Snapshot> base;
+    {
+        const std::lock_guard lock(indexLock());
+        base = loadSaved(indexPath(historyPath), forStatistics, &tailLines, &cover, &tailCount);
+    }
+    const QByteArray key = localeKey(locale);
+    bool usable = base && (!forStatistics || base->key == key);
+    if (usable) {
+        quint64 check = 0;
+        usable = cover.covered <= quint64(size) && historyCheck(fd, qint64(cover.covered), &check) &&
+                 check == cover.check &&
+                 // The same length but another time: written over in place.
+                 (cover.covered != quint64(size) || cover.mtime == mtime);
+    }
+    if (usable) {
+        // The records the saved index lacks: its job tails, then the file beyond them.
+        Builder beyond(locale);
+        QBuffer tails(&tailLines);
+        tails.open(QIODevice::ReadOnly);
+        readInto(beyond, tails, {}, 0, nullptr);
+        const qint64 fromTails = beyond.records();
+        bool failed = false;
+        if (!file.seek(qint64(cover.covered)))
+            failed = true;
+        else
+            readInto(beyond, file, {}, qint64(cover.covered), &failed);
+        if (failed) {
+            opened.error = file.errorString();
+            return opened;
+        }
+        const qint64 fromFile = beyond.records() - fromTails;
+        auto after = snapshotOf(std::move(beyond).finish(0, 0, 0));
+        const bool many =
+            after->meta.records > std::max<qint64>(MostRecordsBeyond, base->meta.records / 16) ||
+            tailCount >= MostTails;
+        opened.index = std::make_shared<Index>(std::move(base), std::move(after), fromFile);
+        if (many) {
+            // Made again in the background, so that the next opening reads little beyond it.
+            const std::lock_guard lock(indexLock());
+            if (rebuilding().insert(historyPath).second) {
+                savers().start([historyPath, locale] {
+                    QFile again(historyPath);
+                    if (HistoryScanner::open(again)) {
+                        const qint64 at = mtimeOf(again.handle());
+                        QByteArray bytes = build(again, locale, at);
+                        const std::lock_guard relock(indexLock());
+                        QString error;
+                        CheckedSave::save(indexPath(historyPath), bytes, &error);
+                    }
+                    const std::lock_guard relock(indexLock());
+                    rebuilding().erase(historyPath);
+                });
+            }
+        }
+        return opened;
+    }
+
+    // Built again by one reading of the whole file; saved while the screen goes on.
+    Builder builder(locale);
+    bool failed = false;
+    const qint64 end = readInto(builder, file, progress, 0, &failed);
+    if (end < 0) {
+        opened.cancelled = true;
+        return opened;
+    }
+    if (failed) {
+        opened.error = file.errorString();
+        return opened;
+    }
+    quint64 check = 0;
+    historyCheck(fd, end, &check);
+    QByteArray bytes = std::move(builder).finish(quint64(end), check, mtime);
+    opened.index = std::make_shared<Index>(snapshotOf(bytes), nullptr);
+    opened.rebuilt = true;
+    saveLater(historyPath, std::move(bytes));
+    return opened;
+}
+
+void noteAppend(const QString& historyPath, qint64 from, qint64 to, QByteArrayView lines)
+{
+    if (to - from != lines.size() || lines.isEmpty())
+        return;
+    const std::lock_guard lock(indexLock());
+    const QString path = indexPath(historyPath);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    Header h;
+    if (::fstat(fd, &st) != 0 || !readAt(fd, 0, reinterpret_cast<char*>(&h), sizeof h) ||
+        std::memcmp(h.magic, Magic, sizeof Magic) != 0 || h.version != Version ||
+        h.bodyEnd > quint64(st.st_size))
+        return;
+    // Where the tails end, and what they cover.
+    quint64 covered = h.covered;
+    qint64 at = qint64(h.bodyEnd);
+    int tails = 0;
+    while (at + qint64(sizeof(TailHead)) <= st.st_size) {
+        TailHead t;
+        if (!readAt(fd, at, reinterpret_cast<char*>(&t), sizeof t))
+            return;
+        const quint64 hash = t.hash;
+        t.hash = 0;
+        if (std::memcmp(t.magic, TailMagic, sizeof TailMagic) != 0 ||
+            hashOf(QByteArrayView(reinterpret_cast<const char*>(&t), sizeof t)) != hash ||
+            t.from != covered)
+            return;
+        covered = t.to;
+        at += qint64(sizeof t) + ((qint64(t.size) + 7) & ~qint64(7));
+        ++tails;
+    }
+    // Anything else at the end, or a file that moved on without the index: left to be read
+    // beyond it, or built again.
+    if (at != st.st_size || covered != quint64(from) || tails >= MostTails * 2)
+        return;
+    const int history = ::open(QFile::encodeName(historyPath).constData(), O_RDONLY | O_CLOEXEC);
+    if (history < 0)
+        return;
+    quint64 check = 0;
+    const bool checked = historyCheck(history, to, &check);
+    const qint64 mtime = mtimeOf(history);
+    ::close(history);
+    if (!checked)
+        return;
+    TailHead t{};
+    std::memcpy(t.magic, TailMagic, sizeof TailMagic);
+    t.from = quint64(from);
+    t.to = quint64(to);
+    t.check = check;
+    t.mtime = mtime;
+    t.size = quint64(lines.size());
+    t.linesHash = hashOf(lines);
+    t.hash = 0;
+    t.hash = hashOf(QByteArrayView(reinterpret_cast<const char*>(&t), sizeof t));
+    QByteArray out(reinterpret_cast<const char*>(&t), sizeof t);
+    out.append(lines.data(), lines.size());
+    while (out.size() % 8 != 0)
+        out.append('\0');
+    const ssize_t wrote = ::pwrite(fd, out.constData(), std::size_t(out.size()), off_t(at));
+    // A tail written in part is cut away: the next reading would stop at it anyway.
+    if (wrote != out.size())
+        (void)::ftruncate(fd, off_t(at));
+}
+
+void waitForSaves()
+{
+    savers().waitForDone();
+}
+
+} // namespace historyindex
