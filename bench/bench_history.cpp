@@ -26,10 +26,19 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sched.h>
+
+#include "bench/alternate_runs.h"
+#include "bench/varied_job.h"
 #include "core/common/flex_grid_model.h"
 #include "core/dispatch/record_line.h"
+#include "core/history/file_history.h"
 #include "core/history/history_columns.h"
+#include "core/history/history_index.h"
 #include "core/history/history_search.h"
+#include "core/printing/pdf_surface.h"
+#include "core/printing/print_a4_four.h"
+#include "core/settings/company_details.h"
 #include "screens/common/msflexgrid.h"
 #include "screens/common/screens.h"
 #include "screens/history/form3.h"
@@ -178,16 +187,51 @@ QString quoted(const QString& path)
     return u'\'' + path + u'\'';
 }
 
+bool makeGigabyte(const QString& path);
+
+// Opens the history screen once, so that its index is saved beside the history.
+bool indexHistory(Desk& desk)
+{
+    Form3* form = desk.openHistory();
+    if (!form)
+        return false;
+    Desk::close(form);
+    historyindex::waitForSaves();
+    return QFile::exists(historyindex::indexPath(historyPath));
+}
+
 // The screen as the user opens it: the menu entry to the first paint with its three pick
-// lists filled, beside cut | sort -u of one of those fields.
+// lists filled, beside cut | sort -u of one of those fields. state.range(0): 1 with the index
+// beside the history, 0 with none (the whole file read, as each opening did before there was
+// one), 2 with the index and 1,000 consignments added by a label job before each opening.
 void BM_OpenHistoryScreen(benchmark::State& state)
 {
+    const int kind = int(state.range(0));
     Desk desk(QFileInfo(historyPath).absolutePath());
     bench::BesideFloor floor(QStringLiteral("cut -d, -f2 %1 | sort -u").arg(quoted(historyPath)));
+    if (kind != 0 && !indexHistory(desk)) {
+        state.SkipWithError("the index was not saved");
+        return;
+    }
+    // A label job's thousand consignments: the first of the history again.
+    std::vector<DispatchRecord> job;
+    if (kind == 2) {
+        QFile file(historyPath);
+        file.open(QIODevice::ReadOnly);
+        RecordLineReader reader(file);
+        while (job.size() < 1000 && !reader.atEnd())
+            job.push_back(reader.readRecord());
+    }
     startMeasuring(state);
     int listed = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        if (kind == 0) {
+            historyindex::waitForSaves();
+            QFile::remove(historyindex::indexPath(historyPath));
+        }
+        if (kind == 2)
+            FileHistory(historyPath).append(job);
         floor.runFloor();
         state.ResumeTiming();
         QElapsedTimer clock;
@@ -208,6 +252,151 @@ void BM_OpenHistoryScreen(benchmark::State& state)
     floor.report(state);
     state.counters["listed"] = listed;
     state.counters["peak_kB"] = bench::peakKb();
+    historyindex::waitForSaves();
+}
+
+// Pins the calling thread to the first core while it lives, as taskset -c 0 does a program.
+class OnFirstCore
+{
+public:
+    OnFirstCore()
+    {
+        sched_getaffinity(0, sizeof m_before, &m_before);
+        cpu_set_t first;
+        CPU_ZERO(&first);
+        CPU_SET(0, &first);
+        sched_setaffinity(0, sizeof first, &first);
+    }
+    ~OnFirstCore() { sched_setaffinity(0, sizeof m_before, &m_before); }
+
+private:
+    cpu_set_t m_before;
+};
+
+// The index made from nothing, on one core, beside grep -c '' on the same core; and the memory
+// the making adds at its peak.
+void BM_RebuildIndex(benchmark::State& state)
+{
+    const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
+    double growth = 0;
+    bench::alternate(
+        state,
+        [] {
+            return bench::timeWhole([] {
+                return bench::runProcess(QStringLiteral("sh"),
+                                         {QStringLiteral("-c"),
+                                          QStringLiteral("taskset -c 0 grep -c '' %1")
+                                              .arg(quoted(historyPath))});
+            });
+        },
+        [&] {
+            const double before = bench::statusKb("VmRSS");
+            bench::resetPeak();
+            const double ms = bench::timeWhole([&] {
+                OnFirstCore pinned;
+                QFile file(historyPath);
+                return HistoryScanner::open(file) &&
+                       !historyindex::build(file, locale).isEmpty();
+            });
+            growth = std::max(growth, bench::peakKb() - before);
+            return ms;
+        });
+    state.counters["growth_MB"] = growth / 1024;
+}
+
+// A label job of 100 consignments printed to PDF on the A4 four stock and added to a history of
+// a million, with its index kept (the job's lines added to it), beside the same job on a copy
+// of the history that has no index.
+void BM_LabelJobWithIndex(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString indexed = dir.filePath(QStringLiteral("indexed/history.txt"));
+    const QString bare = dir.filePath(QStringLiteral("bare/history.txt"));
+    QDir(dir.path()).mkpath(QStringLiteral("indexed"));
+    QDir(dir.path()).mkpath(QStringLiteral("bare"));
+    if (!QFile::copy(historyPath, indexed) || !QFile::copy(historyPath, bare)) {
+        state.SkipWithError("cannot copy the history");
+        return;
+    }
+    const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
+    historyindex::open(indexed, locale, false);
+    historyindex::waitForSaves();
+    const QString jobPath = dir.filePath(QStringLiteral("printlabels.txt"));
+    variedjob::write(jobPath, 100);
+    std::vector<DispatchRecord> records;
+    {
+        QFile file(jobPath);
+        file.open(QIODevice::ReadOnly);
+        RecordLineReader reader(file);
+        while (!reader.atEnd())
+            records.push_back(reader.readRecord());
+    }
+    const CompanyDetails sender{"Tavrolet Bench Ltd", "1 High Street", "Morpeth",
+                                "Northumberland", "NE61 1AA"};
+    auto job = [&](const QString& history) {
+        return bench::timeWhole([&] {
+            PdfSurface surface(dir.filePath(QStringLiteral("labels.pdf")));
+            PrintA4Four(surface, jobPath, sender);
+            FileHistory(history).append(records);
+            return true;
+        });
+    };
+    bench::alternate(
+        state, [&] { return job(bare); }, [&] { return job(indexed); });
+    state.counters["index_tails_kB"] =
+        (QFileInfo(historyindex::indexPath(indexed)).size()) / 1024.0;
+}
+
+// The history screen opened on 5,000,000 consignments (1 GB) with its index beside it: the menu
+// entry to the first paint with the lists filled, and the memory the screen adds.
+void BM_OpenHistoryScreenLarge(benchmark::State& state)
+{
+    constexpr qint64 Room = 2'000'000'000;
+    QTemporaryDir dir;
+    if (!dir.isValid() || QStorageInfo(dir.path()).bytesAvailable() < Room) {
+        state.SkipWithError("too little room on the disk for a 1 GB history: skipped");
+        return;
+    }
+    const QString path = dir.filePath(QStringLiteral("history.txt"));
+    if (!makeGigabyte(path)) {
+        state.SkipWithError("cannot write the 1 GB history");
+        return;
+    }
+    Desk desk(dir.path());
+    {
+        Form3* form = desk.openHistory();
+        if (!form) {
+            state.SkipWithError("the history screen did not open");
+            return;
+        }
+        Desk::close(form);
+        historyindex::waitForSaves();
+    }
+    double added = 0, addedPeak = 0;
+    int listed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double before = bench::statusKb("VmRSS");
+        bench::resetPeak();
+        state.ResumeTiming();
+        Form3* form = desk.openHistory();
+        state.PauseTiming();
+        if (!form) {
+            state.SkipWithError("the history screen did not open");
+            return;
+        }
+        added = bench::statusKb("VmRSS") - before;
+        addedPeak = bench::peakKb() - before;
+        listed = 0;
+        for (const char* name : {"Combo1", "Combo2", "Combo4"})
+            listed += form->findChild<QComboBox*>(QString::fromLatin1(name))->count();
+        Desk::close(form);
+        state.ResumeTiming();
+    }
+    state.counters["added_MB"] = added / 1024;
+    state.counters["added_peak_MB"] = addedPeak / 1024;
+    state.counters["listed"] = listed;
+    state.counters["file_MB"] = QFileInfo(path).size() / 1e6;
 }
 
 // Items "1" typed in and Search pressed on the open screen, to the grid painted, beside
@@ -366,7 +555,16 @@ void BM_SearchDate(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_OpenHistoryScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenHistoryScreen)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7)
+    ->ArgName("index")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2);
+BENCHMARK(BM_RebuildIndex)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(16);
+BENCHMARK(BM_LabelJobWithIndex)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(16);
+BENCHMARK(BM_OpenHistoryScreenLarge)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SearchItemsScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SearchGigabyteScreen)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SearchName)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -392,5 +590,8 @@ int main(int argc, char** argv)
            wantedPostCode.postCode.toLocal8Bit().constData(),
            wantedDate.date.toLocal8Bit().constData());
     fflush(stdout);
-    return bench::runBenchmarks(argc, argv);
+    bench::RatioReporter reporter(
+        {{"BM_RebuildIndex", {"grep -c '' on one core", "the index made on one core"}},
+         {"BM_LabelJobWithIndex", {"the job without an index", "the job keeping the index"}}});
+    return bench::runBenchmarks(argc, argv, &reporter);
 }

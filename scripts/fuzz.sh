@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
-targets=(record_line address_file timer_file number_rules history_scanner statistics_split
+targets=(record_line address_file timer_file number_rules history_scanner statistics_split history_index
          customer_csv printer_offsets)
 
 . scripts/asan_build.sh
@@ -27,7 +27,7 @@ run() {
                    -artifact_prefix="$dir/found/" -print_final_stats=1)
     # The readers of record lines share one dictionary.
     local dict=fuzz/$name.dict
-    [[ $name =~ ^(address_file|timer_file|history_scanner|statistics_split)$ ]] &&
+    [[ $name =~ ^(address_file|timer_file|history_scanner|statistics_split|history_index)$ ]] &&
         dict=fuzz/record_line.dict
     options+=(-dict="$dict")
     if "$build/fuzz/fuzz_$name" "${options[@]}" "$dir/corpus" >"$dir/log" 2>&1; then

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressDialog>
@@ -32,6 +33,7 @@
 #include "core/history/dispatch_statistics.h"
 #include "core/history/file_history.h"
 #include "core/history/history_columns.h"
+#include "core/history/history_index.h"
 #include "core/history/history_scanner.h"
 #include "core/history/history_search.h"
 #include "core/printing/label_stock.h"
@@ -191,6 +193,7 @@ private slots:
     void opensAsDescribed();
     void pictureButtonOpensIt();
     void pickListsFromTheFile();
+    void staleIndexShowsTheFile();
     void typingKeepsWhatWasTyped();
     void searchFinds_data();
     void searchFinds();
@@ -689,6 +692,59 @@ void TestHistory::pickListsFromTheFile()
     form = second.open(history);
     QCOMPARE(child<QComboBox>(form, "Combo1")->itemText(0), QStringLiteral("Aardvark"));
     QCOMPARE(child<QComboBox>(form, "Combo1")->itemText(1), QStringLiteral("Acme Ltd"));
+}
+
+// The index kept beside the history never shows what the file no longer holds: edited behind
+// the program's back, and added to by a label job, the screens show the file as it is.
+void TestHistory::staleIndexShowsTheFile()
+{
+    HistoryDesk desk;
+    Form3* form = desk.open(Fixture);
+    QVERIFY(form);
+    desk.screens().closeIfOpen(QStringLiteral("Form3"));
+    historyindex::waitForSaves();
+    const QString history = desk.file("history.txt");
+    QVERIFY(QFile::exists(historyindex::indexPath(history)));
+
+    QByteArray edited = desk.read("history.txt");
+    edited.replace("\"Gamma\"", "\"Gamma Omega\"");
+    desk.write("history.txt", edited);
+    FileHistory(history).append(
+        std::vector<DispatchRecord>{DispatchRecord::fromFields(consignment(
+            "Zeta", "ZE1 1AA", "1", "C200", "20/12/2026"))});
+
+    desk.app->mainWindow()->findChild<QAction*>("dispHist")->trigger();
+    form = desk.screens().ifOpen<Form3>();
+    QVERIFY(form);
+    QCOMPARE(items(child<QComboBox>(form, "Combo1")),
+             (QStringList{"Acme Ltd", "acme ltd", "Beta Co", QStringLiteral("Café Noël"), "Delta",
+                          "Gamma Omega", "Zeta"}));
+    QCOMPARE(items(child<QComboBox>(form, "Combo4")).last(), QStringLiteral("C200"));
+    // Typed in and searched, the new name is found.
+    type(form, "Combo1", "Gamma Omega");
+    QTest::mouseClick(child<QPushButton>(form, "Command1"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>(form, "SearchBx")->text().trimmed(),
+             QStringLiteral("1 results have been found."));
+
+    // Edited once more, the statistics show it too: the consignments of December by customer.
+    historyindex::waitForSaves();
+    edited = desk.read("history.txt");
+    edited.replace("\"Zeta\"", "\"Zeta Two\"");
+    desk.write("history.txt", edited);
+    QTest::mouseClick(child<QPushButton>(form, "StatisticsButton"), Qt::LeftButton);
+    QWidget* statistics = desk.screens().ifOpen(QStringLiteral("Statistics"));
+    QVERIFY(statistics);
+    for (const char* box : {"FromDate", "ToDate"}) {
+        auto* edit = child<QLineEdit>(statistics, box);
+        edit->selectAll();
+        QTest::keyClicks(edit, box == QByteArray("FromDate") ? "01/12/2026" : "31/12/2026");
+    }
+    QTest::mouseClick(child<QPushButton>(statistics, "ShowButton"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>(statistics, "Consignments")->text(), QStringLiteral("8"));
+    auto* customers = child<QAbstractItemView>(statistics, "CustomerTable");
+    QVERIFY(column(customers, 0).contains(QStringLiteral("Zeta Two")));
+    QVERIFY(!column(customers, 0).contains(QStringLiteral("Zeta")));
+    historyindex::waitForSaves();
 }
 
 // Neither completion nor leaving the box swaps what was typed for a listed entry; entries

@@ -1,6 +1,7 @@
 #include "core/history/history_index.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -469,22 +470,26 @@ QByteArray Builder::finish(quint64 covered, quint64 check, qint64 mtime) &&
     return out;
 }
 
-// Reads records from the device where it stands into the builder; the end of the last whole
-// record, or -1 when the progress said stop.
+// Reads records from the device where it stands into the builder: all of them, or, settledOnly,
+// those up to the last one settled before the end (HistoryScanner::settledEnd). Where the
+// records read end, counted from where the device stood, or -1 when the progress said stop.
 qint64 readInto(Builder& builder, QIODevice& device, const ScanProgress& progress, qint64 base,
-                bool* failed)
+                bool* failed, bool settledOnly = false)
 {
     HistoryScanner scanner(device);
     qint64 n = 0;
     while (scanner.next()) {
         if (progressDue(progress, ++n) && !progress(base + scanner.bytesRead()))
             return -1;
+        if (settledOnly &&
+            scanner.settledEnd() != scanner.recordStart() + scanner.recordLength())
+            break;
         builder.take(scanner.fields());
     }
-    builder.skipped(scanner.damaged());
+    builder.skipped(settledOnly ? scanner.settledDamaged() : scanner.damaged());
     if (failed)
         *failed = scanner.failed();
-    return scanner.wholeEnd();
+    return settledOnly ? scanner.settledEnd() : scanner.bytesRead();
 }
 
 struct ListView {
@@ -856,6 +861,38 @@ void saveLater(const QString& historyPath, QByteArray bytes)
     });
 }
 
+// Reads a part of an open file by its handle, from `from` up to `end`.
+class RangeReader : public QIODevice
+{
+public:
+    RangeReader(int fd, qint64 from, qint64 end) : m_fd(fd), m_at(from), m_end(end)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = std::min(maxSize, m_end - m_at);
+        if (n <= 0)
+            return 0;
+        const ssize_t got = ::pread(m_fd, data, std::size_t(n), off_t(m_at));
+        if (got < 0) {
+            setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
+            return -1;
+        }
+        m_at += got;
+        return got;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    int m_fd;
+    qint64 m_at;
+    qint64 m_end;
+};
+
 struct Coverage {
     quint64 covered;
     quint64 check;
@@ -863,8 +900,8 @@ struct Coverage {
 };
 
 // The saved index, its job tails' lines and what they cover together; nullptr when there is no
-// index that this program can use. Only the sections the caller needs are checked whole.
-std::shared_ptr<const Snapshot> loadSaved(const QString& path, bool forStatistics,
+// index that this program can use.
+std::shared_ptr<const Snapshot> loadSaved(const QString& path,
                                           QByteArray* tailLines, Coverage* coverage,
                                           int* tailCount)
 {
@@ -892,12 +929,11 @@ std::shared_ptr<const Snapshot> loadSaved(const QString& path, bool forStatistic
     auto s = Snapshot::parse(keep, static_cast<const char*>(map), qint64(h.bodyEnd));
     if (!s)
         return nullptr;
+    // Every section checked whole, read past the mapping so that the checking adds nothing to
+    // what the program holds in memory.
     for (const SectionEntry& e : s->m_sections) {
-        const bool needed = e.kind == Meta || e.kind == DeliverToPicks ||
-                            (forStatistics ? e.kind != PostCodePicks && e.kind != ConsigNoPicks
-                                           : e.kind == PostCodePicks || e.kind == ConsigNoPicks);
         quint64 hash = 0;
-        if (needed && (!hashAt(fd, qint64(e.offset), qint64(e.size), &hash) || hash != e.hash))
+        if (!hashAt(fd, qint64(e.offset), qint64(e.size), &hash) || hash != e.hash)
             return nullptr;
     }
     *coverage = {h.covered, h.check, h.mtime};
@@ -932,7 +968,7 @@ QByteArray build(QIODevice& history, const QLocale& locale, qint64 fileMTime)
 {
     Builder builder(locale);
     const qint64 start = history.pos();
-    const qint64 end = readInto(builder, history, {}, start, nullptr);
+    const qint64 end = readInto(builder, history, {}, start, nullptr, true);
     quint64 check = 0;
     if (auto* file = qobject_cast<QFile*>(&history); file && file->handle() >= 0)
         historyCheck(file->handle(), start + end, &check);
@@ -968,85 +1004,112 @@ Opened open(const QString& historyPath, const QLocale& locale, bool forStatistic
     std::shared_ptr<const Snapshot> base;
     {
         const std::lock_guard lock(indexLock());
-        base = loadSaved(indexPath(historyPath), forStatistics, &tailLines, &cover, &tailCount);
+        base = loadSaved(indexPath(historyPath), &tailLines, &cover, &tailCount);
     }
-    const QByteArray key = localeKey(locale);
-    bool usable = base && (!forStatistics || base->key == key);
+    bool usable = base && (!forStatistics || base->key == localeKey(locale));
     if (usable) {
         quint64 check = 0;
-        usable = cover.covered <= quint64(size) && historyCheck(fd, qint64(cover.covered), &check) &&
-                 check == cover.check &&
+        usable = cover.covered <= quint64(size) &&
+                 historyCheck(fd, qint64(cover.covered), &check) && check == cover.check &&
                  // The same length but another time: written over in place.
                  (cover.covered != quint64(size) || cover.mtime == mtime);
     }
+    bool failed = false;
+    qint64 covered = 0;
+    Builder beyond(locale);
+    qint64 fromTails = 0;
+    QByteArray rebuilt;
     if (usable) {
         // The records the saved index lacks: its job tails, then the file beyond them.
-        Builder beyond(locale);
         QBuffer tails(&tailLines);
         tails.open(QIODevice::ReadOnly);
         readInto(beyond, tails, {}, 0, nullptr);
-        const qint64 fromTails = beyond.records();
-        bool failed = false;
-        if (!file.seek(qint64(cover.covered)))
-            failed = true;
-        else
-            readInto(beyond, file, {}, qint64(cover.covered), &failed);
-        if (failed) {
-            opened.error = file.errorString();
+        fromTails = beyond.records();
+        covered = qint64(cover.covered);
+    } else {
+        // Made again by one reading of the file. What follows the last record settled before
+        // the end (a last line without its line end, say) may read otherwise once more is
+        // appended, so it is read beyond the index, each time.
+        Builder builder(locale);
+        RangeReader range(fd, 0, size);
+        covered = readInto(builder, range, progress, 0, &failed, true);
+        if (covered < 0) {
+            opened.cancelled = true;
             return opened;
         }
-        const qint64 fromFile = beyond.records() - fromTails;
-        auto after = snapshotOf(std::move(beyond).finish(0, 0, 0));
-        const bool many =
-            after->meta.records > std::max<qint64>(MostRecordsBeyond, base->meta.records / 16) ||
-            tailCount >= MostTails;
-        opened.index = std::make_shared<Index>(std::move(base), std::move(after), fromFile);
-        if (many) {
-            // Made again in the background, so that the next opening reads little beyond it.
-            const std::lock_guard lock(indexLock());
-            if (rebuilding().insert(historyPath).second) {
-                savers().start([historyPath, locale] {
-                    QFile again(historyPath);
-                    if (HistoryScanner::open(again)) {
-                        const qint64 at = mtimeOf(again.handle());
-                        QByteArray bytes = build(again, locale, at);
+        if (failed) {
+            opened.error = range.errorString();
+            return opened;
+        }
+        quint64 check = 0;
+        historyCheck(fd, covered, &check);
+        rebuilt = std::move(builder).finish(quint64(covered), check, mtime);
+        base = snapshotOf(rebuilt);
+        opened.rebuilt = true;
+    }
+    RangeReader rest(fd, covered, size);
+    readInto(beyond, rest, {}, covered, &failed);
+    if (failed) {
+        opened.error = rest.errorString();
+        return opened;
+    }
+    const qint64 fromFile = beyond.records() - fromTails;
+    auto after = snapshotOf(std::move(beyond).finish(0, 0, 0));
+    const qint64 baseRecords = base->meta.records;
+    opened.index = std::make_shared<Index>(std::move(base), std::move(after), fromFile);
+    if (opened.rebuilt) {
+        saveLater(historyPath, std::move(rebuilt));
+    } else if (fromFile + fromTails > std::max<qint64>(MostRecordsBeyond, baseRecords / 16) ||
+               tailCount >= MostTails) {
+        // Made again in the background, so that the next opening reads little beyond it.
+        const std::lock_guard lock(indexLock());
+        if (rebuilding().insert(historyPath).second) {
+            savers().start([historyPath, locale] {
+                QFile again(historyPath);
+                if (HistoryScanner::open(again)) {
+                    const int handle = again.handle();
+                    const qint64 at = mtimeOf(handle);
+                    RangeReader range(handle, 0, again.size());
+                    Builder builder(locale);
+                    bool broken = false;
+                    const qint64 end = readInto(builder, range, {}, 0, &broken, true);
+                    quint64 check = 0;
+                    if (!broken && end >= 0 && historyCheck(handle, end, &check)) {
+                        const QByteArray bytes =
+                            std::move(builder).finish(quint64(end), check, at);
                         const std::lock_guard relock(indexLock());
                         QString error;
                         CheckedSave::save(indexPath(historyPath), bytes, &error);
                     }
-                    const std::lock_guard relock(indexLock());
-                    rebuilding().erase(historyPath);
-                });
-            }
+                }
+                const std::lock_guard relock(indexLock());
+                rebuilding().erase(historyPath);
+            });
         }
-        return opened;
     }
-
-    // Built again by one reading of the whole file; saved while the screen goes on.
-    Builder builder(locale);
-    bool failed = false;
-    const qint64 end = readInto(builder, file, progress, 0, &failed);
-    if (end < 0) {
-        opened.cancelled = true;
-        return opened;
-    }
-    if (failed) {
-        opened.error = file.errorString();
-        return opened;
-    }
-    quint64 check = 0;
-    historyCheck(fd, end, &check);
-    QByteArray bytes = std::move(builder).finish(quint64(end), check, mtime);
-    opened.index = std::make_shared<Index>(snapshotOf(bytes), nullptr);
-    opened.rebuilt = true;
-    saveLater(historyPath, std::move(bytes));
     return opened;
 }
 
 void noteAppend(const QString& historyPath, qint64 from, qint64 to, QByteArrayView lines)
 {
-    if (to - from != lines.size() || lines.isEmpty())
+    if (to - from != lines.size() || lines.isEmpty() || !lines.endsWith('\n'))
         return;
+    {
+        // Lines that end inside a record would be read otherwise once more follows them: a
+        // record put after them must be found where they end.
+        QByteArray copy = lines.toByteArray() + QByteArray(DispatchRecord::FieldCount, '_')
+                                                    .replace("_", "\"\",")
+                                                    .chopped(1) +
+                          "\r\n";
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        HistoryScanner scanner(buffer);
+        bool found = false;
+        while (!found && scanner.next())
+            found = scanner.recordStart() == lines.size();
+        if (!found)
+            return;
+    }
     const std::lock_guard lock(indexLock());
     const QString path = indexPath(historyPath);
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);

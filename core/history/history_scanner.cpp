@@ -121,6 +121,10 @@ void HistoryScanner::taken(qsizetype begin, qsizetype next)
     m_recordStart = m_blockStart + begin;
     m_recordLength = next - begin;
     m_pos = next;
+    if (!m_lastBytes) {
+        m_settledEnd = m_recordStart + m_recordLength;
+        m_settledDamaged = m_finder.damaged();
+    }
 }
 
 bool HistoryScanner::next()
@@ -146,7 +150,6 @@ bool HistoryScanner::next()
             return true;
         case Step::CutShort:
             m_cutShort = true;
-            m_tornStart = m_blockStart + m_pos;
             m_pos = m_size;
             return false;
         case Step::End:

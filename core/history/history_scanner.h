@@ -54,9 +54,13 @@ public:
 
     // The file ended inside a record, whose fields were left out.
     bool cutShort() const { return m_cutShort; }
-    // Once next() gave false: where the records read whole or skipped end, the torn one's start
-    // when the file was cut short.
-    qint64 wholeEnd() const { return m_cutShort ? m_tornStart : bytesRead(); }
+    // Where the last record found before the scanner met the end of the device ends: a reading
+    // that starts there reads what this one reads after it, whatever the device holds by then.
+    // What comes after it may yet read otherwise once more is appended (a last line without its
+    // line end, a quote left open).
+    qint64 settledEnd() const { return m_settledEnd; }
+    // The damaged records skipped before it.
+    qsizetype settledDamaged() const { return m_settledDamaged; }
     // Reading the device failed before its end.
     bool failed() const { return m_failed; }
     // Records skipped as damaged (longer than maxRecordBytes, or lines of other than 17
@@ -82,7 +86,8 @@ private:
     qsizetype m_recordLength = 0;
     bool m_lastBytes = false;
     bool m_cutShort = false;
-    qint64 m_tornStart = 0;
+    qint64 m_settledEnd = 0;
+    qsizetype m_settledDamaged = 0;
     bool m_failed = false;
     Fields m_fields;
 };
