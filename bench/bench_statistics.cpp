@@ -183,8 +183,11 @@ struct Desk {
         seams.seams.clock = &clock;
         seams.seams.locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
         seams.seams.moduleFolder = QStringLiteral(STATISTICS_MODULE_FOLDER);
+        bench::StartupDesk::prepare(seams.seams.dataFolder);
         app = Application::start(seams.seams);
         QApplication::processEvents();
+        // Only what the statistics say spoils a run.
+        seams.messages.shown = 0;
     }
 
     // From the menu entry to the first chart painted, its totals shown before it.
