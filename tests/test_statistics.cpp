@@ -835,37 +835,39 @@ void TestStatistics::workedByKeyboard()
 
 void TestStatistics::groupingFitsThePeriod_data()
 {
-    QTest::addColumn<QString>("picked"); // by the user's keys, before the period is typed
-    QTest::addColumn<QString>("from");   // none: the period the screen opens with
+    QTest::addColumn<int>("pickedKey"); // the grouping box's key the user presses first, if any
+    QTest::addColumn<QDate>("from");    // none: the period the screen opens with
     QTest::addColumn<QString>("grouping");
     QTest::addColumn<int>("periods");
-    QTest::newRow("as it opens: 51 weeks") << "" << "" << "Week" << 51;
-    QTest::newRow("60 days") << "" << "16/10/2026" << "Day" << 60;
-    QTest::newRow("61 days") << "" << "15/10/2026" << "Week" << 10;
-    QTest::newRow("60 weeks") << "" << "27/10/2025" << "Week" << 60;
-    QTest::newRow("61 weeks") << "" << "26/10/2025" << "Month" << 15;
-    QTest::newRow("61 months") << "" << "01/12/2021" << "Month" << 61;
-    QTest::newRow("months picked, a short period") << "End" << "16/10/2026" << "Month" << 3;
-    QTest::newRow("days picked, a long period") << "Home" << "01/01/2025" << "Day" << 713;
+    QTest::newRow("as it opens: 51 weeks") << 0 << QDate() << "Week" << 51;
+    QTest::newRow("60 days") << 0 << QDate(2026, 10, 16) << "Day" << 60;
+    QTest::newRow("61 days") << 0 << QDate(2026, 10, 15) << "Week" << 10;
+    QTest::newRow("60 weeks") << 0 << QDate(2025, 10, 27) << "Week" << 60;
+    QTest::newRow("61 weeks") << 0 << QDate(2025, 10, 26) << "Month" << 15;
+    QTest::newRow("61 months") << 0 << QDate(2021, 12, 1) << "Month" << 61;
+    QTest::newRow("months picked, a short period")
+        << int(Qt::Key_End) << QDate(2026, 10, 16) << "Month" << 3;
+    QTest::newRow("days picked, a long period")
+        << int(Qt::Key_Home) << QDate(2025, 1, 1) << "Day" << 713;
 }
 
 // The grouping fits the period, the finest to draw it in at most about 60 bars, until the user
 // picks one.
 void TestStatistics::groupingFitsThePeriod()
 {
-    QFETCH(QString, picked);
-    QFETCH(QString, from);
+    QFETCH(int, pickedKey);
+    QFETCH(QDate, from);
     QFETCH(QString, grouping);
     QFETCH(int, periods);
     StatisticsDesk desk;
     Statistics* screen = desk.open(Fixture);
     auto* box = child<QComboBox>(screen, "Grouping");
-    if (!picked.isEmpty()) {
+    if (pickedKey != 0) {
         box->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(box, picked == "Home" ? Qt::Key_Home : Qt::Key_End);
+        QTest::keyClick(box, Qt::Key(pickedKey));
     }
-    if (!from.isEmpty())
-        typeDate(screen, "FromDate", from);
+    if (from.isValid())
+        typeDate(screen, "FromDate", British.toString(from, QLocale::ShortFormat));
     QCOMPARE(box->currentText(), grouping);
     QCOMPARE(child<QTableView>(screen, "PeriodTable")->model()->rowCount(), periods);
     QVERIFY(child<QChartView>(screen, "PeriodChart")

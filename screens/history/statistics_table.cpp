@@ -26,9 +26,9 @@ bool lessThan(const QVariant& left, const QVariant& right)
 
 StatisticsTable::StatisticsTable(const QString& firstHeading, const QLocale& locale,
                                  QObject* parent)
-    : QAbstractTableModel(parent),
-      m_headings{firstHeading, QStringLiteral("Consignments"), QStringLiteral("Packages"),
-                 QStringLiteral("Weight (kg)")},
+    : QAbstractTableModel(parent), m_headings{firstHeading, QStringLiteral("Consignments"),
+                                              QStringLiteral("Packages"),
+                                              QStringLiteral("Weight (kg)")},
       m_locale(locale)
 {
 }
@@ -112,8 +112,9 @@ void StatisticsTable::sort(int column, Qt::SortOrder order)
     for (std::size_t i = 0; i < m_rows.size(); ++i)
         values[i] = value(m_rows[i], column);
     std::stable_sort(m_order.begin(), m_order.end(), [&values, order](int a, int b) {
-        return order == Qt::AscendingOrder ? lessThan(values[std::size_t(a)], values[std::size_t(b)])
-                                           : lessThan(values[std::size_t(b)], values[std::size_t(a)]);
+        return order == Qt::AscendingOrder
+                   ? lessThan(values[std::size_t(a)], values[std::size_t(b)])
+                   : lessThan(values[std::size_t(b)], values[std::size_t(a)]);
     });
     std::vector<int> shownAt(m_order.size());
     for (std::size_t i = 0; i < m_order.size(); ++i)
