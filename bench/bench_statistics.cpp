@@ -4,8 +4,9 @@
 //
 // The Statistics screen as the user meets it, on one core beside grep -c '' on the same core:
 // from its menu entry to its totals and first chart painted (the last twelve months of the
-// history, as the screen opens), and from a period of the whole history typed to the same. The
-// reading alone, on that core, is timed beside them, to tell reading from building the screen.
+// history, as the screen opens, its today the history's last day), and from Show pressed on a
+// period of whole months that holds the whole history to the same. The reading alone, on that
+// core, is timed beside them, to tell reading from building the screen.
 //
 // --history_dir=DIR keeps the generated history.txt in DIR (made there when missing), so that
 // scripts/bench.sh can run grep on the same file.
