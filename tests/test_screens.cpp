@@ -439,8 +439,8 @@ void TestScreens::captionsShowWhole()
             screentools::click(opened, QStringLiteral("DeleteButton"));
         QTest::qWait(50);
         collectCutCaptions(opened, problems);
-        // Each chart of the statistics as its tab shows it, and the periods by week and by
-        // day: too many to name one by one.
+        // Each chart of the statistics as its tab shows it, and the periods by month, by week
+        // and by day: too many to name one by one.
         if (auto* tabs = opened->findChild<QTabWidget*>()) {
             for (int i = 1; i < tabs->count(); ++i) {
                 tabs->setCurrentIndex(i);
@@ -448,7 +448,7 @@ void TestScreens::captionsShowWhole()
                 collectCutCaptions(tabs->currentWidget(), problems);
             }
             tabs->setCurrentIndex(0);
-            for (const char* grouping : {"Week", "Day"}) {
+            for (const char* grouping : {"Month", "Week", "Day"}) {
                 screentools::pick(opened, QStringLiteral("Grouping"),
                                   QString::fromLatin1(grouping));
                 QTest::qWait(50);

@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QBuffer>
 #include <QChartView>
 #include <QComboBox>
@@ -9,7 +11,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QStandardItemModel>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -116,6 +120,36 @@ void typeDate(QWidget* screen, const QString& name, const QString& text)
     QTest::keyClick(child<QLineEdit>(screen, name), Qt::Key_Return);
 }
 
+void clickTab(QWidget* screen, int index)
+{
+    auto* bar = child<QTabBar>(screen, "ChartTabs");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    QCOMPARE(bar->currentIndex(), index);
+}
+
+// What a chart shows: each slice's label, or the consignments of each bar.
+QStringList slices(QWidget* screen, const QString& name)
+{
+    QStringList out;
+    for (QAbstractSeries* series : child<QChartView>(screen, name)->chart()->series()) {
+        if (auto* pie = qobject_cast<QPieSeries*>(series)) {
+            for (const QPieSlice* slice : pie->slices())
+                out << slice->label();
+        }
+    }
+    return out;
+}
+
+qint64 barsConsignments(QWidget* screen, const QString& name)
+{
+    qint64 sum = 0;
+    for (QAbstractSeries* series : child<QChartView>(screen, name)->chart()->series()) {
+        if (auto* bars = qobject_cast<QBarSeries*>(series))
+            sum += qint64(bars->barSets().first()->sum());
+    }
+    return sum;
+}
+
 // Every figure of two results, weights to the last bit.
 void compareResults(const Result& got, const Result& expected)
 {
@@ -187,6 +221,9 @@ private slots:
     void chartThatDidNotReachTheDiskIsNotSaved_data();
     void chartThatDidNotReachTheDiskIsNotSaved();
     void workedByKeyboard();
+    void groupingFitsThePeriod_data();
+    void groupingFitsThePeriod();
+    void chartDrawnWhenItsTabIsShown();
 };
 
 void TestStatistics::readsDates_data()
@@ -794,6 +831,81 @@ void TestStatistics::workedByKeyboard()
     // The alt keys of the tabs reach every chart.
     QTest::keyClick(screen, Qt::Key_V, Qt::AltModifier);
     QCOMPARE(child<QTabWidget>(screen, "Charts")->currentIndex(), 1);
+}
+
+void TestStatistics::groupingFitsThePeriod_data()
+{
+    QTest::addColumn<int>("pickedKey"); // the grouping box's key the user presses first, if any
+    QTest::addColumn<QDate>("from");    // none: the period the screen opens with
+    QTest::addColumn<QString>("grouping");
+    QTest::addColumn<int>("periods");
+    QTest::newRow("as it opens: 51 weeks") << 0 << QDate() << "Week" << 51;
+    QTest::newRow("60 days") << 0 << QDate(2026, 10, 16) << "Day" << 60;
+    QTest::newRow("61 days") << 0 << QDate(2026, 10, 15) << "Week" << 10;
+    QTest::newRow("60 weeks") << 0 << QDate(2025, 10, 27) << "Week" << 60;
+    QTest::newRow("61 weeks") << 0 << QDate(2025, 10, 26) << "Month" << 15;
+    QTest::newRow("61 months") << 0 << QDate(2021, 12, 1) << "Month" << 61;
+    QTest::newRow("months picked, a short period")
+        << int(Qt::Key_End) << QDate(2026, 10, 16) << "Month" << 3;
+    QTest::newRow("days picked, a long period")
+        << int(Qt::Key_Home) << QDate(2025, 1, 1) << "Day" << 713;
+}
+
+// The grouping fits the period, the finest to draw it in at most about 60 bars, until the user
+// picks one.
+void TestStatistics::groupingFitsThePeriod()
+{
+    QFETCH(int, pickedKey);
+    QFETCH(QDate, from);
+    QFETCH(QString, grouping);
+    QFETCH(int, periods);
+    StatisticsDesk desk;
+    Statistics* screen = desk.open(Fixture);
+    auto* box = child<QComboBox>(screen, "Grouping");
+    if (pickedKey != 0) {
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key(pickedKey));
+    }
+    if (from.isValid())
+        typeDate(screen, "FromDate", British.toString(from, QLocale::ShortFormat));
+    QCOMPARE(box->currentText(), grouping);
+    QCOMPARE(child<QTableView>(screen, "PeriodTable")->model()->rowCount(), periods);
+    QVERIFY(child<QChartView>(screen, "PeriodChart")
+                ->chart()
+                ->title()
+                .startsWith(QStringLiteral("Consignments per ") + grouping.toLower()));
+    QVERIFY(desk.messages.texts().isEmpty());
+}
+
+// A chart is drawn when its tab is shown, from the latest reading: a hidden one waits for it,
+// and its export is of the chart as drawn then.
+void TestStatistics::chartDrawnWhenItsTabIsShown()
+{
+    StatisticsDesk desk;
+    Statistics* screen = desk.open(Fixture);
+    QCOMPARE(barsConsignments(screen, "PeriodChart"), 6);
+    QCOMPARE(slices(screen, "ServiceChart"), QStringList());
+    clickTab(screen, 1);
+    const QStringList services{"Next Day: 3", "Same Day: 2", "48 Hours: 1"};
+    QCOMPARE(slices(screen, "ServiceChart"), services);
+    clickTab(screen, 0);
+
+    // A reading redraws the chart in sight at once; the others when next shown.
+    typeDate(screen, "FromDate", "1/12/2025");
+    QCOMPARE(barsConsignments(screen, "PeriodChart"), 7);
+    QCOMPARE(slices(screen, "ServiceChart"), services);
+    clickTab(screen, 1);
+    const QStringList wider{"Next Day: 4", "Same Day: 2", "48 Hours: 1"};
+    QCOMPARE(slices(screen, "ServiceChart"), wider);
+    desk.files.chooseNext(desk.file("services.pdf"));
+    click(screen, "ExportPdf");
+    QVERIFY(desk.messages.texts().isEmpty());
+    QVERIFY(pdftools::text(desk.file("services.pdf")).contains("Next Day: 4"));
+
+    // The customers' chart, first drawn when its tab is shown.
+    QCOMPARE(barsConsignments(screen, "CustomerChart"), 0);
+    clickTab(screen, 3);
+    QCOMPARE(barsConsignments(screen, "CustomerChart"), 7);
 }
 
 QTEST_MAIN(TestStatistics)

@@ -17,7 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QStandardItemModel>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -35,6 +35,7 @@
 #include "screens/common/screens.h"
 #include "screens/history/scan_progress.h"
 #include "screens/history/statistics_charts.h"
+#include "screens/history/statistics_table.h"
 
 using namespace dispatchstatistics;
 
@@ -42,9 +43,6 @@ namespace
 {
 
 constexpr qint64 MostDays = 36525;
-
-// Kept beside what each cell shows: the number (or name) the table sorts by and the CSV holds.
-constexpr int ValueRole = Qt::UserRole;
 
 QString plainWeight(double kgs)
 {
@@ -71,33 +69,20 @@ QDate typedDate(const QLineEdit* box, const QLocale& locale)
     return DateReader(locale).read(codepage::toWindows1252(box->text()));
 }
 
-void fill(QStandardItemModel* model, const QString& firstHeading, const QStringList& names,
-          const std::vector<Sums>& sums, const QLocale& locale)
+// The finest grouping that draws the period in at most about 60 bars; months however many.
+Grouping fittingGrouping(QDate from, QDate to)
 {
-    model->clear();
-    model->setHorizontalHeaderLabels({firstHeading, QStringLiteral("Consignments"),
-                                      QStringLiteral("Packages"), QStringLiteral("Weight (kg)")});
-    for (std::size_t i = 0; i < sums.size(); ++i) {
-        const Sums& s = sums[i];
-        QList<QStandardItem*> row;
-        auto cell = [&row](const QString& shown, const QVariant& value, bool number) {
-            auto* item = new QStandardItem(shown);
-            item->setData(value, ValueRole);
-            item->setEditable(false);
-            if (number)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            row << item;
-        };
-        cell(names[qsizetype(i)], names[qsizetype(i)], false);
-        cell(locale.toString(s.consignments), s.consignments, true);
-        cell(locale.toString(s.packages), s.packages, true);
-        cell(locale.toString(s.weight, 'f', 2), s.weight, true);
-        model->appendRow(row);
-    }
+    constexpr qint64 MostBars = 60;
+    if (from.daysTo(to) + 1 <= MostBars)
+        return Grouping::Day;
+    if (periodStart(from, Grouping::Week).daysTo(periodStart(to, Grouping::Week)) / 7 + 1 <=
+        MostBars)
+        return Grouping::Week;
+    return Grouping::Month;
 }
 
 // The table as its view shows it: in the order the user sorted it, numbers written plainly.
-QList<QList<csvtext::Cell>> tableRows(const QStandardItemModel& model)
+QList<QList<csvtext::Cell>> tableRows(const StatisticsTable& model)
 {
     QList<QList<csvtext::Cell>> rows;
     QList<csvtext::Cell> headings;
@@ -107,7 +92,7 @@ QList<QList<csvtext::Cell>> tableRows(const QStandardItemModel& model)
     for (int r = 0; r < model.rowCount(); ++r) {
         QList<csvtext::Cell> row;
         for (int c = 0; c < model.columnCount(); ++c) {
-            const QVariant value = model.item(r, c)->data(ValueRole);
+            const QVariant value = model.index(r, c).data(StatisticsTable::ValueRole);
             if (value.typeId() == QMetaType::Double)
                 row.append({plainWeight(value.toDouble()), true});
             else if (value.typeId() == QMetaType::QString)
@@ -251,6 +236,8 @@ Statistics::Statistics(Screens& screens, StatisticsCharts& charts)
     connect(m_from, &QLineEdit::editingFinished, this, &Statistics::readIfPeriodChanged);
     connect(m_to, &QLineEdit::editingFinished, this, &Statistics::readIfPeriodChanged);
     connect(m_grouping, &QComboBox::currentIndexChanged, this, &Statistics::showGrouping);
+    connect(m_grouping, &QComboBox::activated, this, [this] { m_groupingPicked = true; });
+    connect(m_tabs, &QTabWidget::currentChanged, this, &Statistics::drawShownChart);
     connect(exportButtons[0], &QPushButton::clicked, this, &Statistics::exportTable);
     connect(exportButtons[1], &QPushButton::clicked, this, [this] { exportChart("PNG"); });
     connect(exportButtons[2], &QPushButton::clicked, this, [this] { exportChart("PDF"); });
@@ -279,9 +266,7 @@ Statistics::Pane Statistics::makePane(PaneIndex index, const char* name, const Q
     pane.table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     pane.table->horizontalHeader()->setStretchLastSection(true);
     pane.chart->setMinimumSize(240, 180);
-    pane.model = new QStandardItemModel(pane.table);
-    pane.model->setSortRole(ValueRole);
-    pane.model->setHorizontalHeaderLabels({firstHeading});
+    pane.model = new StatisticsTable(firstHeading, m_screens.seams().locale, pane.table);
     pane.table->setModel(pane.model);
     // Shown in the order it was counted in until the user sorts it.
     pane.table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -340,6 +325,11 @@ void Statistics::readHistory()
         return;
     }
     m_result = std::move(result);
+    if (!m_groupingPicked) {
+        // Drawn once, by showResult().
+        const QSignalBlocker quiet(m_grouping);
+        m_grouping->setCurrentIndex(int(fittingGrouping(m_result.from, m_result.to)));
+    }
     // Damaged records hide nothing after them, but the figures leave them out: said beside
     // the period, as the history screen says them.
     m_state->setText(
@@ -367,52 +357,71 @@ void Statistics::showResult()
     for (int i = 0; i < 5; ++i)
         m_notCounted[i]->setText(locale.toString(notCounted[i]));
 
-    auto split = [](const std::vector<Named>& named) {
-        std::pair<QStringList, std::vector<Sums>> out;
-        for (const Named& n : named) {
-            out.first << n.name;
-            out.second.push_back(n.sums);
-        }
-        return out;
-    };
-    const auto [services, serviceSums] = split(r.services);
-    fill(m_panes[Services].model, QStringLiteral("Service"), services, serviceSums, locale);
-    m_charts.pie(m_panes[Services].chart, QStringLiteral("Consignments by service"), r.services);
-    const auto [packs, packSums] = split(r.packs);
-    fill(m_panes[Packs].model, QStringLiteral("Package type"), packs, packSums, locale);
-    m_charts.pie(m_panes[Packs].chart, QStringLiteral("Consignments by package type"), r.packs);
-    const auto [customers, customerSums] = split(r.topCustomers);
-    fill(m_panes[Customers].model, QStringLiteral("Customer"), customers, customerSums, locale);
-    m_charts.bars(m_panes[Customers].chart, QStringLiteral("Top 20 customers by consignments"),
-                  customers, customerSums);
+    m_panes[Services].model->setRows(r.services);
+    m_panes[Packs].model->setRows(r.packs);
+    m_panes[Customers].model->setRows(r.topCustomers);
+    for (Pane& pane : m_panes)
+        pane.drawn = false;
     showGrouping();
 }
 
 void Statistics::showGrouping()
 {
-    const auto grouping = Grouping(m_grouping->currentIndex());
+    std::vector<Named> periods;
+    for (Period& p : m_result.periods(Grouping(m_grouping->currentIndex())))
+        periods.push_back({std::move(p.name), p.sums});
+    m_panes[Periods].model->setRows(std::move(periods));
+    m_panes[Periods].drawn = false;
+    for (const Pane& pane : m_panes)
+        pane.table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    drawShownChart();
+}
+
+void Statistics::drawShownChart()
+{
+    drawChart(PaneIndex(m_tabs->currentIndex()));
+}
+
+// A chart drawn from its table's rows in the order counted, however the user sorted them.
+void Statistics::drawChart(PaneIndex index)
+{
+    Pane& pane = m_panes[index];
+    if (pane.drawn)
+        return;
+    pane.drawn = true;
+    const std::vector<Named>& rows = pane.model->rows();
+    if (index == Services || index == Packs) {
+        m_charts.pie(pane.chart,
+                     index == Services ? QStringLiteral("Consignments by service")
+                                       : QStringLiteral("Consignments by package type"),
+                     rows);
+        return;
+    }
     QStringList names;
     std::vector<Sums> sums;
-    for (const Period& p : m_result.periods(grouping)) {
-        names << p.name;
-        sums.push_back(p.sums);
+    names.reserve(qsizetype(rows.size()));
+    sums.reserve(rows.size());
+    for (const Named& row : rows) {
+        names << row.name;
+        sums.push_back(row.sums);
     }
-    fill(m_panes[Periods].model, QStringLiteral("Period"), names, sums, m_screens.seams().locale);
+    if (index == Customers) {
+        m_charts.bars(pane.chart, QStringLiteral("Top 20 customers by consignments"), names, sums);
+        return;
+    }
+    const auto grouping = Grouping(m_grouping->currentIndex());
     static const QString Titles[] = {QStringLiteral("Consignments per day"),
                                      QStringLiteral("Consignments per week"),
                                      QStringLiteral("Consignments per month")};
     // More bars than that are no picture; the table still holds every period.
     constexpr qsizetype MostBars = 400;
     if (names.size() <= MostBars)
-        m_charts.bars(m_panes[Periods].chart, Titles[int(grouping)], names, sums);
+        m_charts.bars(pane.chart, Titles[int(grouping)], names, sums);
     else
         m_charts.titleOnly(
-            m_panes[Periods].chart,
-            Titles[int(grouping)] +
-                QStringLiteral(": too many periods to draw; choose a longer grouping or "
-                               "a shorter period"));
-    for (const Pane& pane : m_panes)
-        pane.table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+            pane.chart, Titles[int(grouping)] +
+                            QStringLiteral(": too many periods to draw; choose a longer grouping "
+                                           "or a shorter period"));
 }
 
 void Statistics::exportTable()
@@ -443,7 +452,8 @@ void Statistics::exportChart(const char* format)
                               : QStringLiteral("PNG images (*.png);;All files (*)"));
     if (path.isEmpty())
         return;
-    // The dialog ran the event loop: take the chart again.
+    // The dialog ran the event loop: take the chart again, drawn if it was not yet.
+    drawShownChart();
     QWidget* view = m_panes[m_tabs->currentIndex()].chart;
     CheckedSave file(path);
     bool drawn = file.open(QIODevice::WriteOnly);
