@@ -210,8 +210,9 @@ struct Batch {
 };
 
 // Pick values already stored by this copy, kept to leave them out of later batches; a list's
-// values are forgotten once they hold this many bytes, so that memory stays flat.
+// values are forgotten once they take about this many bytes, so that memory stays flat.
 constexpr qsizetype KnownPickBytes = 4 << 20;
+constexpr qsizetype KnownPickOverhead = 64; // a value's bytes in the set beside its own
 
 // COPY text sent to the server in pieces of about this size while the batch is read.
 constexpr qsizetype StreamBytes = 64 << 10;
@@ -566,7 +567,7 @@ bool DeskCopy::history(const QString& dataFolder, const SharedSettings& settings
                     knownPickBytes[p] = 0;
                 }
                 knownPicks[p].insert(v);
-                knownPickBytes[p] += v.size();
+                knownPickBytes[p] += v.size() + KnownPickOverhead;
             }
         }
         return true;
