@@ -193,6 +193,7 @@ private slots:
     void copyAddsOnlyWhatIsNotThere();
     void deskCopyCancelledThenRunAgain();
     void deskCopySetsAsideWhatTheServerRefuses();
+    void deskCopyKeepsEachPickValueOnce();
     void switchToOwnFilesKeepsWaitingConsignments_data();
     void switchToOwnFilesKeepsWaitingConsignments();
     void serverStoppedKeepsTheTypedCustomer();
@@ -834,6 +835,60 @@ void TestShared::deskCopySetsAsideWhatTheServerRefuses()
     QVERIFY2(aside.startsWith("\"\",\"Short\"") && aside.contains("\"R2\"") &&
                  aside.contains("violates check constraint"),
              aside.constData());
+}
+
+// A desk copy over several batches puts each value of history in its pick list once, as the
+// table holds it: values seen in an earlier batch, numbers printed again in a later one, and
+// characters COPY escapes; and a second run adds nothing to them.
+void TestShared::deskCopyKeepsEachPickValueOnce()
+{
+    PostgresCluster& pg = PostgresCluster::instance();
+    REQUIRE_POSTGRES(pg);
+    SharedSettings s = pg.newDatabase();
+    s.desk = QStringLiteral("Pick desk");
+    QTemporaryDir folder;
+    constexpr int Records = 12000;
+    const QStringList names = {QStringLiteral("Bob's \\ Shop"), QStringLiteral("Caf\u00e9\tBar"),
+                               QStringLiteral("\u20acuro Ltd"), QStringLiteral("Plain")};
+    std::vector<DispatchRecord> records;
+    for (int i = 0; i < Records; ++i) {
+        QStringList f(DispatchRecord::FieldCount);
+        f[recordfield::DeliverTo] = names[i % names.size()];
+        f[recordfield::PostCode] = i % 2 ? QStringLiteral("LS1 1AA") : QString();
+        // The last thousand are numbers of the first thousand printed again.
+        const int number = i < Records - 1000 ? i : i - (Records - 1000);
+        f[recordfield::ConsigNo] = QStringLiteral("N\u00e9\\%1").arg(number);
+        records.push_back(DispatchRecord::fromFields(f));
+    }
+    recordline::append(folder.filePath(QStringLiteral("history.txt")), records);
+    // Per list: values, the values its blocks hold, those distinct in history, and values
+    // history does not hold.
+    QString lists;
+    for (const char* c : {"deliverto", "postcode", "consigno"})
+        lists += QStringLiteral(", (SELECT count(*) FROM pick_%1), (SELECT sum(n) FROM "
+                                "pick_%1_blocks), (SELECT count(DISTINCT %1) FROM history), "
+                                "(SELECT count(*) FROM pick_%1 p WHERE NOT EXISTS (SELECT 1 FROM "
+                                "history h WHERE h.%1 = p.value))")
+                     .arg(QLatin1String(c));
+    const QString expected = QStringLiteral("12000|4|4|4|0|2|2|2|0|11000|11000|11000|0");
+    for (const int added : {Records, 0}) {
+        DeskCopy::Counts counts;
+        QString error;
+        QVERIFY2(DeskCopy::history(folder.path(), s, counts, &error), qPrintable(error));
+        QCOMPARE(counts.added, added);
+        QString out;
+        QVERIFY(
+            pg.psql(s.database, QStringLiteral("SELECT count(*)") + lists + " FROM history", &out));
+        QCOMPARE(out, expected);
+    }
+    SharedHistory history(s, SharedHistory::outboxPath(folder.path()));
+    const historysearch::PickLists picks = history.pickLists();
+    QCOMPARE(history.error(), QString());
+    QStringList shown = screentools::items(picks.deliverTo);
+    shown.sort();
+    QStringList sorted = names;
+    sorted.sort();
+    QCOMPARE(shown, sorted);
 }
 
 // Consignments waiting for the shared database when the desk switches to its own files are
