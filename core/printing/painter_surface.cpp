@@ -224,9 +224,11 @@ void PainterSurface::ensurePage()
         m_prepared = false;
         m_painterFont.reset();
         m_drawsGlyphs = m_painter.paintEngine()->type() == QPaintEngine::Pdf;
-        // Layouts belong to the device they were made for.
+        // Layouts belong to the device they were made for; what was fitted goes with the
+        // job it was fitted for.
         for (TextFont& t : m_textFonts)
             t.shaped.clear();
+        m_textFits.clear();
     } else if (m_pagePending) {
         m_pagePending = false;
         if (!startNextPage())

@@ -13,6 +13,7 @@
 #include <QPainter>
 
 #include "core/printing/print_surface.h"
+#include "core/printing/text_fits.h"
 
 class QPaintDevice;
 
@@ -63,6 +64,8 @@ public:
     void Print(const QString& text) override;
     double TextWidth(const QString& text) const override;
     double TextHeight(const QString& text) const override;
+    // A text's width depends on its font alone, whatever the device.
+    TextFits* textFits() override { return &m_textFits; }
     void DrawDocumentPart(const QTextDocument& document, const QRectF& part, const QPointF& at,
                           int from, int to) override;
 
@@ -153,6 +156,7 @@ private:
     bool m_fontBold = false;
 
     mutable QList<TextFont> m_textFonts;
+    TextFits m_textFits;
 
     QPainter m_painter;
     // The painter holds the state prepare() sets, and no caller of hDC has had it since.
