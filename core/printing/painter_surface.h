@@ -122,6 +122,10 @@ private:
         bool bold;
         bool operator==(const FontKey&) const = default;
     };
+    struct Shaped {
+        QList<QGlyphRun> runs;
+        double width;
+    };
     // A text font with the measures Print needs, made once per name, size and weight.
     struct TextFont {
         FontKey key;
@@ -129,10 +133,11 @@ private:
         QFontMetricsF metrics;
         double ascent;
         double lineSpacing;
-        // Texts as laid out for the open document, baseline at y = 0.
-        QHash<QString, QList<QGlyphRun>> shaped;
+        // Texts as laid out for the open document, baseline at y = 0, with their widths.
+        QHash<QString, Shaped> shaped;
     };
     TextFont& textFont() const;
+    const Shaped& shaped(TextFont& font, const QString& text) const;
     void drawShaped(TextFont& font, const QString& text, const QPointF& baseline);
 
     QPageLayout currentLayout() const;
