@@ -41,7 +41,7 @@ protected:
     }
 
 private:
-    static constexpr qint64 Batch = 256 * 1024;
+    static constexpr qint64 Batch = 64 * 1024;
     QIODevice& m_target;
     QByteArray m_batch;
     bool m_ok = true;
