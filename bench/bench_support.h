@@ -108,14 +108,15 @@ inline int runBenchmarks(int& argc, char** argv, benchmark::BenchmarkReporter* r
 
 // The whole main() of a benchmark of printed output: a headless Qt application with the
 // fonts the program substitutes and its use of freed memory, as at its start-up.
-inline int runPrintBenchmarks(int argc, char** argv)
+inline int runPrintBenchmarks(int argc, char** argv,
+                              benchmark::BenchmarkReporter* reporter = nullptr)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     registerFontSubstitutes();
     keepFreedMemoryForReuse();
-    return runBenchmarks(argc, argv);
+    return runBenchmarks(argc, argv, reporter);
 }
 
 } // namespace bench

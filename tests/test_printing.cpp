@@ -16,6 +16,7 @@
 #include "core/common/font_substitutes.h"
 #include "core/common/job_failure.h"
 #include "core/printing/calibration_page.h"
+#include "core/printing/label_text.h"
 #include "core/printing/pdf_surface.h"
 #include "core/printing/printer_offsets.h"
 #include "core/printing/recording_surface.h"
@@ -90,6 +91,7 @@ private slots:
     void textLandsAtCurrentXY_data();
     void textLandsAtCurrentXY();
     void positionsAfterDrawing();
+    void fittedTextsFollowTheirOwnBoxAndFont();
     void documents_data();
     void documents();
     void pageSetup_data();
@@ -277,6 +279,58 @@ void TestPrinting::textLandsAtCurrentXY()
                             .arg(ink.height())));
     QVERIFY(ink.left() - line.left() < 0.2 * fontSize);
     QVERIFY(ink.top() - line.top() < 0.3 * fontSize);
+}
+
+// A text fitted to its box is drawn the same whatever was fitted before it on the surface: the
+// same text in a box of another width, from another size or in another font is fitted afresh.
+void TestPrinting::fittedTextsFollowTheirOwnBoxAndFont()
+{
+    struct Fit {
+        const char* what;
+        QString text;
+        double x;
+        double right;
+        double points;
+        bool bold;
+        QString fontName;
+    };
+    const QString sans = QStringLiteral("MS Sans Serif");
+    const QString name = QStringLiteral("Wharfedale Wholesale Woollens");
+    const Fit fits[] = {
+        {"drawn smaller", name, 1000, 3500, 10, false, sans},
+        {"the same again", name, 1000, 3500, 10, false, sans},
+        {"a wider box", name, 1000, 6000, 10, false, sans},
+        {"the same room further right", name, 3000, 5500, 10, false, sans},
+        {"a narrower box: cut", name, 1000, 1500, 10, false, sans},
+        {"from a larger size", name, 1000, 3500, 16, false, sans},
+        {"a short text", QStringLiteral("Hexham"), 1000, 3500, 10, false, sans},
+        {"a short text, larger", QStringLiteral("Hexham"), 1000, 3500, 16, false, sans},
+        {"bold", name, 1000, 3500, 10, true, sans},
+        {"another font", name, 1000, 3500, 10, false, QStringLiteral("Times New Roman")},
+        {"another text", name + QStringLiteral(" Ltd"), 1000, 3500, 10, false, sans},
+    };
+    RecordingSurface shared;
+    for (const Fit& f : fits) {
+        const auto draw = [&f](RecordingSurface& surface) {
+            surface.setFontName(f.fontName);
+            surface.setFontBold(f.bold);
+            printAt(surface, f.x, 500, f.points, f.text, f.right);
+            const RecordedCall drawn = surface.documents().last().pages.last().last();
+            return std::make_pair(drawn.text, drawn.fontSize);
+        };
+        RecordingSurface alone;
+        const auto got = draw(shared);
+        const auto want = draw(alone);
+        QVERIFY2(got == want, qPrintable(QStringLiteral("%1: \"%2\" at %3 points, alone \"%4\" at %5")
+                                             .arg(QLatin1String(f.what), got.first)
+                                             .arg(got.second)
+                                             .arg(want.first)
+                                             .arg(want.second)));
+    }
+    // The cases do what they say: one drawn smaller, one cut.
+    const RecordedPage& drawn = shared.documents().last().pages.last();
+    QVERIFY(drawn[0].fontSize < 10);
+    QVERIFY(drawn[4].text.size() < name.size());
 }
 
 void TestPrinting::positionsAfterDrawing()

@@ -5,26 +5,9 @@
 #include <QFile>
 
 #include "core/common/flex_grid_model.h"
-#include "core/common/maker.h"
-#include "core/common/message_service.h"
 #include "core/common/number_rules.h"
 #include "core/dispatch/record_line.h"
 #include "core/history/file_history.h"
-
-QString LabelJobStop::message() const
-{
-    QString why = reason.trimmed();
-    if (why.endsWith(u'.'))
-        why.chop(1);
-    if (total <= 0)
-        return QStringLiteral("Printing stopped at label %1: %2.").arg(label).arg(why);
-    return QStringLiteral("Printing stopped at label %1 of %2: %3.").arg(label).arg(total).arg(why);
-}
-
-void tellLabelJobStopped(MessageService& messages, const LabelJobStop& stop)
-{
-    messages.show(stop.message(), applicationTitle(), MessageService::Icon::Exclamation);
-}
 
 namespace labeljob
 {
@@ -75,24 +58,6 @@ DispatchRecord readFlexGrid(const FlexGridModel& grid, int row)
 qint16 packageCount(const QString& items)
 {
     return numbers::toInt16OrFail(numbers::leadingNumber(items));
-}
-
-int countLabels(const QString& jobPath)
-{
-    QFile file(jobPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    RecordLineReader reader(file);
-    int labels = 0;
-    try {
-        while (!reader.atEnd()) {
-            reader.readRecord();
-            ++labels;
-        }
-    } catch (const JobFailure&) {
-        // A damaged record ends the count, as it ends the job that prints the file.
-    }
-    return labels;
 }
 
 int Job::labels() const

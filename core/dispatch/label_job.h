@@ -7,27 +7,10 @@
 
 #include "core/common/job_failure.h"
 #include "core/dispatch/dispatch_record.h"
+#include "core/printing/label_job_stop.h"
 
 class FlexGridModel;
 class HistorySource;
-class MessageService;
-
-// Where a label job stopped part-way, and why: at label `label` (1 the first) of the `total`
-// the job holds (0 when that is not known). The job's first `labelsOut` labels went out whole
-// before it stopped (none, when what was drawn could not be handed over).
-struct LabelJobStop {
-    int label = 1;
-    int total = 0;
-    QString reason;
-    int labelsOut = 0;
-
-    // "Printing stopped at label 7 of 40: <reason>."
-    QString message() const;
-    bool operator==(const LabelJobStop&) const = default;
-};
-
-// Tells the user where and why a label job stopped.
-void tellLabelJobStopped(MessageService& messages, const LabelJobStop& stop);
 
 // A label job that stopped part-way; the user is to be told.
 class LabelJobFailure : public JobFailure
@@ -58,9 +41,6 @@ DispatchRecord readFlexGrid(const FlexGridModel& grid, int row);
 // The package count of a row: the number at the start of its Items text, whatever the
 // locale, rounded to 16 bits halves to even.
 qint16 packageCount(const QString& items);
-
-// The labels a job file holds: its whole records.
-int countLabels(const QString& jobPath);
 
 // A job's consignments in the order of its job file, with the labels each takes.
 struct Consignment {

@@ -48,6 +48,7 @@ public:
     void Print(const QString& text) override { m_inner.Print(text); }
     double TextWidth(const QString& text) const override { return m_inner.TextWidth(text); }
     double TextHeight(const QString& text) const override { return m_inner.TextHeight(text); }
+    TextFits* textFits() override { return m_inner.textFits(); }
     void DrawDocumentPart(const QTextDocument& document, const QRectF& part, const QPointF& at,
                           int from, int to) override
     {

@@ -62,7 +62,7 @@ std::optional<LabelJobStop> printLabelDocument(PrintSurface& surface, const QStr
     if (!stop && !unsent.isEmpty())
         stop = LabelJobStop{started(), 0, unsent};
     if (stop) {
-        stop->total = labeljob::countLabels(jobPath);
+        stop->total = countLabels(jobPath);
         stop->labelsOut = unsent.isEmpty() ? started() - 1 : 0;
     }
     return stop;

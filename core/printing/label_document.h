@@ -5,7 +5,8 @@
 
 #include <QString>
 
-#include "core/dispatch/label_job.h"
+#include "core/dispatch/dispatch_record.h"
+#include "core/printing/label_job_stop.h"
 
 class PrintSurface;
 class RecordLineReader;

@@ -44,7 +44,7 @@ std::optional<LabelJobStop> printLabelStock(int stock, PrintSurface& surface,
 
 int labelJobPages(int stock, const QString& jobPath, int startLabel)
 {
-    const int labels = labeljob::countLabels(jobPath);
+    const int labels = countLabels(jobPath);
     // Every layout but the A4 four draws one label to a page.
     return stock == 0 ? A4FourPages(labels, startLabel) : labels;
 }

@@ -1,8 +1,10 @@
 #include "core/printing/label_text.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/printing/print_surface.h"
+#include "core/printing/text_fits.h"
 #include "core/settings/company_details.h"
 #include "core/common/job_failure.h"
 #include "core/common/maker.h"
@@ -56,14 +58,15 @@ void printAt(PrintSurface& surface, double x, double y, double points, const QSt
     surface.Print(text);
 }
 
-void printAt(PrintSurface& surface, double x, double y, double points, const QString& text,
-             double right)
+namespace
+{
+
+// The size a text is drawn at in its room, and how much of it: smaller until it fits, down to
+// 6 points; one still too long there is cut. Leaves the surface at that size.
+TextFits::Fit fit(PrintSurface& surface, double points, const QString& text, double room)
 {
     constexpr double LeastPoints = 6;
     constexpr double Step = 0.5;
-    // Kept clear between a text and the edge, so that no text touches a frame or a line.
-    constexpr double Clearance = 60;
-    const double room = right - Clearance - x;
     surface.setFontSize(points);
     // Most texts fit as they are: measured once, printed at their own size.
     double width = surface.TextWidth(text);
@@ -77,5 +80,29 @@ void printAt(PrintSurface& surface, double x, double y, double points, const QSt
         shown.chop(shown.size() > 1 && shown.back().isLowSurrogate() ? 2 : 1);
         width = surface.TextWidth(shown);
     }
-    printAt(surface, x, y, surface.FontSize(), shown);
+    return {surface.FontSize(), shown.size()};
+}
+
+} // namespace
+
+void printAt(PrintSurface& surface, double x, double y, double points, const QString& text,
+             double right)
+{
+    // Kept clear between a text and the edge, so that no text touches a frame or a line.
+    constexpr double Clearance = 60;
+    const double room = right - Clearance - x;
+    TextFits* fits = surface.textFits();
+    std::optional<TextFits::Fit> fitted;
+    if (fits) {
+        const TextFits::Key key{text, surface.FontName(), points, surface.FontBold(), room};
+        fitted = fits->find(key);
+        if (!fitted) {
+            fitted = fit(surface, points, text, room);
+            fits->insert(key, *fitted);
+        }
+    } else {
+        fitted = fit(surface, points, text, room);
+    }
+    printAt(surface, x, y, fitted->points,
+            fitted->kept == text.size() ? text : text.left(fitted->kept));
 }

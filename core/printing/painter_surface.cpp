@@ -224,9 +224,11 @@ void PainterSurface::ensurePage()
         m_prepared = false;
         m_painterFont.reset();
         m_drawsGlyphs = m_painter.paintEngine()->type() == QPaintEngine::Pdf;
-        // Layouts belong to the device they were made for.
+        // Layouts belong to the device they were made for; what was fitted goes with the
+        // job it was fitted for.
         for (TextFont& t : m_textFonts)
             t.shaped.clear();
+        m_textFits.clear();
     } else if (m_pagePending) {
         m_pagePending = false;
         if (!startNextPage())
@@ -313,7 +315,7 @@ void PainterSurface::Print(const QString& text)
 // Label jobs print the same captions and, for each package of a consignment, the same
 // address again: laying a text out once, rather than for every label, saves most of the
 // work of drawing it. The PDF writer draws the glyphs exactly as drawText would.
-void PainterSurface::drawShaped(TextFont& font, const QString& text, const QPointF& baseline)
+const PainterSurface::Shaped& PainterSurface::shaped(TextFont& font, const QString& text) const
 {
     auto found = font.shaped.constFind(text);
     if (found == font.shaped.constEnd()) {
@@ -332,9 +334,14 @@ void PainterSurface::drawShaped(TextFont& font, const QString& text, const QPoin
         // Bounded: the addresses of a long job come and go.
         if (font.shaped.size() >= 128)
             font.shaped.clear();
-        found = font.shaped.insert(text, runs);
+        found = font.shaped.insert(text, {runs, line.horizontalAdvance()});
     }
-    for (const QGlyphRun& run : *found)
+    return *found;
+}
+
+void PainterSurface::drawShaped(TextFont& font, const QString& text, const QPointF& baseline)
+{
+    for (const QGlyphRun& run : shaped(font, text).runs)
         m_painter.drawGlyphRun(baseline, run);
 }
 
@@ -356,7 +363,12 @@ void PainterSurface::DrawDocumentPart(const QTextDocument& document, const QRect
 
 double PainterSurface::TextWidth(const QString& text) const
 {
-    return textFont().metrics.horizontalAdvance(text);
+    TextFont& font = textFont();
+    // A text is mostly measured to be drawn: laid out once, it gives its width as the font's
+    // metrics would, and its glyphs.
+    if (m_open && m_drawsGlyphs && plainLine(text))
+        return shaped(font, text).width;
+    return font.metrics.horizontalAdvance(text);
 }
 
 double PainterSurface::TextHeight(const QString& text) const

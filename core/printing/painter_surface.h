@@ -13,6 +13,7 @@
 #include <QPainter>
 
 #include "core/printing/print_surface.h"
+#include "core/printing/text_fits.h"
 
 class QPaintDevice;
 
@@ -63,6 +64,8 @@ public:
     void Print(const QString& text) override;
     double TextWidth(const QString& text) const override;
     double TextHeight(const QString& text) const override;
+    // A text's width depends on its font alone, whatever the device.
+    TextFits* textFits() override { return &m_textFits; }
     void DrawDocumentPart(const QTextDocument& document, const QRectF& part, const QPointF& at,
                           int from, int to) override;
 
@@ -119,6 +122,10 @@ private:
         bool bold;
         bool operator==(const FontKey&) const = default;
     };
+    struct Shaped {
+        QList<QGlyphRun> runs;
+        double width;
+    };
     // A text font with the measures Print needs, made once per name, size and weight.
     struct TextFont {
         FontKey key;
@@ -126,10 +133,11 @@ private:
         QFontMetricsF metrics;
         double ascent;
         double lineSpacing;
-        // Texts as laid out for the open document, baseline at y = 0.
-        QHash<QString, QList<QGlyphRun>> shaped;
+        // Texts as laid out for the open document, baseline at y = 0, with their widths.
+        QHash<QString, Shaped> shaped;
     };
     TextFont& textFont() const;
+    const Shaped& shaped(TextFont& font, const QString& text) const;
     void drawShaped(TextFont& font, const QString& text, const QPointF& baseline);
 
     QPageLayout currentLayout() const;
@@ -153,6 +161,7 @@ private:
     bool m_fontBold = false;
 
     mutable QList<TextFont> m_textFonts;
+    TextFits m_textFits;
 
     QPainter m_painter;
     // The painter holds the state prepare() sets, and no caller of hDC has had it since.

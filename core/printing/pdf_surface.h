@@ -8,6 +8,7 @@
 
 class CheckedSave;
 class QPdfWriter;
+class WriteBatches;
 
 // Writes each document to a PDF file; a later document replaces an earlier one. The file
 // appears only at EndDoc, so an abandoned document leaves whatever was there before.
@@ -30,5 +31,6 @@ protected:
 private:
     QString m_filePath;
     std::unique_ptr<CheckedSave> m_file;
+    std::unique_ptr<WriteBatches> m_batches;
     std::unique_ptr<QPdfWriter> m_writer;
 };

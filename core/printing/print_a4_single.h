@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "core/dispatch/label_job.h"
+#include "core/printing/label_job_stop.h"
 #include "core/printing/label_barcode.h"
 
 #include "core/settings/company_details.h"

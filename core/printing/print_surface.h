@@ -9,6 +9,7 @@ class QPainter;
 class QRectF;
 class QPointF;
 class QTextDocument;
+class TextFits;
 
 // The page every printed layout draws on. Positions are twips (1440 to the inch) from the
 // top-left corner of the printable area, x to the right, y downwards; colours are colour
@@ -105,6 +106,9 @@ public:
     virtual void Print(const QString& text) = 0;
     virtual double TextWidth(const QString& text) const = 0;
     virtual double TextHeight(const QString& text) const = 0; // lines * line height
+    // Where texts fitted to their boxes are kept, so that one that comes again is not
+    // measured again; null where the widths may change from one call to the next.
+    virtual TextFits* textFits() { return nullptr; }
 
     // Draws the part of a rich-text document that lies in `part` (document units), clipped
     // to it, with its top-left corner at `at`. The document must be laid out for a 1440 dots

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/dispatch/label_job.h"
+#include "core/printing/label_job_stop.h"
 #include "core/printing/label_barcode.h"
 
 class PrintSurface;

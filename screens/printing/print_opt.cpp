@@ -189,7 +189,7 @@ struct PrintOpt::LabelRun {
             tellLabelJobStopped(screens.messages(), *stop);
         if (barcode) {
             const QString without = labelsWithoutBarcode(
-                stock, jobPath, stop ? stop->labelsOut : labeljob::countLabels(jobPath));
+                stock, jobPath, stop ? stop->labelsOut : countLabels(jobPath));
             if (!without.isEmpty())
                 screens.messages().show(without, applicationTitle(),
                                         MessageService::Icon::Information);
@@ -240,7 +240,7 @@ void PrintOpt::printClicked()
                                  run.pages(), [&](PrintSurface& surface) { stop = run(surface); });
     } catch (const JobFailure& failure) {
         // The printer could not even give a surface to print on.
-        stop = LabelJobStop{1, labeljob::countLabels(run.jobPath), failure.message()};
+        stop = LabelJobStop{1, countLabels(run.jobPath), failure.message()};
     }
     if (stop || sent)
         run.out(stop);
