@@ -382,7 +382,29 @@ QByteArray Builder::finish(quint64 covered, quint64 check, qint64 mtime) &&
                   return a.day != b.day ? a.day < b.day : a.customer < b.customer;
               });
 
+    // Each day's customers once: counted first, so that the index is made in one block of its
+    // final size, never copied as it grows.
+    qsizetype customerRows = 0;
+    for (std::size_t i = 0; i < m_customers.size(); ++i)
+        customerRows += i == 0 || m_customers[i].day != m_customers[i - 1].day ||
+                        m_customers[i].customer != m_customers[i - 1].customer;
+    auto listBytes = [](qsizetype count, qsizetype bytes) { return 8 + 8 * count + bytes + 16; };
+    qsizetype total = qsizetype(sizeof(Header)) + qsizetype(KindEnd) * qsizetype(sizeof(SectionEntry)) +
+                      qsizetype(sizeof(MetaBody)) + m_key.size() + 16 +
+                      qsizetype(m_days.size() * sizeof(DayRow)) + 16 +
+                      qsizetype((m_serviceSums.size() + m_packSums.size()) * sizeof(KeyRow)) + 32 +
+                      customerRows * qsizetype(sizeof(KeyRow)) + 16;
+    for (const PickValues& p : picks)
+        total += listBytes(p.size(), p.byteSize());
+    for (const Names* n : {&m_services, &m_packs}) {
+        qsizetype bytes = 0;
+        for (const QByteArray& name : n->names())
+            bytes += name.size();
+        total += listBytes(qsizetype(n->names().size()), bytes);
+    }
+
     QByteArray out;
+    out.reserve(total);
     std::vector<SectionEntry> table;
     const auto tableAt = qsizetype(sizeof(Header));
     out.resize(tableAt + qsizetype(KindEnd - 1) * qsizetype(sizeof(SectionEntry)));
@@ -395,6 +417,24 @@ QByteArray Builder::finish(quint64 covered, quint64 check, qint64 mtime) &&
         table.push_back({kind, 0, quint64(at), quint64(out.size() - at),
                          hashOf(QByteArrayView(out).sliced(at))});
     };
+    // The customers first, so that their records are let go before the lists are written.
+    section(CustomerRows, [&] {
+        for (std::size_t i = 0; i < m_customers.size();) {
+            const CustomerOne& first = m_customers[i];
+            KeyRow row{first.day, first.customer, 0, 0, {}};
+            Exact weight = 0;
+            for (; i < m_customers.size() && m_customers[i].day == first.day &&
+                   m_customers[i].customer == first.customer;
+                 ++i) {
+                ++row.consignments;
+                row.packages += m_customers[i].packages;
+                weight += m_customers[i].weight;
+            }
+            row.weight = Wide::of(weight);
+            put(out, row);
+        }
+    });
+    m_customers = {};
     section(Meta, [&] {
         put(out, MetaBody{m_records, m_damaged, m_deletedRows, m_dateNotReadable,
                           quint64(m_key.size())});
@@ -405,8 +445,7 @@ QByteArray Builder::finish(quint64 covered, quint64 check, qint64 mtime) &&
         section(pickKinds[p], [&] {
             putList(out, picks[p].size(), [&](qsizetype i) { return picks[p].bytes(i); });
         });
-        if (p > 0)
-            picks[p] = {};
+        picks[p] = {};
     }
     section(Days, [&] {
         for (const auto& [day, d] : m_days)
@@ -431,24 +470,6 @@ QByteArray Builder::finish(quint64 covered, quint64 check, qint64 mtime) &&
     rows(ServiceRows, m_serviceSums);
     names(PackNames, m_packs);
     rows(PackRows, m_packSums);
-    section(CustomerRows, [&] {
-        out.reserve(out.size() + qsizetype(m_customers.size() * sizeof(KeyRow)));
-        for (std::size_t i = 0; i < m_customers.size();) {
-            const CustomerOne& first = m_customers[i];
-            KeyRow row{first.day, first.customer, 0, 0, {}};
-            Exact weight = 0;
-            for (; i < m_customers.size() && m_customers[i].day == first.day &&
-                   m_customers[i].customer == first.customer;
-                 ++i) {
-                ++row.consignments;
-                row.packages += m_customers[i].packages;
-                weight += m_customers[i].weight;
-            }
-            row.weight = Wide::of(weight);
-            put(out, row);
-        }
-    });
-    m_customers = {};
     while (out.size() % 16 != 0)
         out.append('\0');
 

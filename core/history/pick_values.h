@@ -61,6 +61,8 @@ public:
     static PickValues merged(PickValues base, PickValues extra);
 
     qsizetype size() const { return m_base.count + m_extra.count; }
+    // The bytes of all entries together.
+    qsizetype byteSize() const { return m_base.byteCount + m_extra.byteCount; }
     QByteArrayView bytes(qsizetype index) const;
     QString value(qsizetype index) const;
 
