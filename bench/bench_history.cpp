@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <sched.h>
@@ -190,14 +191,14 @@ QString quoted(const QString& path)
 bool makeGigabyte(const QString& path);
 
 // Opens the history screen once, so that its index is saved beside the history.
-bool indexHistory(Desk& desk)
+bool indexHistory(Desk& desk, const QString& path)
 {
     Form3* form = desk.openHistory();
     if (!form)
         return false;
     Desk::close(form);
     historyindex::waitForSaves();
-    return QFile::exists(historyindex::indexPath(historyPath));
+    return QFile::exists(historyindex::indexPath(path));
 }
 
 // The screen as the user opens it: the menu entry to the first paint with its three pick
@@ -207,16 +208,25 @@ bool indexHistory(Desk& desk)
 void BM_OpenHistoryScreen(benchmark::State& state)
 {
     const int kind = int(state.range(0));
-    Desk desk(QFileInfo(historyPath).absolutePath());
-    bench::BesideFloor floor(QStringLiteral("cut -d, -f2 %1 | sort -u").arg(quoted(historyPath)));
-    if (kind != 0 && !indexHistory(desk)) {
+    // The jobs' consignments go to a copy, so that the history kept for other runs stays as
+    // it was made.
+    QTemporaryDir copy;
+    const QString path =
+        kind == 2 ? copy.filePath(QStringLiteral("history.txt")) : historyPath;
+    if (kind == 2 && !QFile::copy(historyPath, path)) {
+        state.SkipWithError("cannot copy the history");
+        return;
+    }
+    Desk desk(QFileInfo(path).absolutePath());
+    bench::BesideFloor floor(QStringLiteral("cut -d, -f2 %1 | sort -u").arg(quoted(path)));
+    if (kind != 0 && !indexHistory(desk, path)) {
         state.SkipWithError("the index was not saved");
         return;
     }
     // A label job's thousand consignments: the first of the history again.
     std::vector<DispatchRecord> job;
     if (kind == 2) {
-        QFile file(historyPath);
+        QFile file(path);
         file.open(QIODevice::ReadOnly);
         RecordLineReader reader(file);
         while (job.size() < 1000 && !reader.atEnd())
@@ -231,7 +241,7 @@ void BM_OpenHistoryScreen(benchmark::State& state)
             QFile::remove(historyindex::indexPath(historyPath));
         }
         if (kind == 2)
-            FileHistory(historyPath).append(job);
+            FileHistory(path).append(job);
         floor.runFloor();
         state.ResumeTiming();
         QElapsedTimer clock;
@@ -279,14 +289,17 @@ void BM_RebuildIndex(benchmark::State& state)
 {
     const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
     double growth = 0;
+    // grep's count goes to a file: writing to /dev/null, grep stops at the first line.
+    QTemporaryFile counted;
+    counted.open();
     bench::alternate(
         state,
-        [] {
-            return bench::timeWhole([] {
+        [&] {
+            return bench::timeWhole([&] {
                 return bench::runProcess(QStringLiteral("sh"),
                                          {QStringLiteral("-c"),
-                                          QStringLiteral("taskset -c 0 grep -c '' %1")
-                                              .arg(quoted(historyPath))});
+                                          QStringLiteral("taskset -c 0 grep -c '' %1 > %2")
+                                              .arg(quoted(historyPath), quoted(counted.fileName()))});
             });
         },
         [&] {

@@ -235,7 +235,41 @@ qint64 mtimeOf(int fd)
     return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
 }
 
-template <typename T> void put(QByteArray& out, const T& value)
+// The bytes of an index as they are made: written into room taken once, where appending to a
+// QByteArray piece by piece costs more than the rest of the writing.
+class Block
+{
+public:
+    explicit Block(qsizetype room) : m_bytes(room, Qt::Uninitialized) {}
+
+    void append(const char* data, qsizetype n)
+    {
+        if (m_size + n > m_bytes.size())
+            m_bytes.resize(std::max(m_size + n, m_bytes.size() * 2));
+        std::memcpy(m_bytes.data() + m_size, data, std::size_t(n));
+        m_size += n;
+    }
+    void append(QByteArrayView bytes) { append(bytes.data(), bytes.size()); }
+    void padTo(qsizetype multiple)
+    {
+        static const char Zeros[16] = {};
+        append(Zeros, (multiple - m_size % multiple) % multiple);
+    }
+    qsizetype size() const { return m_size; }
+    char* data() { return m_bytes.data(); }
+    QByteArrayView view() const { return QByteArrayView(m_bytes.constData(), m_size); }
+    QByteArray take() &&
+    {
+        m_bytes.truncate(m_size);
+        return std::move(m_bytes);
+    }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_size = 0;
+};
+
+template <typename T> void put(Block& out, const T& value)
 {
     out.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
@@ -269,7 +303,7 @@ private:
     int m_last = -1;
 };
 
-void putList(QByteArray& out, qsizetype count, const std::function<QByteArrayView(qsizetype)>& at)
+void putList(Block& out, qsizetype count, const std::function<QByteArrayView(qsizetype)>& at)
 {
     put(out, quint64(count));
     quint64 end = 0;
@@ -403,19 +437,16 @@ QByteArray Builder::finish(quint64 covered, quint64 check, qint64 mtime) &&
         total += listBytes(qsizetype(n->names().size()), bytes);
     }
 
-    QByteArray out;
-    out.reserve(total);
+    Block out(total);
     std::vector<SectionEntry> table;
     const auto tableAt = qsizetype(sizeof(Header));
-    out.resize(tableAt + qsizetype(KindEnd - 1) * qsizetype(sizeof(SectionEntry)));
-    out.fill(0);
+    out.append(QByteArray(tableAt + qsizetype(KindEnd - 1) * qsizetype(sizeof(SectionEntry)), '\0'));
     auto section = [&](Kind kind, const std::function<void()>& write) {
-        while (out.size() % 16 != 0)
-            out.append('\0');
+        out.padTo(16);
         const qsizetype at = out.size();
         write();
         table.push_back({kind, 0, quint64(at), quint64(out.size() - at),
-                         hashOf(QByteArrayView(out).sliced(at))});
+                         hashOf(out.view().sliced(at))});
     };
     // The customers first, so that their records are let go before the lists are written.
     section(CustomerRows, [&] {
@@ -470,8 +501,7 @@ QByteArray Builder::finish(quint64 covered, quint64 check, qint64 mtime) &&
     rows(ServiceRows, m_serviceSums);
     names(PackNames, m_packs);
     rows(PackRows, m_packSums);
-    while (out.size() % 16 != 0)
-        out.append('\0');
+    out.padTo(16);
 
     Header header{};
     std::memcpy(header.magic, Magic, sizeof Magic);
@@ -484,11 +514,10 @@ QByteArray Builder::finish(quint64 covered, quint64 check, qint64 mtime) &&
     header.hash = 0;
     std::memcpy(out.data(), &header, sizeof header);
     std::memcpy(out.data() + tableAt, table.data(), table.size() * sizeof(SectionEntry));
-    header.hash =
-        hashOf(QByteArrayView(out.constData(), tableAt + qsizetype(table.size()) *
-                                                             qsizetype(sizeof(SectionEntry))));
+    header.hash = hashOf(out.view().first(tableAt + qsizetype(table.size()) *
+                                                        qsizetype(sizeof(SectionEntry))));
     std::memcpy(out.data(), &header, sizeof header);
-    return out;
+    return std::move(out).take();
 }
 
 // Reads records from the device where it stands into the builder: all of them, or, settledOnly,
