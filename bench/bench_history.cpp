@@ -27,8 +27,6 @@
 #include <QTemporaryFile>
 #include <QTimer>
 
-#include <sched.h>
-
 #include "bench/alternate_runs.h"
 #include "bench/varied_job.h"
 #include "core/common/flex_grid_model.h"
@@ -47,6 +45,7 @@
 #include "screens/shell/mdi_form1.h"
 
 #include "bench_support.h"
+#include "paint_watch.h"
 #include "history_generator.h"
 #include "startup_desk.h"
 
@@ -99,40 +98,6 @@ void startMeasuring(benchmark::State& state)
     bench::resetPeak();
 }
 
-// Watches for the first paint of a screen, or of any widget in it, from now on.
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(QString screen) : m_screen(std::move(screen))
-    {
-        qApp->installEventFilter(this);
-    }
-    ~PaintWatch() override { qApp->removeEventFilter(this); }
-
-    // Runs the event loop until the screen has painted; false if it never does.
-    bool wait()
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!m_painted && clock.elapsed() < 60000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        return m_painted;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            for (QObject* o = watched; o && !m_painted; o = o->parent())
-                m_painted = o->objectName() == m_screen;
-        }
-        return false;
-    }
-
-private:
-    QString m_screen;
-    bool m_painted = false;
-};
 
 // The program on a data folder, as it starts.
 struct Desk {
@@ -148,7 +113,7 @@ struct Desk {
     // The history screen from its menu entry, until its first paint.
     Form3* openHistory()
     {
-        PaintWatch painted(QStringLiteral("Form3"));
+        bench::PaintWatch painted(QStringLiteral("Form3"));
         app->mainWindow()->findChild<QAction*>(QStringLiteral("dispHist"))->trigger();
         if (!painted.wait())
             return nullptr;
@@ -166,7 +131,7 @@ struct Desk {
     static int searchItems(Form3* form, const QString& items)
     {
         form->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(items);
-        PaintWatch painted(QStringLiteral("MSFlexGrid1"));
+        bench::PaintWatch painted(QStringLiteral("MSFlexGrid1"));
         form->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
         painted.wait();
         return std::max(0, form->findChild<MSFlexGrid*>(QStringLiteral("MSFlexGrid1"))->rows() - 2);
@@ -189,6 +154,22 @@ QString quoted(const QString& path)
 }
 
 bool makeGigabyte(const QString& path);
+
+// The 1 GB history made in dir, when the disk has the room for it and what follows; empty, the
+// benchmark skipped and told why, otherwise.
+QString gigabyteHistory(benchmark::State& state, const QTemporaryDir& dir, qint64 room)
+{
+    if (!dir.isValid() || QStorageInfo(dir.path()).bytesAvailable() < room) {
+        state.SkipWithError("too little room on the disk for a 1 GB history: skipped");
+        return {};
+    }
+    const QString path = dir.filePath(QStringLiteral("history.txt"));
+    if (!makeGigabyte(path)) {
+        state.SkipWithError("cannot write the 1 GB history");
+        return {};
+    }
+    return path;
+}
 
 // Opens the history screen once, so that its index is saved beside the history.
 bool indexHistory(Desk& desk, const QString& path)
@@ -265,23 +246,6 @@ void BM_OpenHistoryScreen(benchmark::State& state)
     historyindex::waitForSaves();
 }
 
-// Pins the calling thread to the first core while it lives, as taskset -c 0 does a program.
-class OnFirstCore
-{
-public:
-    OnFirstCore()
-    {
-        sched_getaffinity(0, sizeof m_before, &m_before);
-        cpu_set_t first;
-        CPU_ZERO(&first);
-        CPU_SET(0, &first);
-        sched_setaffinity(0, sizeof first, &first);
-    }
-    ~OnFirstCore() { sched_setaffinity(0, sizeof m_before, &m_before); }
-
-private:
-    cpu_set_t m_before;
-};
 
 // The index made from nothing, on one core, beside grep -c '' on the same core; and the memory
 // the making adds at its peak.
@@ -306,7 +270,7 @@ void BM_RebuildIndex(benchmark::State& state)
             const double before = bench::statusKb("VmRSS");
             bench::resetPeak();
             const double ms = bench::timeWhole([&] {
-                OnFirstCore pinned;
+                bench::OnFirstCore pinned;
                 QFile file(historyPath);
                 return HistoryScanner::open(file) &&
                        !historyindex::build(file, locale).isEmpty();
@@ -364,17 +328,10 @@ void BM_LabelJobWithIndex(benchmark::State& state)
 // entry to the first paint with the lists filled, and the memory the screen adds.
 void BM_OpenHistoryScreenLarge(benchmark::State& state)
 {
-    constexpr qint64 Room = 2'000'000'000;
     QTemporaryDir dir;
-    if (!dir.isValid() || QStorageInfo(dir.path()).bytesAvailable() < Room) {
-        state.SkipWithError("too little room on the disk for a 1 GB history: skipped");
+    const QString path = gigabyteHistory(state, dir, 2'000'000'000);
+    if (path.isEmpty())
         return;
-    }
-    const QString path = dir.filePath(QStringLiteral("history.txt"));
-    if (!makeGigabyte(path)) {
-        state.SkipWithError("cannot write the 1 GB history");
-        return;
-    }
     Desk desk(dir.path());
     {
         Form3* form = desk.openHistory();
@@ -480,17 +437,10 @@ bool makeGigabyte(const QString& path)
 // the answer adds for each row, beside grep -c ''.
 void BM_SearchGigabyteScreen(benchmark::State& state)
 {
-    constexpr qint64 Room = 1'300'000'000;
     QTemporaryDir dir;
-    if (!dir.isValid() || QStorageInfo(dir.path()).bytesAvailable() < Room) {
-        state.SkipWithError("too little room on the disk for a 1 GB history: skipped");
+    const QString path = gigabyteHistory(state, dir, 1'300'000'000);
+    if (path.isEmpty())
         return;
-    }
-    const QString path = dir.filePath(QStringLiteral("history.txt"));
-    if (!makeGigabyte(path)) {
-        state.SkipWithError("cannot write the 1 GB history");
-        return;
-    }
     Desk desk(dir.path());
     Form3* form = desk.openHistory();
     if (!form) {

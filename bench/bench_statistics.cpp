@@ -38,6 +38,7 @@
 
 #include "alternate_runs.h"
 #include "bench_support.h"
+#include "paint_watch.h"
 #include "history_generator.h"
 #include "startup_desk.h"
 
@@ -93,26 +94,6 @@ void BM_Statistics(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
 }
 
-// The calling thread, and the threads it starts from now on, kept to the first core while
-// it lives.
-class OnFirstCore
-{
-public:
-    OnFirstCore()
-    {
-        sched_getaffinity(0, sizeof m_before, &m_before);
-        cpu_set_t first;
-        CPU_ZERO(&first);
-        CPU_SET(0, &first);
-        m_pinned = sched_setaffinity(0, sizeof first, &first) == 0;
-    }
-    ~OnFirstCore() { sched_setaffinity(0, sizeof m_before, &m_before); }
-    bool pinned() const { return m_pinned; }
-
-private:
-    cpu_set_t m_before;
-    bool m_pinned = false;
-};
 
 class FixedClock : public Clock
 {
@@ -139,36 +120,6 @@ double timeGrepOnFirstCore(const QString& out)
     });
 }
 
-// Watches for the first paint of a widget of that name, or of any widget in it, from now on.
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(QString name) : m_name(std::move(name)) { qApp->installEventFilter(this); }
-    ~PaintWatch() override { qApp->removeEventFilter(this); }
-
-    bool wait()
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!m_painted && clock.elapsed() < 60000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        return m_painted;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            for (QObject* o = watched; o && !m_painted; o = o->parent())
-                m_painted = o->objectName() == m_name;
-        }
-        return false;
-    }
-
-private:
-    QString m_name;
-    bool m_painted = false;
-};
 
 // The history's first and last day.
 QDate firstDay, lastDay;
@@ -194,7 +145,7 @@ struct Desk {
     // From the menu entry to the first chart painted, its totals shown before it.
     Statistics* open()
     {
-        PaintWatch painted(QStringLiteral("PeriodChart"));
+        bench::PaintWatch painted(QStringLiteral("PeriodChart"));
         app->mainWindow()->findChild<QAction*>(QStringLiteral("dispStats"))->trigger();
         if (!painted.wait())
             return nullptr;
@@ -214,7 +165,7 @@ struct Desk {
         auto* edit = screen->findChild<QLineEdit*>(QString::fromLatin1(box));
         edit->selectAll();
         QTest::keyClicks(edit, date.toString(QStringLiteral("dd/MM/yyyy")));
-        PaintWatch painted(QStringLiteral("PeriodChart"));
+        bench::PaintWatch painted(QStringLiteral("PeriodChart"));
         QTest::keyClick(edit, Qt::Key_Return);
         return painted.wait();
     }
@@ -222,7 +173,7 @@ struct Desk {
     // Show pressed, to the first chart painted.
     static bool show(Statistics* screen)
     {
-        PaintWatch painted(QStringLiteral("PeriodChart"));
+        bench::PaintWatch painted(QStringLiteral("PeriodChart"));
         QTest::mouseClick(screen->findChild<QWidget*>(QStringLiteral("ShowButton")),
                           Qt::LeftButton);
         return painted.wait();
@@ -254,7 +205,7 @@ void timeReading(benchmark::State& state, QDate from, QDate to)
 // screen opens, the whole file read.
 void BM_StatisticsScreenOpen(benchmark::State& state)
 {
-    OnFirstCore core;
+    bench::OnFirstCore core;
     if (!core.pinned()) {
         state.SkipWithError("cannot keep the benchmark to one core");
         return;
@@ -284,7 +235,7 @@ void BM_StatisticsScreenOpen(benchmark::State& state)
 // first chart painted.
 void BM_StatisticsScreenWholeHistory(benchmark::State& state)
 {
-    OnFirstCore core;
+    bench::OnFirstCore core;
     if (!core.pinned()) {
         state.SkipWithError("cannot keep the benchmark to one core");
         return;

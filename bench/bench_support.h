@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sched.h>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +20,29 @@
 // What the benchmarks here share: the process's memory as /proc tells it, and their main().
 namespace bench
 {
+
+// Keeps the calling thread (and the threads it starts) to the first core while it lives, as
+// taskset -c 0 does a program.
+class OnFirstCore
+{
+public:
+    OnFirstCore()
+    {
+        sched_getaffinity(0, sizeof m_before, &m_before);
+        cpu_set_t first;
+        CPU_ZERO(&first);
+        CPU_SET(0, &first);
+        m_pinned = sched_setaffinity(0, sizeof first, &first) == 0;
+    }
+    ~OnFirstCore() { sched_setaffinity(0, sizeof m_before, &m_before); }
+    OnFirstCore(const OnFirstCore&) = delete;
+    OnFirstCore& operator=(const OnFirstCore&) = delete;
+    bool pinned() const { return m_pinned; }
+
+private:
+    cpu_set_t m_before;
+    bool m_pinned = false;
+};
 
 // A field of /proc/self/status that is given in kB, such as VmRSS; 0 if it cannot be read.
 inline double statusKb(const char* field)

@@ -6,7 +6,7 @@
 #include "core/history/dispatch_statistics.h"
 #include "core/history/history_index.h"
 #include "core/history/history_search.h"
-#include "fuzz/fuzz_support.h"
+#include "fuzz/same_statistics.h"
 
 namespace
 {
@@ -21,17 +21,6 @@ bool samePicks(const PickValues& a, const PickValues& b)
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
         if (a.bytes(i) != b.bytes(i))
-            return false;
-    }
-    return true;
-}
-
-bool sameNamed(const std::vector<Named>& a, const std::vector<Named>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].name != b[i].name || !(a[i].sums == b[i].sums))
             return false;
     }
     return true;
@@ -100,20 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     indexed.damaged == scanned.damaged,
                 "the index's pick lists differ from the file's");
     const QDate from(2000, 1, 1 + data[2] % 28), to(2030, 12, 1 + data[2] % 31);
-    const Result one = gather(path, from, to, British);
-    const Result got = opened.index->statistics(from, to);
-    fuzz::check(got.total == one.total && got.codCount == one.codCount && got.codSum == one.codSum,
-                "the index's totals differ");
-    fuzz::check(got.dateNotReadable == one.dateNotReadable &&
-                    got.itemsNotNumber == one.itemsNotNumber &&
-                    got.kgsNotNumber == one.kgsNotNumber && got.codNotNumber == one.codNotNumber &&
-                    got.deletedRows == one.deletedRows && got.damaged == one.damaged,
-                "the index counts other records as not readable");
-    fuzz::check(got.days == one.days, "the index's days differ");
-    fuzz::check(sameNamed(got.services, one.services) && sameNamed(got.packs, one.packs) &&
-                    sameNamed(got.topCustomers, one.topCustomers) &&
-                    got.distinctCustomers == one.distinctCustomers,
-                "the index ranks other services, packs or customers");
+    fuzz::checkSameStatistics(opened.index->statistics(from, to), gather(path, from, to, British),
+                              "the index");
     historyindex::waitForSaves();
     return 0;
 }

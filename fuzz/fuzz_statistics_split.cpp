@@ -6,7 +6,7 @@
 #include <QBuffer>
 
 #include "core/history/dispatch_statistics.h"
-#include "fuzz/fuzz_support.h"
+#include "fuzz/same_statistics.h"
 
 namespace
 {
@@ -20,17 +20,6 @@ Result gatherFrom(const QByteArray& bytes, const Reading& reading)
     device.open(QIODevice::ReadOnly);
     static const QLocale British(QLocale::English, QLocale::UnitedKingdom);
     return gather(device, QDate(1900, 1, 1), QDate(2099, 12, 31), British, {}, reading);
-}
-
-bool sameNamed(const std::vector<Named>& a, const std::vector<Named>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].name != b[i].name || !(a[i].sums == b[i].sums))
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -49,20 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Result one =
         gatherFrom(bytes, Reading{std::numeric_limits<qint64>::max(), -1, block, limit});
     const Result split = gatherFrom(bytes, Reading{0, at, block, limit});
-    fuzz::check(split.total == one.total && split.codCount == one.codCount &&
-                    split.codSum == one.codSum,
-                "the split reading's totals differ");
-    fuzz::check(split.dateNotReadable == one.dateNotReadable &&
-                    split.itemsNotNumber == one.itemsNotNumber &&
-                    split.kgsNotNumber == one.kgsNotNumber &&
-                    split.codNotNumber == one.codNotNumber &&
-                    split.deletedRows == one.deletedRows && split.damaged == one.damaged,
-                "the split reading counts other records as not readable");
-    fuzz::check(split.days == one.days, "the split reading's days differ");
-    fuzz::check(sameNamed(split.services, one.services) && sameNamed(split.packs, one.packs) &&
-                    sameNamed(split.topCustomers, one.topCustomers) &&
-                    split.distinctCustomers == one.distinctCustomers,
-                "the split reading ranks other services, packs or customers");
-    fuzz::check(split.error == one.error && !split.cancelled, "the split reading failed");
+    fuzz::checkSameStatistics(split, one, "the split reading");
     return 0;
 }

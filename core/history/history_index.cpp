@@ -943,6 +943,28 @@ private:
     qint64 m_end;
 };
 
+// The head of the job tail at `at` of an index file `size` long, when it is whole and takes the
+// history on from `from`.
+bool readTail(int fd, qint64 at, qint64 size, quint64 from, TailHead* t)
+{
+    if (!readAt(fd, at, reinterpret_cast<char*>(t), sizeof *t))
+        return false;
+    const quint64 hash = t->hash;
+    t->hash = 0;
+    const bool whole =
+        std::memcmp(t->magic, TailMagic, sizeof TailMagic) == 0 &&
+        hashOf(QByteArrayView(reinterpret_cast<const char*>(t), sizeof *t)) == hash &&
+        t->from == from && t->to >= t->from && t->size == t->to - t->from &&
+        qint64(t->size) <= size - at - qint64(sizeof *t);
+    t->hash = hash;
+    return whole;
+}
+
+qint64 afterTail(qint64 at, const TailHead& t)
+{
+    return at + qint64(sizeof t) + ((qint64(t.size) + 7) & ~qint64(7));
+}
+
 struct Coverage {
     quint64 covered;
     quint64 check;
@@ -991,14 +1013,7 @@ std::shared_ptr<const Snapshot> loadSaved(const QString& path,
     qint64 at = qint64(h.bodyEnd);
     for (int n = 0; n < MostTails * 2 && at + qint64(sizeof(TailHead)) <= st.st_size; ++n) {
         TailHead t;
-        if (!readAt(fd, at, reinterpret_cast<char*>(&t), sizeof t))
-            break;
-        const quint64 hash = t.hash;
-        t.hash = 0;
-        if (std::memcmp(t.magic, TailMagic, sizeof TailMagic) != 0 ||
-            hashOf(QByteArrayView(reinterpret_cast<const char*>(&t), sizeof t)) != hash ||
-            t.from != coverage->covered || t.to < t.from || t.size != t.to - t.from ||
-            qint64(t.size) > st.st_size - at - qint64(sizeof t))
+        if (!readTail(fd, at, st.st_size, coverage->covered, &t))
             break;
         QByteArray lines(qsizetype(t.size), Qt::Uninitialized);
         if (!readAt(fd, at + qint64(sizeof t), lines.data(), lines.size()) ||
@@ -1007,7 +1022,7 @@ std::shared_ptr<const Snapshot> loadSaved(const QString& path,
         tailLines->append(lines);
         *coverage = {t.to, t.check, t.mtime};
         ++*tailCount;
-        at += qint64(sizeof t) + ((qint64(t.size) + 7) & ~qint64(7));
+        at = afterTail(at, t);
     }
     return s;
 }
@@ -1181,16 +1196,10 @@ void noteAppend(const QString& historyPath, qint64 from, qint64 to, QByteArrayVi
     int tails = 0;
     while (at + qint64(sizeof(TailHead)) <= st.st_size) {
         TailHead t;
-        if (!readAt(fd, at, reinterpret_cast<char*>(&t), sizeof t))
-            return;
-        const quint64 hash = t.hash;
-        t.hash = 0;
-        if (std::memcmp(t.magic, TailMagic, sizeof TailMagic) != 0 ||
-            hashOf(QByteArrayView(reinterpret_cast<const char*>(&t), sizeof t)) != hash ||
-            t.from != covered)
+        if (!readTail(fd, at, st.st_size, covered, &t))
             return;
         covered = t.to;
-        at += qint64(sizeof t) + ((qint64(t.size) + 7) & ~qint64(7));
+        at = afterTail(at, t);
         ++tails;
     }
     // Anything else at the end, or a file that moved on without the index: left to be read
