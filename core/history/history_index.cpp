@@ -1,6 +1,7 @@
 #include "core/history/history_index.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -890,6 +891,9 @@ QThreadPool& savers()
         auto* p = new QThreadPool;
         p->setMaxThreadCount(1);
         p->setExpiryTimeout(2000);
+        // A save still under way when the program ends is finished first, before what it uses
+        // is taken down.
+        std::atexit([] { pool->waitForDone(); });
         return p;
     }();
     return *pool;
