@@ -65,7 +65,8 @@ qint64 endOfLastLine(QFile& file, qint64 size)
 } // namespace
 
 void append(const QString& path, const std::vector<DispatchRecord>& records,
-            const std::function<void(qint64 from, qint64 to)>& beforeWrite)
+            const std::function<void(qint64 from, qint64 to, const QByteArray& lines)>&
+                beforeWrite)
 {
     QByteArray lines;
     for (const DispatchRecord& record : records)
@@ -84,7 +85,7 @@ void append(const QString& path, const std::vector<DispatchRecord>& records,
         file.seek(oldSize);
     }
     if (beforeWrite)
-        beforeWrite(oldSize, oldSize + lines.size());
+        beforeWrite(oldSize, oldSize + lines.size(), lines);
     // Lines written in part would take the next line's first fields; cut them off again, so
     // that only whole lines remain.
     if (file.write(lines) != lines.size() || !file.flush()) {

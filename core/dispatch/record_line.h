@@ -34,10 +34,11 @@ inline void write(QIODevice& device, const DispatchRecord& record)
 // and closes. A file that does not end with a line end is first cut back to the end of its
 // last whole line: what follows it can only be an append torn by a kill, and the new lines
 // would join it. A write that fails is a job failure and leaves the file as it was.
-// beforeWrite, when given, is called with the file's size before and after the lines, once
-// the lines are ready and the torn end is cut, just before the write.
+// beforeWrite, when given, is called with the file's size before and after the lines, and the
+// lines themselves, once they are ready and the torn end is cut, just before the write.
 void append(const QString& path, const std::vector<DispatchRecord>& records,
-            const std::function<void(qint64 from, qint64 to)>& beforeWrite = {});
+            const std::function<void(qint64 from, qint64 to, const QByteArray& lines)>&
+                beforeWrite = {});
 inline void append(const QString& path, const DispatchRecord& record)
 {
     append(path, std::vector<DispatchRecord>{record});

@@ -66,11 +66,12 @@ void FileHistory::append(const std::vector<DispatchRecord>& records)
     settle();
     const bool existed = QFile::exists(m_path);
     const QString notePath = appendNotePath(m_path);
-    qint64 appendedFrom = -1, appendedTo = -1;
+    qint64 appendedFrom = -1;
+    QByteArray appended;
     try {
-        recordline::append(m_path, records, [&](qint64 from, qint64 to) {
+        recordline::append(m_path, records, [&](qint64 from, qint64 to, const QByteArray& lines) {
             appendedFrom = from;
-            appendedTo = to;
+            appended = lines;
             QFile note(notePath);
             const QByteArray sizes = QByteArray::number(from) + ' ' + QByteArray::number(to) + '\n';
             if (!note.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
@@ -86,12 +87,9 @@ void FileHistory::append(const std::vector<DispatchRecord>& records)
         throw;
     }
     QFile::remove(notePath);
-    // The index takes the job's lines as they now stand in the file.
-    QFile file(m_path);
-    if (appendedFrom >= 0 && file.open(QIODevice::ReadOnly) && file.seek(appendedFrom)) {
-        const QByteArray lines = file.read(appendedTo - appendedFrom);
-        historyindex::noteAppend(m_path, appendedFrom, appendedTo, lines);
-    }
+    // The index takes the job's lines.
+    if (appendedFrom >= 0)
+        historyindex::noteAppend(m_path, appendedFrom, appendedFrom + appended.size(), appended);
 }
 
 bool FileHistory::clear()
