@@ -271,9 +271,7 @@ void BM_RebuildIndex(benchmark::State& state)
             bench::resetPeak();
             const double ms = bench::timeWhole([&] {
                 bench::OnFirstCore pinned;
-                QFile file(historyPath);
-                return HistoryScanner::open(file) &&
-                       !historyindex::build(file, locale).isEmpty();
+                return !historyindex::build(historyPath, locale).isEmpty();
             });
             growth = std::max(growth, bench::peakKb() - before);
             return ms;

@@ -577,7 +577,6 @@ public:
     static std::shared_ptr<Snapshot> parse(std::shared_ptr<const void> keep, const char* data,
                                            qint64 size);
 
-    const Header& header() const { return m_header; }
     const SectionEntry* section(Kind kind) const
     {
         for (const SectionEntry& e : m_sections)
@@ -756,12 +755,6 @@ historysearch::PickLists Index::pickLists() const
                       : m_base->picks[p];
     lists.damaged = m_base->meta.damaged + (m_beyond ? m_beyond->meta.damaged : 0);
     return lists;
-}
-
-bool Index::answersFor(const QLocale& locale) const
-{
-    const QByteArray key = localeKey(locale);
-    return m_base->key == key && (!m_beyond || m_beyond->key == key);
 }
 
 Result Index::statistics(QDate from, QDate to) const
@@ -1033,20 +1026,50 @@ std::shared_ptr<const Snapshot> loadSaved(const QString& path,
 
 } // namespace
 
-QByteArray build(QIODevice& history, const QLocale& locale, qint64 fileMTime)
+namespace
 {
+
+// An index made by one reading of an open history file `size` long. What follows the last
+// record settled before the end (a last line without its line end, say) may read otherwise once
+// more is appended, so it is left out, to be read beyond the index each time.
+struct Made {
+    QByteArray bytes;
+    qint64 covered = 0;
+    bool checked = false; // the checksum of what it covers could be read
+    bool cancelled = false;
+    QString error;
+};
+
+Made makeIndex(int fd, qint64 size, const QLocale& locale, const ScanProgress& progress)
+{
+    Made made;
+    const qint64 mtime = mtimeOf(fd);
     Builder builder(locale);
-    const qint64 start = history.pos();
-    const qint64 end = readInto(builder, history, {}, start, nullptr, true);
-    quint64 check = 0;
-    if (auto* file = qobject_cast<QFile*>(&history); file && file->handle() >= 0)
-        historyCheck(file->handle(), start + end, &check);
-    else if (!history.isSequential()) {
-        const qint64 from = std::max<qint64>(0, start + end - CheckedBytes);
-        history.seek(from);
-        check = hashOf(history.read(start + end - from));
+    RangeReader range(fd, 0, size);
+    bool failed = false;
+    made.covered = readInto(builder, range, progress, 0, &failed, true);
+    if (made.covered < 0) {
+        made.cancelled = true;
+        return made;
     }
-    return std::move(builder).finish(quint64(start + end), check, fileMTime);
+    if (failed) {
+        made.error = range.errorString();
+        return made;
+    }
+    quint64 check = 0;
+    made.checked = historyCheck(fd, made.covered, &check);
+    made.bytes = std::move(builder).finish(quint64(made.covered), check, mtime);
+    return made;
+}
+
+} // namespace
+
+QByteArray build(const QString& historyPath, const QLocale& locale)
+{
+    QFile file(historyPath);
+    if (!HistoryScanner::open(file))
+        return {};
+    return makeIndex(file.handle(), file.size(), locale, {}).bytes;
 }
 
 Opened open(const QString& historyPath, const QLocale& locale, bool forStatistics,
@@ -1096,23 +1119,15 @@ Opened open(const QString& historyPath, const QLocale& locale, bool forStatistic
         fromTails = beyond.records();
         covered = qint64(cover.covered);
     } else {
-        // Made again by one reading of the file. What follows the last record settled before
-        // the end (a last line without its line end, say) may read otherwise once more is
-        // appended, so it is read beyond the index, each time.
-        Builder builder(locale);
-        RangeReader range(fd, 0, size);
-        covered = readInto(builder, range, progress, 0, &failed, true);
-        if (covered < 0) {
-            opened.cancelled = true;
+        // Made again by one reading of the file.
+        Made made = makeIndex(fd, size, locale, progress);
+        if (made.cancelled || !made.error.isEmpty()) {
+            opened.cancelled = made.cancelled;
+            opened.error = made.error;
             return opened;
         }
-        if (failed) {
-            opened.error = range.errorString();
-            return opened;
-        }
-        quint64 check = 0;
-        historyCheck(fd, covered, &check);
-        rebuilt = std::move(builder).finish(quint64(covered), check, mtime);
+        covered = made.covered;
+        rebuilt = std::move(made.bytes);
         base = snapshotOf(rebuilt);
         opened.rebuilt = true;
     }
@@ -1136,19 +1151,11 @@ Opened open(const QString& historyPath, const QLocale& locale, bool forStatistic
             savers().start([historyPath, locale] {
                 QFile again(historyPath);
                 if (HistoryScanner::open(again)) {
-                    const int handle = again.handle();
-                    const qint64 at = mtimeOf(handle);
-                    RangeReader range(handle, 0, again.size());
-                    Builder builder(locale);
-                    bool broken = false;
-                    const qint64 end = readInto(builder, range, {}, 0, &broken, true);
-                    quint64 check = 0;
-                    if (!broken && end >= 0 && historyCheck(handle, end, &check)) {
-                        const QByteArray bytes =
-                            std::move(builder).finish(quint64(end), check, at);
+                    const Made made = makeIndex(again.handle(), again.size(), locale, {});
+                    if (made.error.isEmpty() && made.checked) {
                         const std::lock_guard relock(indexLock());
                         QString error;
-                        CheckedSave::save(indexPath(historyPath), bytes, &error);
+                        CheckedSave::save(indexPath(historyPath), made.bytes, &error);
                     }
                 }
                 const std::lock_guard relock(indexLock());

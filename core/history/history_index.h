@@ -35,8 +35,6 @@ public:
           qint64 recordsBeyond = 0);
 
     historysearch::PickLists pickLists() const;
-    // Whether its sums were read with the locale's dates and decimal point.
-    bool answersFor(const QLocale& locale) const;
     dispatchstatistics::Result statistics(QDate from, QDate to) const;
     // Records read from the file beyond what the saved index and its job tails cover.
     qint64 recordsBeyond() const { return m_recordsBeyond; }
@@ -69,8 +67,8 @@ void noteAppend(const QString& historyPath, qint64 from, qint64 to, QByteArrayVi
 // Waits until the indexes being saved in the background are saved.
 void waitForSaves();
 
-// The bytes of an index made by reading a device from where it stands, as open() saves it; for
-// the tests and benchmarks that compare it with a reading of the file.
-QByteArray build(QIODevice& history, const QLocale& locale, qint64 fileMTime = 0);
+// The bytes of the index of the history file, made by one reading of it as open() makes and
+// saves one; for the benchmarks. Empty when the file cannot be opened.
+QByteArray build(const QString& historyPath, const QLocale& locale);
 
 } // namespace historyindex
