@@ -22,6 +22,7 @@
 
 #include "core/common/checked_save.h"
 #include "core/common/code_page.h"
+#include "core/common/heap_reuse.h"
 #include "core/dispatch/record_field.h"
 #include "core/history/statistics_tally.h"
 #include "core/history/text_hash.h"
@@ -241,7 +242,10 @@ qint64 mtimeOf(int fd)
 class Block
 {
 public:
-    explicit Block(qsizetype room) : m_bytes(room, Qt::Uninitialized) {}
+    explicit Block(qsizetype room) : m_bytes(room, Qt::Uninitialized)
+    {
+        preferLargePages(m_bytes.data(), std::size_t(room));
+    }
 
     void append(const char* data, qsizetype n)
     {
@@ -286,6 +290,15 @@ public:
             field.isEmpty() ? QByteArrayView(historysearch::EmptyField) : field;
         if (m_last >= 0 && m_names[m_last] == key)
             return quint32(m_last);
+        // A desk has a handful of services and package types: looked through before hashing.
+        if (m_names.size() <= Few) {
+            for (std::size_t i = 0; i < m_names.size(); ++i) {
+                if (m_names[i] == key) {
+                    m_last = int(i);
+                    return quint32(m_last);
+                }
+            }
+        }
         const auto it = m_ids.constFind(QByteArray::fromRawData(key.data(), key.size()));
         if (it != m_ids.constEnd()) {
             m_last = *it;
@@ -299,12 +312,13 @@ public:
     const std::vector<QByteArray>& names() const { return m_names; }
 
 private:
+    static constexpr std::size_t Few = 16;
     std::vector<QByteArray> m_names;
     QHash<QByteArray, int> m_ids;
     int m_last = -1;
 };
 
-void putList(Block& out, qsizetype count, const std::function<QByteArrayView(qsizetype)>& at)
+template <typename At> void putList(Block& out, qsizetype count, const At& at)
 {
     put(out, quint64(count));
     quint64 end = 0;
@@ -322,9 +336,19 @@ void putList(Block& out, qsizetype count, const std::function<QByteArrayView(qsi
 class Builder
 {
 public:
-    explicit Builder(const QLocale& locale)
+    // fileBytes: how long the history to be read is, to take room for its records at once.
+    explicit Builder(const QLocale& locale, qint64 fileBytes = 0)
         : m_dates(locale), m_point(decimalPointOf(locale)), m_key(localeKey(locale))
     {
+        // Records of a large history are some hundred bytes long; a list's texts a tenth of that.
+        // Room not filled is never touched, so costs no memory.
+        if (fileBytes > (8 << 20)) {
+            const auto records = qsizetype(fileBytes / 128);
+            for (PickValues::Builder& p : m_picks)
+                p.reserve(records, qsizetype(fileBytes / 12));
+            m_customers.reserve(std::size_t(records));
+            preferLargePages(m_customers.data(), m_customers.capacity() * sizeof(CustomerOne));
+        }
     }
 
     void take(const HistoryScanner::Fields& f)
@@ -356,8 +380,8 @@ public:
         d.itemsNotNumber += figures.itemsNotNumber;
         d.kgsNotNumber += figures.kgsNotNumber;
         d.codNotNumber += figures.codNotNumber;
-        m_serviceSums[key(day, m_services.of(f[Serv]))].add(figures.one);
-        m_packSums[key(day, m_packs.of(f[Pack]))].add(figures.one);
+        DayAcc::add(d.services, m_services.of(f[Serv]), figures.one);
+        DayAcc::add(d.packs, m_packs.of(f[Pack]), figures.one);
         m_customers.push_back({qint32(day), customer, figures.one.packages, figures.one.weight});
     }
 
@@ -374,6 +398,16 @@ private:
         qint64 itemsNotNumber = 0;
         qint64 kgsNotNumber = 0;
         qint64 codNotNumber = 0;
+        // By the number of the service and of the package type; one not sent that day has
+        // no consignments.
+        std::vector<Tally> services, packs;
+
+        static void add(std::vector<Tally>& sums, quint32 id, const Tally& one)
+        {
+            if (id >= sums.size())
+                sums.resize(id + 1);
+            sums[id].add(one);
+        }
     };
     struct CustomerOne {
         qint32 day;
@@ -381,8 +415,6 @@ private:
         qint64 packages;
         Exact weight;
     };
-    static quint64 key(qint64 day, quint32 id) { return quint64(day) << 32 | id; }
-
     DateReader m_dates;
     char m_point;
     QByteArray m_key;
@@ -392,45 +424,71 @@ private:
     DayAcc* m_lastDay = nullptr;
     qint64 m_lastDayNumber = 0;
     Names m_services, m_packs;
-    std::map<quint64, Tally> m_serviceSums, m_packSums;
     std::vector<CustomerOne> m_customers;
 };
 
 QByteArray Builder::finish(quint64 covered, quint64 check, qint64 mtime) &&
 {
     std::vector<quint32> customerOf;
-    PickValues picks[3];
-    picks[0] = std::move(m_picks[0]).sorted(&customerOf);
-    picks[1] = std::move(m_picks[1]).sorted();
-    picks[2] = std::move(m_picks[2]).sorted();
+    PickValues::Builder::Order orders[3];
+    orders[0] = m_picks[0].order(&customerOf);
     // The statistics count an empty Deliver to as the text they show for it.
-    const qsizetype empty = picks[0].indexOf(QByteArrayView(""));
-    const qsizetype shown = picks[0].indexOf(QByteArrayView(historysearch::EmptyField));
+    qsizetype empty = -1, shown = -1;
+    for (std::size_t i = 0; i < orders[0].numbers.size(); ++i) {
+        const QByteArrayView text = m_picks[0].text(orders[0].numbers[i]);
+        if (text.isEmpty())
+            empty = qsizetype(i);
+        else if (text == QByteArrayView(historysearch::EmptyField))
+            shown = qsizetype(i);
+    }
     for (CustomerOne& one : m_customers) {
         one.customer = customerOf[one.customer];
         if (empty >= 0 && shown >= 0 && one.customer == quint32(empty))
             one.customer = quint32(shown);
     }
     customerOf = {};
-    std::sort(m_customers.begin(), m_customers.end(),
-              [](const CustomerOne& a, const CustomerOne& b) {
-                  return a.day != b.day ? a.day < b.day : a.customer < b.customer;
-              });
+    // Records come day by day as they were sent: then only each day's customers need sorting.
+    const auto byDay = [](const CustomerOne& a, const CustomerOne& b) { return a.day < b.day; };
+    const auto byCustomer = [](const CustomerOne& a, const CustomerOne& b) {
+        return a.customer < b.customer;
+    };
+    if (std::is_sorted(m_customers.begin(), m_customers.end(), byDay)) {
+        for (auto day = m_customers.begin(); day != m_customers.end();) {
+            const auto next = std::upper_bound(day, m_customers.end(), *day, byDay);
+            std::sort(day, next, byCustomer);
+            day = next;
+        }
+    } else {
+        std::sort(m_customers.begin(), m_customers.end(),
+                  [](const CustomerOne& a, const CustomerOne& b) {
+                      return a.day != b.day ? a.day < b.day : a.customer < b.customer;
+                  });
+    }
 
-    // Each day's customers once: counted first, so that the index is made in one block of its
-    // final size, never copied as it grows.
+    // Each day's customers once: counted first, so that the index is made in one block taken
+    // at its largest size, never copied as it grows.
     qsizetype customerRows = 0;
     for (std::size_t i = 0; i < m_customers.size(); ++i)
         customerRows += i == 0 || m_customers[i].day != m_customers[i - 1].day ||
                         m_customers[i].customer != m_customers[i - 1].customer;
+    qsizetype serviceRows = 0, packRows = 0;
+    for (const auto& [day, d] : m_days) {
+        for (const Tally& t : d.services)
+            serviceRows += t.consignments != 0;
+        for (const Tally& t : d.packs)
+            packRows += t.consignments != 0;
+    }
     auto listBytes = [](qsizetype count, qsizetype bytes) { return 8 + 8 * count + bytes + 16; };
     qsizetype total = qsizetype(sizeof(Header)) + qsizetype(KindEnd) * qsizetype(sizeof(SectionEntry)) +
                       qsizetype(sizeof(MetaBody)) + m_key.size() + 16 +
                       qsizetype(m_days.size() * sizeof(DayRow)) + 16 +
-                      qsizetype((m_serviceSums.size() + m_packSums.size()) * sizeof(KeyRow)) + 32 +
+                      (serviceRows + packRows) * qsizetype(sizeof(KeyRow)) + 32 +
                       customerRows * qsizetype(sizeof(KeyRow)) + 16;
-    for (const PickValues& p : picks)
-        total += listBytes(p.size(), p.byteSize());
+    // The other two lists are sorted once the customers are let go; their sizes are at most
+    // their builders' bytes.
+    total += listBytes(qsizetype(orders[0].numbers.size()), orders[0].bytes);
+    for (int p = 1; p < 3; ++p)
+        total += listBytes(m_picks[p].count(), m_picks[p].byteCount());
     for (const Names* n : {&m_services, &m_packs}) {
         qsizetype bytes = 0;
         for (const QByteArray& name : n->names())
@@ -474,10 +532,15 @@ QByteArray Builder::finish(quint64 covered, quint64 check, qint64 mtime) &&
     });
     const Kind pickKinds[] = {DeliverToPicks, PostCodePicks, ConsigNoPicks};
     for (int p = 0; p < 3; ++p) {
+        if (p > 0)
+            orders[p] = m_picks[p].order();
         section(pickKinds[p], [&] {
-            putList(out, picks[p].size(), [&](qsizetype i) { return picks[p].bytes(i); });
+            const std::vector<quint32>& numbers = orders[p].numbers;
+            putList(out, qsizetype(numbers.size()),
+                    [&](qsizetype i) { return m_picks[p].text(numbers[std::size_t(i)]); });
         });
-        picks[p] = {};
+        orders[p] = {};
+        m_picks[p] = PickValues::Builder();
     }
     section(Days, [&] {
         for (const auto& [day, d] : m_days)
@@ -491,17 +554,23 @@ QByteArray Builder::finish(quint64 covered, quint64 check, qint64 mtime) &&
                     [&](qsizetype i) { return QByteArrayView(n.names()[std::size_t(i)]); });
         });
     };
-    auto rows = [&](Kind kind, const std::map<quint64, Tally>& sums) {
+    auto rows = [&](Kind kind, std::vector<Tally> DayAcc::*sums) {
         section(kind, [&] {
-            for (const auto& [k, t] : sums)
-                put(out, KeyRow{qint32(qint64(k >> 32)), quint32(k), t.consignments, t.packages,
-                                Wide::of(t.weight)});
+            for (const auto& [day, d] : m_days) {
+                const std::vector<Tally>& byId = d.*sums;
+                for (std::size_t id = 0; id < byId.size(); ++id) {
+                    const Tally& t = byId[id];
+                    if (t.consignments != 0)
+                        put(out, KeyRow{qint32(day), quint32(id), t.consignments, t.packages,
+                                        Wide::of(t.weight)});
+                }
+            }
         });
     };
     names(ServiceNames, m_services);
-    rows(ServiceRows, m_serviceSums);
+    rows(ServiceRows, &DayAcc::services);
     names(PackNames, m_packs);
-    rows(PackRows, m_packSums);
+    rows(PackRows, &DayAcc::packs);
     out.padTo(16);
 
     Header header{};
@@ -1044,7 +1113,7 @@ Made makeIndex(int fd, qint64 size, const QLocale& locale, const ScanProgress& p
 {
     Made made;
     const qint64 mtime = mtimeOf(fd);
-    Builder builder(locale);
+    Builder builder(locale, size);
     RangeReader range(fd, 0, size);
     bool failed = false;
     made.covered = readInto(builder, range, progress, 0, &failed, true);

@@ -6,6 +6,7 @@
 
 #include "core/common/caseless.h"
 #include "core/common/code_page.h"
+#include "core/common/heap_reuse.h"
 #include "core/history/text_hash.h"
 
 namespace
@@ -140,37 +141,62 @@ void PickValues::Builder::grow()
     m_slots.swap(table);
 }
 
-PickValues PickValues::Builder::sorted(std::vector<quint32>* finalOf) &&
+void PickValues::Builder::reserve(qsizetype texts, qsizetype bytes)
+{
+    m_bytes.reserve(bytes);
+    m_ends.reserve(std::size_t(texts));
+    preferLargePages(m_bytes.data(), std::size_t(m_bytes.capacity()));
+    preferLargePages(m_ends.data(), m_ends.capacity() * sizeof(qsizetype));
+}
+
+PickValues::Builder::Order PickValues::Builder::order(std::vector<quint32>* finalOf)
 {
     m_slots = {};
-    std::vector<SortKey> order;
-    order.reserve(m_ends.size());
+    std::vector<SortKey> keys;
+    keys.reserve(m_ends.size());
+    preferLargePages(keys.data(), keys.capacity() * sizeof(SortKey));
     for (quint32 i = 0; i < m_ends.size(); ++i)
-        order.emplace_back(at(i), i);
-    std::sort(order.begin(), order.end(), [this](const SortKey& a, const SortKey& b) {
+        keys.emplace_back(at(i), i);
+    const auto before = [this](const SortKey& a, const SortKey& b) {
         if (a.high != b.high)
             return a.high < b.high;
         if (a.low != b.low)
             return a.low < b.low;
         return compareEntries(at(a.index), at(b.index)) < 0;
-    });
+    };
+    // Consignment numbers mostly come in the order they were given out, already sorted.
+    if (!std::is_sorted(keys.begin(), keys.end(), before))
+        std::sort(keys.begin(), keys.end(), before);
 
-    auto out = std::make_shared<Owned>();
-    out->bytes.reserve(m_bytes.size());
-    out->ends.reserve(m_ends.size());
+    Order order;
+    order.numbers.reserve(keys.size());
     if (finalOf)
         finalOf->assign(m_ends.size(), 0);
     // Texts kept as they came may repeat: equal ones now stand together.
     QByteArrayView last;
-    for (const SortKey& key : order) {
+    for (const SortKey& key : keys) {
         const QByteArrayView text = at(key.index);
-        if (out->ends.empty() || text != last) {
-            out->bytes.append(text.data(), text.size());
-            out->ends.push_back(quint64(out->bytes.size()));
+        if (order.numbers.empty() || text != last) {
+            order.numbers.push_back(key.index);
+            order.bytes += text.size();
             last = text;
         }
         if (finalOf)
-            (*finalOf)[key.index] = quint32(out->ends.size() - 1);
+            (*finalOf)[key.index] = quint32(order.numbers.size() - 1);
+    }
+    return order;
+}
+
+PickValues PickValues::Builder::sorted(std::vector<quint32>* finalOf) &&
+{
+    const Order sorted = order(finalOf);
+    auto out = std::make_shared<Owned>();
+    out->bytes.reserve(sorted.bytes);
+    out->ends.reserve(sorted.numbers.size());
+    for (const quint32 number : sorted.numbers) {
+        const QByteArrayView text = at(number);
+        out->bytes.append(text.data(), text.size());
+        out->ends.push_back(quint64(out->bytes.size()));
     }
     m_bytes = {};
     m_ends = {};

@@ -29,9 +29,24 @@ public:
         // The text's number: the order it first came in while texts are told apart as they
         // come, and a number of its own after that.
         quint32 add(QByteArrayView text);
+        // Room for about so many texts of so many bytes in all, taken at once.
+        void reserve(qsizetype texts, qsizetype bytes);
         // When finalOf is given, it receives the place in the sorted list of each number add()
         // gave.
         PickValues sorted(std::vector<quint32>* finalOf = nullptr) &&;
+
+        // The list sorted() would make, as numbers add() gave: one for each distinct text, in
+        // the list's order, to be read with text(). The texts stay in the builder, so a caller
+        // writing the list elsewhere copies them once.
+        struct Order {
+            std::vector<quint32> numbers;
+            qsizetype bytes = 0;
+        };
+        Order order(std::vector<quint32>* finalOf = nullptr);
+        QByteArrayView text(quint32 number) const { return at(number); }
+        // The texts kept so far, repeats among them, and their bytes.
+        qsizetype count() const { return qsizetype(m_ends.size()); }
+        qsizetype byteCount() const { return m_bytes.size(); }
 
     private:
         QByteArrayView at(quint32 index) const;
