@@ -260,6 +260,14 @@ public:
         static const char Zeros[16] = {};
         append(Zeros, (multiple - m_size % multiple) % multiple);
     }
+    // Room for at least so many bytes in all. A large block grows without its bytes being copied
+    // (the system moves its pages).
+    void reserve(qsizetype room)
+    {
+        if (room > m_bytes.size())
+            m_bytes.resize(room);
+    }
+    void truncate(qsizetype size) { m_size = std::min(m_size, size); }
     qsizetype size() const { return m_size; }
     char* data() { return m_bytes.data(); }
     QByteArrayView view() const { return QByteArrayView(m_bytes.constData(), m_size); }
@@ -288,12 +296,12 @@ public:
     {
         const QByteArrayView key =
             field.isEmpty() ? QByteArrayView(historysearch::EmptyField) : field;
-        if (m_last >= 0 && m_names[m_last] == key)
+        if (m_last >= 0 && sameText(m_names[m_last], key))
             return quint32(m_last);
         // A desk has a handful of services and package types: looked through before hashing.
         if (m_names.size() <= Few) {
             for (std::size_t i = 0; i < m_names.size(); ++i) {
-                if (m_names[i] == key) {
+                if (sameText(m_names[i], key)) {
                     m_last = int(i);
                     return quint32(m_last);
                 }
@@ -338,17 +346,19 @@ class Builder
 public:
     // fileBytes: how long the history to be read is, to take room for its records at once.
     explicit Builder(const QLocale& locale, qint64 fileBytes = 0)
-        : m_dates(locale), m_point(decimalPointOf(locale)), m_key(localeKey(locale))
+        : m_dates(locale), m_point(decimalPointOf(locale)), m_key(localeKey(locale)),
+          m_out(TableEnd + qsizetype(fileBytes / 128) * qsizetype(sizeof(KeyRow)))
     {
         // Records of a large history are some hundred bytes long; a list's texts a tenth of that.
         // Room not filled is never touched, so costs no memory.
         if (fileBytes > (8 << 20)) {
-            const auto records = qsizetype(fileBytes / 128);
             for (PickValues::Builder& p : m_picks)
-                p.reserve(records, qsizetype(fileBytes / 12));
-            m_customers.reserve(std::size_t(records));
-            preferLargePages(m_customers.data(), m_customers.capacity() * sizeof(CustomerOne));
+                p.reserve(qsizetype(fileBytes / 128), qsizetype(fileBytes / 12));
         }
+        // The header and the table of sections are written last, over this.
+        m_out.append(QByteArray(TableEnd, '\0'));
+        m_out.padTo(16);
+        m_customersAt = m_out.size();
     }
 
     void take(const HistoryScanner::Fields& f)
@@ -382,7 +392,10 @@ public:
         d.codNotNumber += figures.codNotNumber;
         DayAcc::add(d.services, m_services.of(f[Serv]), figures.one);
         DayAcc::add(d.packs, m_packs.of(f[Pack]), figures.one);
-        m_customers.push_back({qint32(day), customer, figures.one.packages, figures.one.weight});
+        // The customers' sums go straight to the index as a row a record, made one a customer
+        // and day once the names are sorted.
+        put(m_out, KeyRow{qint32(day), customer, 1, figures.one.packages,
+                          Wide::of(figures.one.weight)});
     }
 
     void skipped(qint64 damaged) { m_damaged += damaged; }
@@ -409,12 +422,11 @@ private:
             sums[id].add(one);
         }
     };
-    struct CustomerOne {
-        qint32 day;
-        quint32 customer;
-        qint64 packages;
-        Exact weight;
-    };
+    static constexpr qsizetype TableEnd =
+        qsizetype(sizeof(Header)) + qsizetype(KindEnd - 1) * qsizetype(sizeof(SectionEntry));
+    qsizetype finishCustomers(const std::vector<quint32>& customerOf, qsizetype empty,
+                              qsizetype shown);
+
     DateReader m_dates;
     char m_point;
     QByteArray m_key;
@@ -424,8 +436,73 @@ private:
     DayAcc* m_lastDay = nullptr;
     qint64 m_lastDayNumber = 0;
     Names m_services, m_packs;
-    std::vector<CustomerOne> m_customers;
+    Block m_out;
+    qsizetype m_customersAt = 0;
 };
+
+// Makes the rows of one a record, written as the records were read, one a customer and day,
+// sorted by day and customer: each customer as its place in the sorted Deliver to list, the
+// empty one as the text shown for it. Where they end.
+qsizetype Builder::finishCustomers(const std::vector<quint32>& customerOf, qsizetype empty,
+                                   qsizetype shown)
+{
+    auto* const rows = reinterpret_cast<KeyRow*>(m_out.data() + m_customersAt);
+    const auto count = std::size_t(m_out.size() - m_customersAt) / sizeof(KeyRow);
+    for (std::size_t i = 0; i < count; ++i) {
+        quint32& customer = rows[i].key;
+        customer = customerOf[customer];
+        if (empty >= 0 && shown >= 0 && customer == quint32(empty))
+            customer = quint32(shown);
+    }
+    // Adds each run of rows of one customer and day into one, written at `to`.
+    std::size_t to = 0;
+    auto merge = [&](const KeyRow* from, std::size_t n, const std::size_t* order) {
+        for (std::size_t i = 0; i < n;) {
+            KeyRow row = from[order ? order[i] : i];
+            Exact weight = row.weight.value();
+            for (++i; i < n; ++i) {
+                const KeyRow& next = from[order ? order[i] : i];
+                if (next.day != row.day || next.key != row.key)
+                    break;
+                row.consignments += next.consignments;
+                row.packages += next.packages;
+                weight += next.weight.value();
+            }
+            row.weight = Wide::of(weight);
+            rows[to++] = row;
+        }
+    };
+    const auto byDay = [](const KeyRow& a, const KeyRow& b) { return a.day < b.day; };
+    if (std::is_sorted(rows, rows + count, byDay)) {
+        // Records come day by day as they were sent: then only each day's customers need
+        // sorting, and a day's rows are read from a copy as the merged rows overwrite them.
+        std::vector<quint64> keys;
+        std::vector<std::size_t> order;
+        std::vector<KeyRow> day;
+        for (std::size_t begin = 0; begin < count;) {
+            std::size_t end = begin + 1;
+            while (end < count && rows[end].day == rows[begin].day)
+                ++end;
+            keys.clear();
+            for (std::size_t i = begin; i < end; ++i)
+                keys.push_back(quint64(rows[i].key) << 32 | quint64(i - begin));
+            std::sort(keys.begin(), keys.end());
+            order.clear();
+            for (const quint64 k : keys)
+                order.push_back(std::size_t(quint32(k)));
+            day.assign(rows + begin, rows + end);
+            merge(day.data(), day.size(), order.data());
+            begin = end;
+        }
+    } else {
+        std::sort(rows, rows + count, [](const KeyRow& a, const KeyRow& b) {
+            return a.day != b.day ? a.day < b.day : a.key < b.key;
+        });
+        merge(rows, count, nullptr);
+    }
+    m_out.truncate(m_customersAt + qsizetype(to * sizeof(KeyRow)));
+    return m_out.size();
+}
 
 QByteArray Builder::finish(quint64 covered, quint64 check, qint64 mtime) &&
 {
@@ -441,36 +518,9 @@ QByteArray Builder::finish(quint64 covered, quint64 check, qint64 mtime) &&
         else if (text == QByteArrayView(historysearch::EmptyField))
             shown = qsizetype(i);
     }
-    for (CustomerOne& one : m_customers) {
-        one.customer = customerOf[one.customer];
-        if (empty >= 0 && shown >= 0 && one.customer == quint32(empty))
-            one.customer = quint32(shown);
-    }
+    const qsizetype customersEnd = finishCustomers(customerOf, empty, shown);
     customerOf = {};
-    // Records come day by day as they were sent: then only each day's customers need sorting.
-    const auto byDay = [](const CustomerOne& a, const CustomerOne& b) { return a.day < b.day; };
-    const auto byCustomer = [](const CustomerOne& a, const CustomerOne& b) {
-        return a.customer < b.customer;
-    };
-    if (std::is_sorted(m_customers.begin(), m_customers.end(), byDay)) {
-        for (auto day = m_customers.begin(); day != m_customers.end();) {
-            const auto next = std::upper_bound(day, m_customers.end(), *day, byDay);
-            std::sort(day, next, byCustomer);
-            day = next;
-        }
-    } else {
-        std::sort(m_customers.begin(), m_customers.end(),
-                  [](const CustomerOne& a, const CustomerOne& b) {
-                      return a.day != b.day ? a.day < b.day : a.customer < b.customer;
-                  });
-    }
 
-    // Each day's customers once: counted first, so that the index is made in one block taken
-    // at its largest size, never copied as it grows.
-    qsizetype customerRows = 0;
-    for (std::size_t i = 0; i < m_customers.size(); ++i)
-        customerRows += i == 0 || m_customers[i].day != m_customers[i - 1].day ||
-                        m_customers[i].customer != m_customers[i - 1].customer;
     qsizetype serviceRows = 0, packRows = 0;
     for (const auto& [day, d] : m_days) {
         for (const Tally& t : d.services)
@@ -478,14 +528,14 @@ QByteArray Builder::finish(quint64 covered, quint64 check, qint64 mtime) &&
         for (const Tally& t : d.packs)
             packRows += t.consignments != 0;
     }
+    // The rest of the index is written into room taken once, never copied as it grows.
     auto listBytes = [](qsizetype count, qsizetype bytes) { return 8 + 8 * count + bytes + 16; };
-    qsizetype total = qsizetype(sizeof(Header)) + qsizetype(KindEnd) * qsizetype(sizeof(SectionEntry)) +
+    qsizetype total = customersEnd + qsizetype(sizeof(SectionEntry)) +
                       qsizetype(sizeof(MetaBody)) + m_key.size() + 16 +
                       qsizetype(m_days.size() * sizeof(DayRow)) + 16 +
-                      (serviceRows + packRows) * qsizetype(sizeof(KeyRow)) + 32 +
-                      customerRows * qsizetype(sizeof(KeyRow)) + 16;
-    // The other two lists are sorted once the customers are let go; their sizes are at most
-    // their builders' bytes.
+                      (serviceRows + packRows) * qsizetype(sizeof(KeyRow)) + 32;
+    // The other two lists are sorted as they are written; their sizes are at most their
+    // builders' bytes.
     total += listBytes(qsizetype(orders[0].numbers.size()), orders[0].bytes);
     for (int p = 1; p < 3; ++p)
         total += listBytes(m_picks[p].count(), m_picks[p].byteCount());
@@ -496,10 +546,12 @@ QByteArray Builder::finish(quint64 covered, quint64 check, qint64 mtime) &&
         total += listBytes(qsizetype(n->names().size()), bytes);
     }
 
-    Block out(total);
+    Block& out = m_out;
+    out.reserve(total);
     std::vector<SectionEntry> table;
     const auto tableAt = qsizetype(sizeof(Header));
-    out.append(QByteArray(tableAt + qsizetype(KindEnd - 1) * qsizetype(sizeof(SectionEntry)), '\0'));
+    table.push_back({CustomerRows, 0, quint64(m_customersAt), quint64(customersEnd - m_customersAt),
+                     hashOf(out.view().sliced(m_customersAt))});
     auto section = [&](Kind kind, const std::function<void()>& write) {
         out.padTo(16);
         const qsizetype at = out.size();
@@ -507,24 +559,6 @@ QByteArray Builder::finish(quint64 covered, quint64 check, qint64 mtime) &&
         table.push_back({kind, 0, quint64(at), quint64(out.size() - at),
                          hashOf(out.view().sliced(at))});
     };
-    // The customers first, so that their records are let go before the lists are written.
-    section(CustomerRows, [&] {
-        for (std::size_t i = 0; i < m_customers.size();) {
-            const CustomerOne& first = m_customers[i];
-            KeyRow row{first.day, first.customer, 0, 0, {}};
-            Exact weight = 0;
-            for (; i < m_customers.size() && m_customers[i].day == first.day &&
-                   m_customers[i].customer == first.customer;
-                 ++i) {
-                ++row.consignments;
-                row.packages += m_customers[i].packages;
-                weight += m_customers[i].weight;
-            }
-            row.weight = Wide::of(weight);
-            put(out, row);
-        }
-    });
-    m_customers = {};
     section(Meta, [&] {
         put(out, MetaBody{m_records, m_damaged, m_deletedRows, m_dateNotReadable,
                           quint64(m_key.size())});

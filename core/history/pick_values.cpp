@@ -121,7 +121,7 @@ quint32 PickValues::Builder::add(QByteArrayView text)
             }
             return number;
         }
-        if (quint32(slot >> 32) == hash && at(quint32(slot) - 1) == text)
+        if (quint32(slot >> 32) == hash && sameText(at(quint32(slot) - 1), text))
             return quint32(slot) - 1;
     }
 }
@@ -152,37 +152,43 @@ void PickValues::Builder::reserve(qsizetype texts, qsizetype bytes)
 PickValues::Builder::Order PickValues::Builder::order(std::vector<quint32>* finalOf)
 {
     m_slots = {};
+    const auto count = quint32(m_ends.size());
+    // Consignment numbers mostly come in the order they were given out, already sorted: then
+    // nothing needs sorting.
+    quint32 sortedUpTo = count == 0 ? 0 : 1;
+    while (sortedUpTo < count && compareEntries(at(sortedUpTo - 1), at(sortedUpTo)) <= 0)
+        ++sortedUpTo;
     std::vector<SortKey> keys;
-    keys.reserve(m_ends.size());
-    preferLargePages(keys.data(), keys.capacity() * sizeof(SortKey));
-    for (quint32 i = 0; i < m_ends.size(); ++i)
-        keys.emplace_back(at(i), i);
-    const auto before = [this](const SortKey& a, const SortKey& b) {
-        if (a.high != b.high)
-            return a.high < b.high;
-        if (a.low != b.low)
-            return a.low < b.low;
-        return compareEntries(at(a.index), at(b.index)) < 0;
-    };
-    // Consignment numbers mostly come in the order they were given out, already sorted.
-    if (!std::is_sorted(keys.begin(), keys.end(), before))
-        std::sort(keys.begin(), keys.end(), before);
+    if (sortedUpTo < count) {
+        keys.reserve(count);
+        preferLargePages(keys.data(), keys.capacity() * sizeof(SortKey));
+        for (quint32 i = 0; i < count; ++i)
+            keys.emplace_back(at(i), i);
+        std::sort(keys.begin(), keys.end(), [this](const SortKey& a, const SortKey& b) {
+            if (a.high != b.high)
+                return a.high < b.high;
+            if (a.low != b.low)
+                return a.low < b.low;
+            return compareEntries(at(a.index), at(b.index)) < 0;
+        });
+    }
 
     Order order;
-    order.numbers.reserve(keys.size());
+    order.numbers.reserve(count);
     if (finalOf)
-        finalOf->assign(m_ends.size(), 0);
+        finalOf->assign(count, 0);
     // Texts kept as they came may repeat: equal ones now stand together.
     QByteArrayView last;
-    for (const SortKey& key : keys) {
-        const QByteArrayView text = at(key.index);
-        if (order.numbers.empty() || text != last) {
-            order.numbers.push_back(key.index);
+    for (quint32 k = 0; k < count; ++k) {
+        const quint32 index = keys.empty() ? k : keys[k].index;
+        const QByteArrayView text = at(index);
+        if (order.numbers.empty() || !sameText(text, last)) {
+            order.numbers.push_back(index);
             order.bytes += text.size();
             last = text;
         }
         if (finalOf)
-            (*finalOf)[key.index] = quint32(order.numbers.size() - 1);
+            (*finalOf)[index] = quint32(order.numbers.size() - 1);
     }
     return order;
 }

@@ -63,3 +63,8 @@ inline bool sameBytes(const char* a, const char* b, std::size_t n)
     }
     return same(lastA, b - (a - lastA), quint64());
 }
+
+inline bool sameText(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size() && sameBytes(a.data(), b.data(), std::size_t(a.size()));
+}
