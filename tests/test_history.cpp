@@ -199,6 +199,7 @@ private slots:
     void searchFinds();
     void searchFillsRowsAndDetails();
     void cancelledSearchKeepsTheRowsFound();
+    void cancelledOpeningLeavesTheListsEmpty();
     void reprintOfAChangedHistoryIsRefused();
     void rowCountAndResultLine_data();
     void rowCountAndResultLine();
@@ -926,6 +927,48 @@ void TestHistory::cancelledSearchKeepsTheRowsFound()
     QCOMPARE(child<QLabel>(form, "SearchBx")->text(),
              QStringLiteral("100000 results have been found."));
     QCOMPARE(grid->textMatrix(100000, 1), QStringLiteral("Acme Ltd"));
+}
+
+// Opening on a history its index no longer covers reads the file once; a long reading shows
+// its progress after a second, and Cancel opens the screen with empty lists, saves no index and
+// leaves the file as it was. Opened again and read to the end, the lists are filled.
+void TestHistory::cancelledOpeningLeavesTheListsEmpty()
+{
+    HistoryDesk desk;
+    QVERIFY(desk.open(Fixture));
+    desk.screens().closeIfOpen(QStringLiteral("Form3"));
+    historyindex::waitForSaves();
+    const QString index = historyindex::indexPath(desk.file("history.txt"));
+    const QByteArray savedIndex = desk.read(QFileInfo(index).fileName());
+    QVERIFY(!savedIndex.isEmpty());
+
+    QByteArray history;
+    for (int i = 0; i < 100000; ++i)
+        history += recordline::encode(consignment(QStringLiteral("Name %1").arg(i % 7), "LS1", "1",
+                                                  QStringLiteral("C%1").arg(i), "d"));
+    desk.write("history.txt", history);
+    QAction* open = desk.app->mainWindow()->findChild<QAction*>("dispHist");
+    desk.clock.stepOnEachReading(600);
+    DialogWatcher watcher("PickListProgress", [](QDialog* d) {
+        QTest::mouseClick(d->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    open->trigger();
+    desk.clock.stepOnEachReading(0);
+    QCOMPARE(watcher.shown(), 1);
+    Form3* form = desk.screens().ifOpen<Form3>();
+    QVERIFY(form);
+    for (const char* combo : {"Combo1", "Combo2", "Combo4"})
+        QCOMPARE(child<QComboBox>(form, combo)->count(), 0);
+    historyindex::waitForSaves();
+    QCOMPARE(desk.read(QFileInfo(index).fileName()), savedIndex);
+    QCOMPARE(desk.read("history.txt"), history);
+
+    desk.screens().closeIfOpen(QStringLiteral("Form3"));
+    open->trigger();
+    form = desk.screens().ifOpen<Form3>();
+    QVERIFY(form);
+    QCOMPARE(child<QComboBox>(form, "Combo1")->count(), 7);
+    QCOMPARE(child<QComboBox>(form, "Combo4")->count(), 100000);
 }
 
 // The rows shown are read again from the file: a file changed under the screen since the

@@ -182,7 +182,15 @@ Form3::Form3(Screens& screens) : m_screens(screens)
             [this] { historyexport::exportResults(this, m_screens, *m_grid->gridModel()); });
     enterPressesButtons(this);
     const auto history = screenHistory(m_screens);
-    auto lists = history->pickLists();
+    historysearch::PickLists lists;
+    {
+        // A history whose index has to be made again is read here, once: a long reading shows
+        // its progress, and Cancel opens the screen with empty lists. The screen has no parent
+        // yet, so nothing the dialog's event loop does can take it away.
+        ScanDialog progress(m_screens, this, QStringLiteral("Reading the dispatch history..."),
+                            QStringLiteral("PickListProgress"), history->progressTotal());
+        lists = history->pickLists(std::ref(progress));
+    }
     m_combo1->setValues(std::move(lists.deliverTo));
     m_combo2->setValues(std::move(lists.postCode));
     m_combo4->setValues(std::move(lists.consigNo));
