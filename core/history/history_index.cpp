@@ -347,13 +347,13 @@ public:
     // fileBytes: how long the history to be read is, to take room for its records at once.
     explicit Builder(const QLocale& locale, qint64 fileBytes = 0)
         : m_dates(locale), m_point(decimalPointOf(locale)), m_key(localeKey(locale)),
-          m_out(TableEnd + qsizetype(fileBytes / 128) * qsizetype(sizeof(KeyRow)))
+          m_out(TableEnd + qsizetype(roomFor(fileBytes) / 128) * qsizetype(sizeof(KeyRow)))
     {
         // Records of a large history are some hundred bytes long; a list's texts a tenth of that.
         // Room not filled is never touched, so costs no memory.
         if (fileBytes > (8 << 20)) {
             for (PickValues::Builder& p : m_picks)
-                p.reserve(qsizetype(fileBytes / 128), qsizetype(fileBytes / 12));
+                p.reserve(qsizetype(roomFor(fileBytes) / 128), qsizetype(roomFor(fileBytes) / 12));
         }
         // The header and the table of sections are written last, over this.
         m_out.append(QByteArray(TableEnd, '\0'));
@@ -422,6 +422,9 @@ private:
             sums[id].add(one);
         }
     };
+    // The part of a history room is taken for at once: beyond it, what is made grows as it
+    // fills, so that a history of gigabytes asks for no more address space than it needs.
+    static qint64 roomFor(qint64 fileBytes) { return std::min<qint64>(fileBytes, 512 << 20); }
     static constexpr qsizetype TableEnd =
         qsizetype(sizeof(Header)) + qsizetype(KindEnd - 1) * qsizetype(sizeof(SectionEntry));
     qsizetype finishCustomers(const std::vector<quint32>& customerOf, qsizetype empty,
