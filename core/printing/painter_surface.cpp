@@ -320,6 +320,8 @@ const PainterSurface::Shaped& PainterSurface::shaped(TextFont& font, const QStri
     auto found = font.shaped.constFind(text);
     if (found == font.shaped.constEnd()) {
         QTextLayout layout(text, font.font, m_painter.device());
+        // Kept shaped past endLayout: otherwise glyphRuns shapes the text all over again.
+        layout.setCacheEnabled(true);
         layout.beginLayout();
         const QTextLine line = layout.createLine();
         layout.endLayout();
