@@ -18,6 +18,8 @@ namespace
 
 constexpr double TwipsPerInch = 1440;
 constexpr double TwipsPerPoint = 20;
+// Texts laid out kept per font, in each of two generations.
+constexpr qsizetype ShapedGeneration = 128;
 
 struct PaperCode {
     int code;
@@ -188,6 +190,7 @@ PainterSurface::TextFont& PainterSurface::textFont() const
                                 metrics,
                                 metrics.ascent(),
                                 metrics.lineSpacing(),
+                                {},
                                 {}});
     return m_textFonts.last();
 }
@@ -226,8 +229,10 @@ void PainterSurface::ensurePage()
         m_drawsGlyphs = m_painter.paintEngine()->type() == QPaintEngine::Pdf;
         // Layouts belong to the device they were made for; what was fitted goes with the
         // job it was fitted for.
-        for (TextFont& t : m_textFonts)
+        for (TextFont& t : m_textFonts) {
             t.shaped.clear();
+            t.shapedBefore.clear();
+        }
         m_textFits.clear();
     } else if (m_pagePending) {
         m_pagePending = false;
@@ -318,7 +323,22 @@ void PainterSurface::Print(const QString& text)
 const PainterSurface::Shaped& PainterSurface::shaped(TextFont& font, const QString& text) const
 {
     auto found = font.shaped.constFind(text);
-    if (found == font.shaped.constEnd()) {
+    if (found != font.shaped.constEnd())
+        return *found;
+    // Bounded: a full generation of recent texts becomes the one before.
+    const auto keep = [&font, &text](Shaped&& laid) {
+        if (font.shaped.size() >= ShapedGeneration) {
+            font.shapedBefore = std::move(font.shaped);
+            font.shaped = {};
+        }
+        return font.shaped.insert(text, std::move(laid));
+    };
+    const auto before = font.shapedBefore.find(text);
+    if (before != font.shapedBefore.end()) {
+        Shaped laid = std::move(*before);
+        font.shapedBefore.erase(before);
+        found = keep(std::move(laid));
+    } else {
         QTextLayout layout(text, font.font, m_painter.device());
         // Kept shaped past endLayout: otherwise glyphRuns shapes the text all over again.
         layout.setCacheEnabled(true);
@@ -333,10 +353,7 @@ const PainterSurface::Shaped& PainterSurface::shaped(TextFont& font, const QStri
                 p -= up;
             run.setPositions(positions);
         }
-        // Bounded: the addresses of a long job come and go.
-        if (font.shaped.size() >= 128)
-            font.shaped.clear();
-        found = font.shaped.insert(text, {runs, line.horizontalAdvance()});
+        found = keep({runs, line.horizontalAdvance()});
     }
     return *found;
 }
