@@ -301,17 +301,19 @@ void PainterSurface::Print(const QString& text)
     ensurePage();
     prepare();
     TextFont& f = textFont();
-    const FontKey key{m_fontName, m_fontSize, m_fontBold};
-    if (m_painterFont != key) {
-        m_painter.setFont(f.font);
-        m_painterFont = key;
-    }
     m_painter.setPen(colourFromNumber(m_foreColor));
     const QPointF baseline(m_x, m_y + f.ascent);
-    if (m_drawsGlyphs && plainLine(text))
+    if (m_drawsGlyphs && plainLine(text)) {
+        // Laid-out glyphs carry their font: the painter's is not used.
         drawShaped(f, text, baseline);
-    else
+    } else {
+        const FontKey key{m_fontName, m_fontSize, m_fontBold};
+        if (m_painterFont != key) {
+            m_painter.setFont(f.font);
+            m_painterFont = key;
+        }
         m_painter.drawText(baseline, text);
+    }
     drawnText(text);
     m_x = 0;
     m_y += f.lineSpacing;
