@@ -347,7 +347,11 @@ const PainterSurface::Shaped& PainterSurface::shaped(TextFont& font, const QStri
         layout.beginLayout();
         const QTextLine line = layout.createLine();
         layout.endLayout();
-        QList<QGlyphRun> runs = layout.glyphRuns();
+        // Most texts are one run of one font, which the line gives as the layout would;
+        // the layout's merging of the runs of each font is for the others.
+        QList<QGlyphRun> runs = line.glyphRuns();
+        if (runs.size() > 1)
+            runs = layout.glyphRuns();
         const QPointF up(0, line.ascent());
         for (QGlyphRun& run : runs) {
             QList<QPointF> positions = run.positions();
