@@ -15,6 +15,10 @@
 namespace
 {
 
+// A large file is handed to the disk as it is written, a slice at a time, so that the sync
+// that ends the save has only the last slice left to wait for.
+constexpr qint64 WritebackSlice = 1024 * 1024;
+
 // The file a save replaces: through a link, the file it points at, as QSaveFile did.
 QString finalPath(const QString& path)
 {
@@ -85,6 +89,8 @@ bool CheckedSave::open(OpenMode mode)
         return false;
     }
     m_failed = false;
+    m_written = 0;
+    m_writebackStarted = 0;
     if (!m_target) {
         discard();
         // Beside the old file, so that the rename stays on one disk.
@@ -143,6 +149,13 @@ qint64 CheckedSave::writeData(const char* data, qint64 size)
             }
         }
         done += n;
+    }
+    m_written += done;
+    if (m_fd >= 0 && m_written - m_writebackStarted >= WritebackSlice) {
+        // Only a start: whether the bytes reached the disk is still the final sync's to say.
+        ::sync_file_range(m_fd, m_writebackStarted, m_written - m_writebackStarted,
+                          SYNC_FILE_RANGE_WRITE);
+        m_writebackStarted = m_written;
     }
     return done;
 }

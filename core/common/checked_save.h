@@ -48,4 +48,7 @@ private:
     QByteArray m_temporary;
     QByteArray m_final; // the file the save replaces, through a link the file it points at
     bool m_failed = false;
+    // Bytes written to the save file, and how many of them the disk has been asked to take.
+    qint64 m_written = 0;
+    qint64 m_writebackStarted = 0;
 };

@@ -82,16 +82,32 @@ QString barcodeRefusal(const BarcodeBox& box, const QString& number)
 
 bool drawBarcode(PrintSurface& surface, const BarcodeBox& box, const QString& number)
 {
-    double module = 0;
-    QString refusal;
-    const Symbol symbol = encode(box, number, &module, &refusal);
-    if (!symbol)
+    return BarcodeDrawer().draw(surface, box, number);
+}
+
+bool BarcodeDrawer::draw(PrintSurface& surface, const BarcodeBox& box, const QString& number)
+{
+    const double boxWidth = box.right - box.left;
+    if (boxWidth != m_boxWidth || number != m_number) {
+        m_number = number;
+        m_boxWidth = boxWidth;
+        m_bars.clear();
+        double module = 0;
+        QString refusal;
+        const Symbol symbol = encode(box, number, &module, &refusal);
+        m_drawable = bool(symbol);
+        if (!symbol)
+            return false;
+        m_symbolWidth = module * symbol->width;
+        // The bars in Zint's units, where the symbol is symbol->width modules wide.
+        const double scale = module / (symbol->vector->width / symbol->width);
+        for (const zint_vector_rect* r = symbol->vector->rectangles; r; r = r->next)
+            m_bars.append({r->x * scale, r->width * scale});
+    }
+    if (!m_drawable)
         return false;
 
-    const double boxWidth = box.right - box.left;
-    // The bars in Zint's units, where the symbol is symbol->width modules wide.
-    const double scale = module / (symbol->vector->width / symbol->width);
-    const double left = box.left + (boxWidth - module * symbol->width) / 2;
+    const double left = box.left + (boxWidth - m_symbolWidth) / 2;
 
     surface.setFontSize(box.textPoints);
     const double textHeight = surface.TextHeight(number);
@@ -100,8 +116,9 @@ bool drawBarcode(PrintSurface& surface, const BarcodeBox& box, const QString& nu
         return false;
 
     QList<QRectF> bars;
-    for (const zint_vector_rect* r = symbol->vector->rectangles; r; r = r->next)
-        bars.append(QRectF(left + r->x * scale, box.top, r->width * scale, barsBottom - box.top));
+    bars.reserve(m_bars.size());
+    for (const Bar& b : m_bars)
+        bars.append(QRectF(left + b.x, box.top, b.width, barsBottom - box.top));
     surface.FillRectangles(bars, Black);
 
     const double textWidth = surface.TextWidth(number);

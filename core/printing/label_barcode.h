@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class PrintSurface;
@@ -20,6 +21,25 @@ struct BarcodeBox {
 // print with bars a scanner can still tell apart in the box, draws nothing and returns false;
 // the label prints without it.
 bool drawBarcode(PrintSurface& surface, const BarcodeBox& box, const QString& number);
+
+// drawBarcode for a job's labels: every package of a consignment carries the same number, so
+// the last number's bars are kept and drawn again without encoding it anew.
+class BarcodeDrawer
+{
+public:
+    bool draw(PrintSurface& surface, const BarcodeBox& box, const QString& number);
+
+private:
+    struct Bar {
+        double x; // twips from the symbol's left
+        double width;
+    };
+    QString m_number;
+    double m_boxWidth = -1; // of the box the bars were fitted to; below 0: none yet
+    bool m_drawable = false;
+    double m_symbolWidth = 0; // twips, quiet zones left out
+    QList<Bar> m_bars;
+};
 
 // Why drawBarcode draws no barcode of the number in the box, in a few plain words ("too long
 // for the label"); empty when it draws one.

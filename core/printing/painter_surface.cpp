@@ -18,6 +18,8 @@ namespace
 
 constexpr double TwipsPerInch = 1440;
 constexpr double TwipsPerPoint = 20;
+// Texts laid out kept per font, in each of two generations.
+constexpr qsizetype ShapedGeneration = 128;
 
 struct PaperCode {
     int code;
@@ -188,6 +190,7 @@ PainterSurface::TextFont& PainterSurface::textFont() const
                                 metrics,
                                 metrics.ascent(),
                                 metrics.lineSpacing(),
+                                {},
                                 {}});
     return m_textFonts.last();
 }
@@ -226,8 +229,10 @@ void PainterSurface::ensurePage()
         m_drawsGlyphs = m_painter.paintEngine()->type() == QPaintEngine::Pdf;
         // Layouts belong to the device they were made for; what was fitted goes with the
         // job it was fitted for.
-        for (TextFont& t : m_textFonts)
+        for (TextFont& t : m_textFonts) {
             t.shaped.clear();
+            t.shapedBefore.clear();
+        }
         m_textFits.clear();
     } else if (m_pagePending) {
         m_pagePending = false;
@@ -296,17 +301,19 @@ void PainterSurface::Print(const QString& text)
     ensurePage();
     prepare();
     TextFont& f = textFont();
-    const FontKey key{m_fontName, m_fontSize, m_fontBold};
-    if (m_painterFont != key) {
-        m_painter.setFont(f.font);
-        m_painterFont = key;
-    }
     m_painter.setPen(colourFromNumber(m_foreColor));
     const QPointF baseline(m_x, m_y + f.ascent);
-    if (m_drawsGlyphs && plainLine(text))
+    if (m_drawsGlyphs && plainLine(text)) {
+        // Laid-out glyphs carry their font: the painter's is not used.
         drawShaped(f, text, baseline);
-    else
+    } else {
+        const FontKey key{m_fontName, m_fontSize, m_fontBold};
+        if (m_painterFont != key) {
+            m_painter.setFont(f.font);
+            m_painterFont = key;
+        }
         m_painter.drawText(baseline, text);
+    }
     drawnText(text);
     m_x = 0;
     m_y += f.lineSpacing;
@@ -318,12 +325,33 @@ void PainterSurface::Print(const QString& text)
 const PainterSurface::Shaped& PainterSurface::shaped(TextFont& font, const QString& text) const
 {
     auto found = font.shaped.constFind(text);
-    if (found == font.shaped.constEnd()) {
+    if (found != font.shaped.constEnd())
+        return *found;
+    // Bounded: a full generation of recent texts becomes the one before.
+    const auto keep = [&font, &text](Shaped&& laid) {
+        if (font.shaped.size() >= ShapedGeneration) {
+            font.shapedBefore = std::move(font.shaped);
+            font.shaped = {};
+        }
+        return font.shaped.insert(text, std::move(laid));
+    };
+    const auto before = font.shapedBefore.find(text);
+    if (before != font.shapedBefore.end()) {
+        Shaped laid = std::move(*before);
+        font.shapedBefore.erase(before);
+        found = keep(std::move(laid));
+    } else {
         QTextLayout layout(text, font.font, m_painter.device());
+        // Kept shaped past endLayout: otherwise glyphRuns shapes the text all over again.
+        layout.setCacheEnabled(true);
         layout.beginLayout();
         const QTextLine line = layout.createLine();
         layout.endLayout();
-        QList<QGlyphRun> runs = layout.glyphRuns();
+        // Most texts are one run of one font, which the line gives as the layout would;
+        // the layout's merging of the runs of each font is for the others.
+        QList<QGlyphRun> runs = line.glyphRuns();
+        if (runs.size() > 1)
+            runs = layout.glyphRuns();
         const QPointF up(0, line.ascent());
         for (QGlyphRun& run : runs) {
             QList<QPointF> positions = run.positions();
@@ -331,10 +359,7 @@ const PainterSurface::Shaped& PainterSurface::shaped(TextFont& font, const QStri
                 p -= up;
             run.setPositions(positions);
         }
-        // Bounded: the addresses of a long job come and go.
-        if (font.shaped.size() >= 128)
-            font.shaped.clear();
-        found = font.shaped.insert(text, {runs, line.horizontalAdvance()});
+        found = keep({runs, line.horizontalAdvance()});
     }
     return *found;
 }

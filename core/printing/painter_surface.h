@@ -133,8 +133,11 @@ private:
         QFontMetricsF metrics;
         double ascent;
         double lineSpacing;
-        // Texts as laid out for the open document, baseline at y = 0, with their widths.
+        // Texts as laid out for the open document, baseline at y = 0, with their widths:
+        // the recent ones and those before them, so that a long job's addresses come and go
+        // while the texts on every label stay.
         QHash<QString, Shaped> shaped;
+        QHash<QString, Shaped> shapedBefore;
     };
     TextFont& textFont() const;
     const Shaped& shaped(TextFont& font, const QString& text) const;

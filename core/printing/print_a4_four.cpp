@@ -106,6 +106,7 @@ std::optional<LabelJobStop> PrintA4FourFrom(PrintSurface& surface, const QString
     int first = firstPosition(startLabel);
     const LabelPageSetUp setUp{PrintSurface::PaperA4, PrintSurface::Landscape,
                                PrintSurface::QualityDraft};
+    BarcodeDrawer barcodes;
     return printLabelDocument(surface, jobPath, setUp, [&](LabelReader& reader) {
         // The end of the file is looked for only before a sheet: a job that runs out inside
         // one ends at the failed read, with the sheet printed as far as it got.
@@ -115,10 +116,10 @@ std::optional<LabelJobStop> PrintA4FourFrom(PrintSurface& surface, const QString
                 drawLabel(surface, record, position, sender);
                 if (barcode) {
                     const Offset at = Positions[position];
-                    drawBarcode(surface,
-                                {Barcode.left + at.dx, Barcode.top + at.dy, Barcode.right + at.dx,
-                                 Barcode.bottom + at.dy, Barcode.textPoints},
-                                record.ConsigNo);
+                    barcodes.draw(surface,
+                                  {Barcode.left + at.dx, Barcode.top + at.dy, Barcode.right + at.dx,
+                                   Barcode.bottom + at.dy, Barcode.textPoints},
+                                  record.ConsigNo);
                 }
             }
             first = 0;

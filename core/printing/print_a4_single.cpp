@@ -83,13 +83,14 @@ std::optional<LabelJobStop> printSingles(PrintSurface& surface, const QString& j
 {
     const LabelPageSetUp setUp{singleLabelPaper(surface), PrintSurface::Landscape,
                                PrintSurface::QualityHigh};
+    BarcodeDrawer barcodes;
     return printLabelDocument(surface, jobPath, setUp, [&](LabelReader& reader) {
         while (!reader.atEnd()) {
             const DispatchRecord record = reader.readRecord();
             surface.setDrawWidth(4);
             drawLabel(surface, record, sender);
             if (barcode)
-                drawBarcode(surface, Barcode, record.ConsigNo);
+                barcodes.draw(surface, Barcode, record.ConsigNo);
             surface.NewPage();
         }
     });

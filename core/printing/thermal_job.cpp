@@ -96,13 +96,14 @@ std::optional<LabelJobStop> printJob(PrintSurface& surface, const QString& jobPa
     const LabelPageSetUp setUp{std::nullopt, PrintSurface::Landscape, PrintSurface::QualityHigh};
     const BarcodeBox* barcode = barcodes ? &layout.barcode : nullptr;
     PackageCounter counter;
+    BarcodeDrawer bars;
     return printLabelDocument(surface, jobPath, setUp, [&](LabelReader& reader) {
         while (!reader.atEnd()) {
             const DispatchRecord record = reader.readRecord();
             surface.setDrawWidth(LineWidth);
             drawLabel(surface, layout, record, sender, counter, barcode);
             if (barcode)
-                drawBarcode(surface, *barcode, record.ConsigNo);
+                bars.draw(surface, *barcode, record.ConsigNo);
             surface.NewPage();
         }
     });
