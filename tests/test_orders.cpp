@@ -147,6 +147,7 @@ private slots:
     void refusedRowsSavedWithTheirLines();
     void newNamesBecomeCustomersOnce();
     void unreadableFileIsSaid();
+    void cancelledHistoryReadingIsSaid();
 };
 
 // Files from outside, each with its rows' states and the list it leaves: exactly the ticked
@@ -451,6 +452,41 @@ void TestOrders::unreadableFileIsSaid()
     QCOMPARE(desk.messages.texts(),
              QStringList{"This file holds no orders, only headings. No orders were read."});
     QVERIFY(desk.screens().ifOpen<Flex>()->grid()->textMatrix(1, 0).isEmpty());
+}
+
+// The history the numbers are checked against is read with its progress: Cancel there still
+// opens the preview, which says that the numbers are not checked against the history.
+void TestOrders::cancelledHistoryReadingIsSaid()
+{
+    QList<DispatchRecord> printed(100000);
+    for (int i = 0; i < printed.size(); ++i) {
+        printed[i].DeliverTo = QStringLiteral("Printed before");
+        printed[i].ConsigNo = i == 0 ? QStringLiteral("T1001") : QStringLiteral("H-%1").arg(i);
+    }
+    TestDesk desk;
+    desk.write("history.txt", recordLines(printed));
+    desk.nameTheCompany();
+    desk.start();
+    const QString path = desk.file("orders.csv");
+    writeFile(path, ShopExport);
+    // Each reading of the clock a little over half a second later: the progress shows at
+    // the second telling.
+    desk.clock.stepOnEachReading(600);
+    DialogWatcher watcher("HistoryProgress", [](QDialog* d) {
+        QTest::mouseClick(d->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    QString said;
+    QStringList states;
+    importThroughButton(desk, path, [&](QDialog* d) {
+        said = child<QLabel>(d, "HistoryLabel")->text();
+        states = rowStates(d);
+    });
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    desk.clock.stepOnEachReading(0);
+    QCOMPARE(watcher.shown(), 1);
+    QCOMPARE(said, QStringLiteral("The history could not be read (its reading was cancelled): "
+                                  "consignment numbers are not checked against it."));
+    QCOMPARE(states, (QStringList{"ready", "warning"}));
 }
 
 QTEST_MAIN(TestOrders)

@@ -26,13 +26,14 @@
 #include "core/dispatch/order_columns.h"
 #include "core/dispatch/order_import_model.h"
 #include "core/dispatch/record_line.h"
-#include "core/history/desk_history.h"
 #include "core/shared/shared_settings.h"
 #include "screens/common/file_chooser.h"
+#include "screens/common/screen_history.h"
 #include "screens/common/screen_layout.h"
 #include "screens/common/screens.h"
 #include "screens/dispatch/flex.h"
 #include "screens/dispatch/quick.h"
+#include "screens/history/scan_progress.h"
 
 namespace
 {
@@ -228,8 +229,10 @@ namespace
 {
 
 // What the checks need from the desk: today's list, the history's consignment numbers, the
-// date the entry screen would fill in.
-ordercheck::Context deskContext(Screens& screens, QString* historyError)
+// date the entry screen would fill in. The history is read as the screens read it: a shared one
+// from a worker, so that a silent server holds nothing up for long, and a long reading of the
+// file with its progress and Cancel, shown over `owner`.
+ordercheck::Context deskContext(Screens& screens, QWidget* owner, QString* historyError)
 {
     ordercheck::Context context;
     context.locale = screens.seams().locale;
@@ -237,9 +240,18 @@ ordercheck::Context deskContext(Screens& screens, QString* historyError)
         screens.seams().locale.toString(screens.seams().clock->now().date(), QLocale::ShortFormat);
     if (auto* flex = screens.ifOpen<Flex>())
         context.listed = flex->consignmentNumbers();
-    std::unique_ptr<HistorySource> history = deskHistory(screens.seams());
-    auto picks = std::make_shared<historysearch::PickLists>(history->pickLists());
-    *historyError = history->error();
+    std::unique_ptr<HistorySource> history = screenHistory(screens);
+    bool cancelled = false;
+    auto picks = std::make_shared<historysearch::PickLists>();
+    {
+        ScanDialog progress(screens, owner, QStringLiteral("Reading the dispatch history..."),
+                            QStringLiteral("HistoryProgress"), history->progressTotal());
+        *picks = history->pickLists([&](qint64 done) {
+            cancelled = cancelled || !progress(done);
+            return !cancelled;
+        });
+    }
+    *historyError = cancelled ? QStringLiteral("its reading was cancelled") : history->error();
     // The history keeps what its file can hold: a double quote as a single one, a letter
     // Windows-1252 lacks as "?".
     context.inHistory = [picks](const QString& consigNo) {
@@ -317,10 +329,10 @@ bool importOrders(QWidget* parent, Screens& screens)
         screens.messages().show(file.errorString(), Title, MessageService::Icon::Exclamation);
         return false;
     }
-    QString historyError;
-    ordercheck::Context context = deskContext(screens, &historyError);
-    // Owned by the main window, which outlives the preview's loop whatever else closes in it.
+    // Owned by the main window, which outlives the loops below whatever else closes in them.
     QWidget* owner = screens.mdiArea() ? screens.mdiArea()->window() : parent;
+    QString historyError;
+    ordercheck::Context context = deskContext(screens, owner, &historyError);
     OrderImport preview(screens, file, path, std::move(context), owner);
     if (!historyError.isEmpty())
         preview.layout()->addWidget(
