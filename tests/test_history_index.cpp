@@ -9,6 +9,7 @@
 #include "core/history/file_history.h"
 #include "core/history/history_index.h"
 #include "core/history/history_search.h"
+#include "same_statistics.h"
 #include "screen_tools.h"
 
 using namespace dispatchstatistics;
@@ -93,32 +94,10 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void compareNamed(const std::vector<Named>& a, const std::vector<Named>& b)
-{
-    QCOMPARE(a.size(), b.size());
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        QCOMPARE(a[i].name, b[i].name);
-        QVERIFY(a[i].sums == b[i].sums);
-    }
-}
-
-// Every figure the screen shows, to the last bit.
+// Every figure the screen shows, to the last bit, from a reading that did not fail.
 void compareResults(const Result& got, const Result& scan)
 {
-    QVERIFY(got.total == scan.total);
-    QCOMPARE(got.codCount, scan.codCount);
-    QVERIFY(got.codSum == scan.codSum);
-    QCOMPARE(got.dateNotReadable, scan.dateNotReadable);
-    QCOMPARE(got.itemsNotNumber, scan.itemsNotNumber);
-    QCOMPARE(got.kgsNotNumber, scan.kgsNotNumber);
-    QCOMPARE(got.codNotNumber, scan.codNotNumber);
-    QCOMPARE(got.deletedRows, scan.deletedRows);
-    QCOMPARE(got.damaged, scan.damaged);
-    QVERIFY(got.days == scan.days);
-    compareNamed(got.services, scan.services);
-    compareNamed(got.packs, scan.packs);
-    compareNamed(got.topCustomers, scan.topCustomers);
-    QCOMPARE(got.distinctCustomers, scan.distinctCustomers);
+    compareStatistics(got, scan);
     QVERIFY(got.error.isEmpty() && !got.cancelled);
 }
 

@@ -27,6 +27,7 @@
 #include "failing_sync.h"
 #include "file_tools.h"
 #include "keyboard_access.h"
+#include "same_statistics.h"
 #include "pdf_tools.h"
 #include "screen_tools.h"
 #include "screens/history/form3.h"
@@ -148,30 +149,6 @@ qint64 barsConsignments(QWidget* screen, const QString& name)
             sum += qint64(bars->barSets().first()->sum());
     }
     return sum;
-}
-
-// Every figure of two results, weights to the last bit.
-void compareResults(const Result& got, const Result& expected)
-{
-    QCOMPARE(got.cancelled, expected.cancelled);
-    QCOMPARE(got.error, expected.error);
-    QCOMPARE(got.total, expected.total);
-    QVERIFY(got.total.weight == expected.total.weight);
-    QCOMPARE(got.codCount, expected.codCount);
-    QVERIFY(got.codSum == expected.codSum);
-    QCOMPARE(got.dateNotReadable, expected.dateNotReadable);
-    QCOMPARE(got.itemsNotNumber, expected.itemsNotNumber);
-    QCOMPARE(got.kgsNotNumber, expected.kgsNotNumber);
-    QCOMPARE(got.codNotNumber, expected.codNotNumber);
-    QCOMPARE(got.deletedRows, expected.deletedRows);
-    QVERIFY(got.days == expected.days);
-    for (const auto named : {&Result::services, &Result::packs, &Result::topCustomers}) {
-        QCOMPARE(names(got.*named), names(expected.*named));
-        QVERIFY((got.*named).size() == (expected.*named).size());
-        for (std::size_t i = 0; i < (got.*named).size(); ++i)
-            QVERIFY((got.*named)[i].sums == (expected.*named)[i].sums);
-    }
-    QCOMPARE(got.distinctCustomers, expected.distinctCustomers);
 }
 
 // A reading in one part, whatever the size.
@@ -480,7 +457,7 @@ void TestStatistics::splitReadingAddsUpAsOneReading()
         for (qint64 at = 0; at <= bytes.size(); ++at) {
             const Reading split{0, at, block, maxRecordBytes};
             const Result got = gatherFrom(bytes, from, to, {}, split);
-            compareResults(got, expected);
+            compareStatistics(got, expected);
             if (QTest::currentTestFailed())
                 QFAIL(qPrintable(QStringLiteral("split at %1, block %2").arg(at).arg(block)));
         }
@@ -506,13 +483,13 @@ void TestStatistics::splitReadingOfAFile()
     };
     const Result expected = fromFile(OneReading);
     QCOMPARE(expected.total.consignments, 40);
-    compareResults(fromFile(Reading{0}), expected);
+    compareStatistics(fromFile(Reading{0}), expected);
     for (qint64 at = 0; at <= bytes.size(); at += 7) {
-        compareResults(fromFile(Reading{0, at}), expected);
+        compareStatistics(fromFile(Reading{0, at}), expected);
         if (QTest::currentTestFailed())
             QFAIL(qPrintable(QStringLiteral("split at %1").arg(at)));
     }
-    compareResults(gather(path, from, to, British), expected);
+    compareStatistics(gather(path, from, to, British), expected);
 }
 
 void TestStatistics::splitReadingReportsAndCancelsOnTheCallersThread()
@@ -533,7 +510,7 @@ void TestStatistics::splitReadingReportsAndCancelsOnTheCallersThread()
             return true;
         },
         Reading{0});
-    compareResults(all, expected);
+    compareStatistics(all, expected);
     QVERIFY(onCaller);
     QVERIFY(calls >= 2);
     QVERIFY(lastDone > 0 && lastDone <= bytes.size());
