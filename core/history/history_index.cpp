@@ -457,14 +457,18 @@ qsizetype Builder::finishCustomers(const std::vector<quint32>& customerOf, qsize
         if (empty >= 0 && shown >= 0 && customer == quint32(empty))
             customer = quint32(shown);
     }
-    // Adds each run of rows of one customer and day into one, written at `to`.
+    // Adds each run of rows of one customer and day into one, written at `to`: the rows of
+    // `from` in their order, or in that of the low halves of `sorted` where it is given.
     std::size_t to = 0;
-    auto merge = [&](const KeyRow* from, std::size_t n, const std::size_t* order) {
+    auto merge = [&](const KeyRow* from, std::size_t n, const quint64* sorted) {
+        const auto at = [&](std::size_t i) -> const KeyRow& {
+            return from[sorted ? std::size_t(quint32(sorted[i])) : i];
+        };
         for (std::size_t i = 0; i < n;) {
-            KeyRow row = from[order ? order[i] : i];
+            KeyRow row = at(i);
             Exact weight = row.weight.value();
             for (++i; i < n; ++i) {
-                const KeyRow& next = from[order ? order[i] : i];
+                const KeyRow& next = at(i);
                 if (next.day != row.day || next.key != row.key)
                     break;
                 row.consignments += next.consignments;
@@ -480,7 +484,6 @@ qsizetype Builder::finishCustomers(const std::vector<quint32>& customerOf, qsize
         // Records come day by day as they were sent: then only each day's customers need
         // sorting, and a day's rows are read from a copy as the merged rows overwrite them.
         std::vector<quint64> keys;
-        std::vector<std::size_t> order;
         std::vector<KeyRow> day;
         for (std::size_t begin = 0; begin < count;) {
             std::size_t end = begin + 1;
@@ -490,11 +493,8 @@ qsizetype Builder::finishCustomers(const std::vector<quint32>& customerOf, qsize
             for (std::size_t i = begin; i < end; ++i)
                 keys.push_back(quint64(rows[i].key) << 32 | quint64(i - begin));
             std::sort(keys.begin(), keys.end());
-            order.clear();
-            for (const quint64 k : keys)
-                order.push_back(std::size_t(quint32(k)));
             day.assign(rows + begin, rows + end);
-            merge(day.data(), day.size(), order.data());
+            merge(day.data(), day.size(), keys.data());
             begin = end;
         }
     } else {
