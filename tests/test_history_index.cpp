@@ -55,12 +55,15 @@ QByteArray startingHistory()
     bytes += "\"only\",\"three\",\"fields\"\r\n";
     bytes += lines({consignment("Acme Ltd", "LS1 1AA", "5", "5", "Box", "Next Day", "C7",
                                 "31/12/2026", "0.10")});
-    // Enough after them that the checksum of the file's last bytes does not reach them.
+    // Enough after them that the checksum of the file's last bytes does not reach them, with more
+// services than a desk usually has.
     QList<QStringList> filler;
     for (int i = 0; i < 700; ++i)
         filler.append(consignment(QStringLiteral("Filler %1").arg(i % 97), "F1 1FF",
                                   QString::number(i % 4 + 1), QStringLiteral("%1.25").arg(i % 9),
-                                  "Box", i % 3 ? "Next Day" : "Same Day",
+                                  "Box",
+                                  i % 3 ? QStringLiteral("Next Day")
+                                        : QStringLiteral("Same Day %1").arg(i % 23),
                                   QStringLiteral("F%1").arg(i),
                                   QDate(2025, 1, 1).addDays(i).toString("dd/MM/yyyy")));
     bytes += lines(filler);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -296,34 +297,60 @@ public:
     {
         const QByteArrayView key =
             field.isEmpty() ? QByteArrayView(historysearch::EmptyField) : field;
-        if (m_last >= 0 && sameText(m_names[m_last], key))
-            return quint32(m_last);
-        // A desk has a handful of services and package types: looked through before hashing.
-        if (m_names.size() <= Few) {
-            for (std::size_t i = 0; i < m_names.size(); ++i) {
-                if (sameText(m_names[i], key)) {
-                    m_last = int(i);
-                    return quint32(m_last);
-                }
-            }
+        // A desk has a handful of services and package types, asked for once a record each:
+        // told apart by a word of their bytes before any text is compared or hashed.
+        const quint64 mark = markOf(key);
+        for (std::size_t i = 0; i < m_marks.size(); ++i) {
+            if (m_marks[i] == mark && sameText(m_names[i], key))
+                return quint32(i);
         }
-        const auto it = m_ids.constFind(QByteArray::fromRawData(key.data(), key.size()));
-        if (it != m_ids.constEnd()) {
-            m_last = *it;
-            return quint32(m_last);
-        }
-        m_last = int(m_names.size());
-        m_names.push_back(key.toByteArray());
-        m_ids.insert(m_names.back(), m_last);
-        return quint32(m_last);
+        return ofMany(key, mark);
     }
     const std::vector<QByteArray>& names() const { return m_names; }
 
 private:
     static constexpr std::size_t Few = 16;
+
+    // The text's first and last eight bytes (or all of a shorter one) and its size, mixed.
+    static quint64 markOf(QByteArrayView text)
+    {
+        const auto n = std::size_t(text.size());
+        const char* p = text.data();
+        quint64 first = 0, last = 0;
+        if (n >= 8) {
+            std::memcpy(&first, p, 8);
+            std::memcpy(&last, p + n - 8, 8);
+        } else {
+            std::memcpy(&first, p, n);
+        }
+        return (first ^ (last * 0x9E3779B97F4A7C15ull)) + n;
+    }
+
+    Q_NEVER_INLINE quint32 ofMany(QByteArrayView key, quint64 mark)
+    {
+        if (m_names.size() >= Few) {
+            const auto it = m_ids.constFind(QByteArray::fromRawData(key.data(), key.size()));
+            if (it != m_ids.constEnd())
+                return quint32(*it);
+        }
+        const auto id = int(m_names.size());
+        m_names.push_back(key.toByteArray());
+        if (m_names.size() <= Few)
+            m_marks.push_back(mark);
+        // Past the few, every name is hashed, the first few among them.
+        if (m_names.size() == Few + 1) {
+            for (std::size_t i = 0; i < m_names.size(); ++i)
+                m_ids.insert(m_names[i], int(i));
+        } else if (m_names.size() > Few + 1) {
+            m_ids.insert(m_names.back(), id);
+        }
+        return quint32(id);
+    }
+
     std::vector<QByteArray> m_names;
+    // Of the first Few names.
+    std::vector<quint64> m_marks;
     QHash<QByteArray, int> m_ids;
-    int m_last = -1;
 };
 
 template <typename At> void putList(Block& out, qsizetype count, const At& at)
@@ -443,6 +470,34 @@ private:
     qsizetype m_customersAt = 0;
 };
 
+// Sorts keys as std::sort would where no two are equal: by their high half, of `bits` bits, and
+// their low half, which comes ascending. A day's few hundred customers are sorted a digit at a
+// time, stably, far sooner than by comparing.
+void sortByHigh(std::vector<quint64>& keys, std::vector<quint64>& spare, int bits)
+{
+    if (keys.size() < 64) {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    const int passes = (bits + 10) / 11;
+    const int digit = (bits + passes - 1) / passes;
+    const quint64 mask = (quint64(1) << digit) - 1;
+    std::size_t counts[1 << 11];
+    spare.resize(keys.size());
+    for (int pass = 0; pass < passes; ++pass) {
+        const int shift = 32 + pass * digit;
+        std::fill_n(counts, std::size_t(1) << digit, 0);
+        for (const quint64 k : keys)
+            ++counts[(k >> shift) & mask];
+        std::size_t at = 0;
+        for (std::size_t d = 0; d <= mask; ++d)
+            at += std::exchange(counts[d], at);
+        for (const quint64 k : keys)
+            spare[counts[(k >> shift) & mask]++] = k;
+        keys.swap(spare);
+    }
+}
+
 // Makes the rows of one a record, written as the records were read, one a customer and day,
 // sorted by day and customer: each customer as its place in the sorted Deliver to list, the
 // empty one as the text shown for it. Where they end.
@@ -451,11 +506,13 @@ qsizetype Builder::finishCustomers(const std::vector<quint32>& customerOf, qsize
 {
     auto* const rows = reinterpret_cast<KeyRow*>(m_out.data() + m_customersAt);
     const auto count = std::size_t(m_out.size() - m_customersAt) / sizeof(KeyRow);
+    quint32 most = 0;
     for (std::size_t i = 0; i < count; ++i) {
         quint32& customer = rows[i].key;
         customer = customerOf[customer];
         if (empty >= 0 && shown >= 0 && customer == quint32(empty))
             customer = quint32(shown);
+        most = std::max(most, customer);
     }
     // Adds each run of rows of one customer and day into one, written at `to`: the rows of
     // `from` in their order, or in that of the low halves of `sorted` where it is given.
@@ -483,8 +540,9 @@ qsizetype Builder::finishCustomers(const std::vector<quint32>& customerOf, qsize
     if (std::is_sorted(rows, rows + count, byDay)) {
         // Records come day by day as they were sent: then only each day's customers need
         // sorting, and a day's rows are read from a copy as the merged rows overwrite them.
-        std::vector<quint64> keys;
+        std::vector<quint64> keys, spare;
         std::vector<KeyRow> day;
+        const int bits = most == 0 ? 1 : 32 - __builtin_clz(most);
         for (std::size_t begin = 0; begin < count;) {
             std::size_t end = begin + 1;
             while (end < count && rows[end].day == rows[begin].day)
@@ -492,7 +550,7 @@ qsizetype Builder::finishCustomers(const std::vector<quint32>& customerOf, qsize
             keys.clear();
             for (std::size_t i = begin; i < end; ++i)
                 keys.push_back(quint64(rows[i].key) << 32 | quint64(i - begin));
-            std::sort(keys.begin(), keys.end());
+            sortByHigh(keys, spare, bits);
             day.assign(rows + begin, rows + end);
             merge(day.data(), day.size(), keys.data());
             begin = end;

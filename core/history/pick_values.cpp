@@ -61,6 +61,27 @@ int compareBy(const std::array<quint8, 256>& rank, QByteArrayView a, QByteArrayV
 int compareEntries(QByteArrayView a, QByteArrayView b)
 {
     const Ranks& r = ranks();
+    // Up to the first byte that differs both orders agree; a difference there that is not one
+    // of letter case alone decides. Lists nearly sorted already (consignment numbers) are
+    // checked so, eight bytes at a time.
+    const auto n = std::size_t(std::min(a.size(), b.size()));
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 u, v;
+        std::memcpy(&u, a.data() + i, 8);
+        std::memcpy(&v, b.data() + i, 8);
+        if (u != v) {
+            i += std::size_t(__builtin_ctzll(u ^ v)) / 8;
+            break;
+        }
+    }
+    while (i < n && a[qsizetype(i)] == b[qsizetype(i)])
+        ++i;
+    if (i == n)
+        return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+    const int d = r.folded[quint8(a[qsizetype(i)])] - r.folded[quint8(b[qsizetype(i)])];
+    if (d != 0)
+        return d;
     const int folded = compareBy(r.folded, a, b);
     return folded != 0 ? folded : compareBy(r.exact, a, b);
 }
@@ -84,12 +105,6 @@ struct SortKey {
 } // namespace
 
 PickValues::Builder::Builder(qsizetype hashedMost) : m_slots(1024, 0), m_hashedMost(hashedMost) {}
-
-QByteArrayView PickValues::Builder::at(quint32 index) const
-{
-    const qsizetype begin = index == 0 ? 0 : m_ends[index - 1];
-    return QByteArrayView(m_bytes.constData() + begin, m_ends[index] - begin);
-}
 
 void PickValues::Builder::append(QByteArrayView text)
 {

@@ -49,7 +49,11 @@ public:
         qsizetype byteCount() const { return m_bytes.size(); }
 
     private:
-        QByteArrayView at(quint32 index) const;
+        QByteArrayView at(quint32 index) const
+        {
+            const qsizetype begin = index == 0 ? 0 : m_ends[index - 1];
+            return QByteArrayView(m_bytes.constData() + begin, m_ends[index] - begin);
+        }
         void append(QByteArrayView text);
         void grow();
 
