@@ -38,7 +38,8 @@ using namespace dispatchstatistics::tally;
 
 constexpr char Magic[8] = {'T', 'V', 'H', 'I', 'D', 'X', '\r', '\n'};
 constexpr char TailMagic[8] = {'T', 'V', 'H', 'T', 'A', 'I', 'L', '\n'};
-constexpr quint32 Version = 1;
+// 2: sections checked by a hash in four lanes.
+constexpr quint32 Version = 2;
 // The part of history.txt whose checksum says the file still begins as it did.
 constexpr qint64 CheckedBytes = 64 << 10;
 constexpr qint64 HashChunk = 1 << 20;
@@ -141,6 +142,28 @@ quint64 mix(quint64 acc, quint64 h)
     return acc ^ (acc >> 31);
 }
 
+// A hash of a long run of bytes in four independent lanes, so that each step need not wait on
+// the multiply of the one before: the index's sections are tens of megabytes.
+quint64 chunkHash(QByteArrayView bytes)
+{
+    constexpr quint64 M = 0x9E3779B97F4A7C15ull;
+    quint64 lane[4] = {M, M ^ 1, M ^ 2, M ^ 3};
+    const char* p = bytes.data();
+    qsizetype n = bytes.size();
+    for (; n >= 32; p += 32, n -= 32) {
+        for (int j = 0; j < 4; ++j) {
+            quint64 word;
+            std::memcpy(&word, p + 8 * j, 8);
+            lane[j] = (lane[j] ^ word) * M;
+            lane[j] ^= lane[j] >> 29;
+        }
+    }
+    quint64 h = textHash(QByteArrayView(p, n)) ^ quint64(bytes.size());
+    for (const quint64 l : lane)
+        h = mix(h, l);
+    return h;
+}
+
 // A checksum of bytes taken a chunk at a time, the same however they are read.
 class Hasher
 {
@@ -150,7 +173,7 @@ public:
         while (!bytes.isEmpty()) {
             const qsizetype room = HashChunk - m_pending.size();
             if (m_pending.isEmpty() && bytes.size() >= HashChunk) {
-                m_acc = mix(m_acc, textHash(bytes.first(HashChunk)));
+                m_acc = mix(m_acc, chunkHash(bytes.first(HashChunk)));
                 bytes = bytes.sliced(HashChunk);
                 continue;
             }
@@ -158,14 +181,14 @@ public:
             m_pending.append(bytes.data(), n);
             bytes = bytes.sliced(n);
             if (m_pending.size() == HashChunk) {
-                m_acc = mix(m_acc, textHash(m_pending));
+                m_acc = mix(m_acc, chunkHash(m_pending));
                 m_pending.clear();
             }
         }
     }
     quint64 result() const
     {
-        return m_pending.isEmpty() ? m_acc : mix(m_acc, textHash(m_pending));
+        return m_pending.isEmpty() ? m_acc : mix(m_acc, chunkHash(m_pending));
     }
 
 private:
