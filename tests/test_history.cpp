@@ -228,6 +228,9 @@ void TestHistory::scannerAgreesWithReader_data()
         << recordLines({consignment("Smith, Jones, and Co", "LS1", "1", "C,1", "1/1/2026")});
     QByteArray shortLine = recordLines(Fixture.mid(0, 2));
     shortLine.replace(shortLine.indexOf("\"Jo 0113\""), 10, "\r\n");
+    QTest::newRow("fields that are a lone comma or quote-comma-quote")
+        << recordLines({consignment(",", "\",\"", ",", "C1", "1/1/2026"),
+                        consignment("A", ",,", "\",", "\"\"", "1/1/2026")});
     QTest::newRow("short line") << shortLine + whole;
     QTest::newRow("no CR LF at the end") << whole.chopped(2);
     QTest::newRow("Windows-1252 letters") << codepage::toWindows1252(QString::fromUtf8(

@@ -14,24 +14,35 @@ namespace
 
 constexpr int Span = 64;
 
-// Bit i set where p[i] is a double quote, for the Span bytes from p on.
-inline quint64 quoteBits(const char* p)
+// Bit i set where p[i] is the byte c, for the Span bytes from p on.
+inline quint64 byteBits(const char* p, char c)
 {
 #if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i wanted = _mm_set1_epi8(c);
     quint64 bits = 0;
     for (int i = 0; i < Span / 16; ++i) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-        bits |= quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)))) << (16 * i);
+        bits |= quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)))) << (16 * i);
     }
     return bits;
 #else
     quint64 bits = 0;
     for (int i = 0; i < Span; ++i)
-        bits |= quint64(p[i] == '"') << i;
+        bits |= quint64(p[i] == c) << i;
     return bits;
 #endif
 }
+
+// Of the Span bytes from p on: the double quotes, and among them those that close a field
+// followed by another (a quote, a comma, a quote). Two bytes past the span are read.
+struct SpanBits {
+    quint64 quotes;
+    quint64 closes;
+    explicit SpanBits(const char* p)
+        : quotes(byteBits(p, '"')), closes(quotes & byteBits(p + 1, ',') & byteBits(p + 2, '"'))
+    {
+    }
+};
 
 } // namespace
 
@@ -80,19 +91,24 @@ const char* HistoryScanner::quickRecord(const char* p, const char* end)
     if (end - p < Span + Past || *p != '"')
         return nullptr;
     const char* span = p;
-    quint64 bits = quoteBits(span);
-    bits &= bits - 1; // p itself
+    SpanBits found(span);
+    quint64 bits = found.quotes & (found.quotes - 1); // p itself
     const char* open = p;
     QByteArrayView* field = m_fields.data();
     QByteArrayView* const lastField = field + DispatchRecord::FieldCount - 1;
+    // Each field ends at the first quote after its opening one. Whether a comma and the next
+    // field's quote follow is read from the span's bits, so that finding the next field waits
+    // on nothing but the bits.
     for (;; ++field) {
         while (bits == 0) {
             span += Span;
             if (end - span < Span + Past)
                 return nullptr;
-            bits = quoteBits(span);
+            found = SpanBits(span);
+            bits = found.quotes;
         }
-        const char* close = span + __builtin_ctzll(bits);
+        const int at = __builtin_ctzll(bits);
+        const char* close = span + at;
         *field = QByteArrayView(open + 1, close);
         if (field == lastField) {
             const char* next = close[1] == '\r' && close[2] == '\n' ? close + 3
@@ -101,18 +117,20 @@ const char* HistoryScanner::quickRecord(const char* p, const char* end)
             // A record is whole only within the first maxRecordBytes bytes.
             return next && next - p <= m_maxRecordBytes ? next : nullptr;
         }
-        if (close[1] != ',' || close[2] != '"')
+        if (((found.closes >> at) & 1) == 0)
             return nullptr;
-        // The next field's opening quote is the next quote, as only a comma stands between:
-        // every bit up to it is dropped, of this span or of the next.
         open = close + 2;
-        if (open >= span + Span) {
+        bits &= bits - 1;
+        // The next field's opening quote, two bytes on, in this span or the next: dropped.
+        if (at < Span - 2) {
+            bits &= bits - 1;
+        } else {
             span += Span;
             if (end - span < Span + Past)
                 return nullptr;
-            bits = quoteBits(span);
+            found = SpanBits(span);
+            bits = found.quotes & (found.quotes - 1);
         }
-        bits &= ~quint64(0) << (open - span) << 1;
     }
 }
 
