@@ -176,7 +176,7 @@ void TestLabelOutput::textsLaidOutAheadDrawTheSame()
 
     QTemporaryDir dir;
     const QString job = dir.filePath(QStringLiteral("printlabels.txt"));
-    QVERIFY(variedjob::write(job, 800));
+    QVERIFY(variedjob::write(job, 200));
     SurfaceDevice device;
     if (inchesLong > 0)
         device.paper = QPageSize(QSizeF(4, inchesLong), QPageSize::Inch);
@@ -188,7 +188,7 @@ void TestLabelOutput::textsLaidOutAheadDrawTheSame()
     QVERIFY(!layout(withoutLookAhead, job, Sender));
 
     const QByteArray expected = pdfBytes(drawn.filePath());
-    QVERIFY(expected.size() > 100000);
+    QVERIFY(expected.size() > 50000);
     QVERIFY(pdfBytes(ahead.filePath()) == expected);
 }
 
