@@ -86,7 +86,7 @@ public:
 
 private:
     // Pages laid out ahead of the one being drawn, at most.
-    static constexpr int Window = 32;
+    static constexpr int Window = 8;
     struct Held {
         int page;
         LaidOutText text;
