@@ -3,6 +3,7 @@
 // leave both as they are.
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -10,6 +11,7 @@
 #include "core/common/font_substitutes.h"
 #include "core/dispatch/dispatch_record.h"
 #include "core/dispatch/record_line.h"
+#include "core/printing/forwarding_surface.h"
 #include "core/printing/pdf_surface.h"
 #include "core/printing/print_a4_four.h"
 #include "core/printing/print_a4_single.h"
@@ -99,6 +101,22 @@ double edgeRightOf(const RecordedPage& page, double x, double y, double pageRigh
     return edge;
 }
 
+// A surface that takes no texts laid out ahead: every text is laid out as it is drawn.
+class NoLookAhead : public ForwardingSurface
+{
+public:
+    using ForwardingSurface::ForwardingSurface;
+    TextsAhead* textsAhead() override { return nullptr; }
+};
+
+// A PDF file's bytes, its time of making left out.
+QByteArray pdfBytes(const QString& path)
+{
+    QByteArray bytes = readFile(path);
+    static const QRegularExpression made(QStringLiteral("/CreationDate \\(D:[0-9]+Z\\)"));
+    return QString::fromLatin1(bytes).remove(made).toLatin1();
+}
+
 } // namespace
 
 class TestLabelOutput : public QObject
@@ -109,6 +127,8 @@ private slots:
     void initTestCase() { registerFontSubstitutes(); }
     void stocks_data();
     void stocks();
+    void textsLaidOutAheadDrawTheSame_data() { stocks_data(); }
+    void textsLaidOutAheadDrawTheSame();
     void longTextsStayInsideTheirBoxes_data();
     void longTextsStayInsideTheirBoxes();
 };
@@ -144,6 +164,32 @@ void TestLabelOutput::stocks()
     PdfSurface pdf(dir.filePath(QStringLiteral("labels.pdf")), device);
     layout(pdf, job, Sender);
     compareWithFixture(pdftools::text(pdf.filePath()), name + QStringLiteral(".pdf.txt"));
+}
+
+// The texts of the coming labels are laid out on another thread while a PDF is drawn; the
+// file must be the same byte for byte as one whose texts are laid out as they are drawn.
+// Enough labels that the look-ahead has work to hand over wherever a core is free for it.
+void TestLabelOutput::textsLaidOutAheadDrawTheSame()
+{
+    QFETCH(Layout, layout);
+    QFETCH(double, inchesLong);
+
+    QTemporaryDir dir;
+    const QString job = dir.filePath(QStringLiteral("printlabels.txt"));
+    QVERIFY(variedjob::write(job, 200));
+    SurfaceDevice device;
+    if (inchesLong > 0)
+        device.paper = QPageSize(QSizeF(4, inchesLong), QPageSize::Inch);
+
+    PdfSurface ahead(dir.filePath(QStringLiteral("ahead.pdf")), device);
+    QVERIFY(!layout(ahead, job, Sender));
+    PdfSurface drawn(dir.filePath(QStringLiteral("drawn.pdf")), device);
+    NoLookAhead withoutLookAhead(drawn);
+    QVERIFY(!layout(withoutLookAhead, job, Sender));
+
+    const QByteArray expected = pdfBytes(drawn.filePath());
+    QVERIFY(expected.size() > 50000);
+    QVERIFY(pdfBytes(ahead.filePath()) == expected);
 }
 
 void TestLabelOutput::longTextsStayInsideTheirBoxes_data()

@@ -49,6 +49,7 @@ public:
     double TextWidth(const QString& text) const override { return m_inner.TextWidth(text); }
     double TextHeight(const QString& text) const override { return m_inner.TextHeight(text); }
     TextFits* textFits() override { return m_inner.textFits(); }
+    TextsAhead* textsAhead() override { return m_inner.textsAhead(); }
     void DrawDocumentPart(const QTextDocument& document, const QRectF& part, const QPointF& at,
                           int from, int to) override
     {

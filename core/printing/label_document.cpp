@@ -4,10 +4,11 @@
 
 #include <QFile>
 
+#include "core/common/job_failure.h"
 #include "core/dispatch/record_line.h"
 #include "core/printing/print_surface.h"
 #include "core/printing/progress_surface.h"
-#include "core/common/job_failure.h"
+#include "core/printing/texts_ahead.h"
 
 bool LabelReader::atEnd()
 {
@@ -26,7 +27,7 @@ DispatchRecord LabelReader::readRecord()
 
 std::optional<LabelJobStop> printLabelDocument(PrintSurface& surface, const QString& jobPath,
                                                const LabelPageSetUp& setUp,
-                                               const std::function<void(LabelReader&)>& drawLabels)
+                                               const DrawLabels& drawLabels)
 {
     QFile file(jobPath);
     std::optional<RecordLineReader> records;
@@ -46,7 +47,12 @@ std::optional<LabelJobStop> printLabelDocument(PrintSurface& surface, const QStr
             throw JobFailure(QStringLiteral("Cannot open %1: %2").arg(jobPath, file.errorString()));
         records.emplace(file);
         labels.emplace(*records);
-        drawLabels(*labels);
+        // The coming labels' texts laid out on a second core while these are drawn; stopped
+        // when the drawing ends, however it ends.
+        std::optional<LabelsAhead> ahead;
+        if (TextsAhead* texts = surface.textsAhead())
+            ahead.emplace(*texts, jobPath, surface, drawLabels);
+        drawLabels(surface, *labels);
     } catch (const JobCancelled&) {
         // The user's own doing: nothing to tell.
     } catch (const JobFailure& failure) {

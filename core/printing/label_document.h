@@ -43,9 +43,13 @@ private:
 // the job early (the file missing, a bad field, a surface failure, each a JobFailure) ends
 // the document with what was drawn so far and is returned: where the job stopped and why. A
 // cancel (JobCancelled) abandons the document and is no stop.
+// Where the surface takes texts laid out ahead, drawLabels also runs on another thread, on a
+// surface of its own and a reader of its own: it must keep no state outside the call, and
+// what it reads must be safe to read from two threads.
+using DrawLabels = std::function<void(PrintSurface&, LabelReader&)>;
 std::optional<LabelJobStop> printLabelDocument(PrintSurface& surface, const QString& jobPath,
                                                const LabelPageSetUp& setUp,
-                                               const std::function<void(LabelReader&)>& drawLabels);
+                                               const DrawLabels& drawLabels);
 
 // Hands the document to the queue with what was drawn; one that cannot be handed over is
 // thrown away, so it does not linger into the next job. Returns why it could not be handed

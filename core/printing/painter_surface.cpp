@@ -12,14 +12,13 @@
 
 #include "core/common/colour_number.h"
 #include "core/common/job_failure.h"
+#include "core/printing/texts_ahead.h"
 
 namespace
 {
 
 constexpr double TwipsPerInch = 1440;
 constexpr double TwipsPerPoint = 20;
-// Texts laid out kept per font, in each of two generations.
-constexpr qsizetype ShapedGeneration = 128;
 
 struct PaperCode {
     int code;
@@ -71,18 +70,12 @@ QSizeF paperTwips(const QPageLayout& layout)
     return layout.orientation() == QPageLayout::Landscape ? size.transposed() : size;
 }
 
-// Text that a layout of its own could place otherwise than drawText: tabs, line breaks and
-// other controls.
-bool plainLine(const QString& text)
-{
-    return std::none_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-    });
-}
-
 } // namespace
 
-PainterSurface::PainterSurface(const SurfaceDevice& device) : m_device(device) {}
+PainterSurface::PainterSurface(const SurfaceDevice& device)
+    : m_device(device), m_textsAhead(std::make_unique<TextsAhead>(device.resolution))
+{
+}
 
 PainterSurface::~PainterSurface() = default;
 
@@ -176,11 +169,7 @@ PainterSurface::TextFont& PainterSurface::textFont() const
         if (t.key == FontKey{m_fontName, m_fontSize, m_fontBold})
             return t;
     }
-    QFont f(m_fontName);
-    f.setPixelSize(qMax(1, qRound(m_fontSize * TwipsPerPoint)));
-    f.setBold(m_fontBold);
-    // Unhinted outlines keep text widths the same at every resolution.
-    f.setHintingPreference(QFont::PreferNoHinting);
+    const QFont f = labelFont(m_fontName, m_fontSize, m_fontBold);
     const QFontMetricsF metrics(f);
     // A few fonts are in use at a time; a caller going through many sizes starts afresh.
     if (m_textFonts.size() == 16)
@@ -190,6 +179,7 @@ PainterSurface::TextFont& PainterSurface::textFont() const
                                 metrics,
                                 metrics.ascent(),
                                 metrics.lineSpacing(),
+                                {},
                                 {},
                                 {}});
     return m_textFonts.last();
@@ -232,7 +222,11 @@ void PainterSurface::ensurePage()
         for (TextFont& t : m_textFonts) {
             t.shaped.clear();
             t.shapedBefore.clear();
+            t.first.reset();
         }
+        // Texts laid out ahead are laid out for a device of the surface's resolution.
+        m_takesAhead = m_drawsGlyphs && device->logicalDpiX() == m_textsAhead->resolution() &&
+                       device->logicalDpiY() == m_textsAhead->resolution();
         m_textFits.clear();
     } else if (m_pagePending) {
         m_pagePending = false;
@@ -329,7 +323,7 @@ const PainterSurface::Shaped& PainterSurface::shaped(TextFont& font, const QStri
         return *found;
     // Bounded: a full generation of recent texts becomes the one before.
     const auto keep = [&font, &text](Shaped&& laid) {
-        if (font.shaped.size() >= ShapedGeneration) {
+        if (font.shaped.size() >= LaidOutGeneration) {
             font.shapedBefore = std::move(font.shaped);
             font.shaped = {};
         }
@@ -341,27 +335,37 @@ const PainterSurface::Shaped& PainterSurface::shaped(TextFont& font, const QStri
         font.shapedBefore.erase(before);
         found = keep(std::move(laid));
     } else {
-        QTextLayout layout(text, font.font, m_painter.device());
-        // Kept shaped past endLayout: otherwise glyphRuns shapes the text all over again.
-        layout.setCacheEnabled(true);
-        layout.beginLayout();
-        const QTextLine line = layout.createLine();
-        layout.endLayout();
-        // Most texts are one run of one font, which the line gives as the layout would;
-        // the layout's merging of the runs of each font is for the others.
-        QList<QGlyphRun> runs = line.glyphRuns();
-        if (runs.size() > 1)
-            runs = layout.glyphRuns();
-        const QPointF up(0, line.ascent());
-        for (QGlyphRun& run : runs) {
-            QList<QPointF> positions = run.positions();
-            for (QPointF& p : positions)
-                p -= up;
-            run.setPositions(positions);
+        std::optional<LaidOutText> ahead;
+        if (m_takesAhead)
+            ahead = m_textsAhead->take({font.key.name, font.key.size, font.key.bold, text});
+        if (ahead && firstEngine(font).isValid()) {
+            // Put back into a run of this thread's own font engine.
+            QGlyphRun run;
+            run.setRawFont(*font.first);
+            run.setGlyphIndexes(ahead->glyphs);
+            run.setPositions(ahead->positions);
+            run.setFlags(QGlyphRun::GlyphRunFlags(ahead->flags));
+            run.setBoundingRect(ahead->bounds);
+            found = keep({{run}, ahead->width});
+        } else {
+            double width = 0;
+            QList<QGlyphRun> runs = layOutLine(text, font.font, m_painter.device(), &width);
+            found = keep({runs, width});
         }
-        found = keep({runs, line.horizontalAdvance()});
     }
     return *found;
+}
+
+// The engine a text of one run in the font is laid out in, as the look-ahead finds it.
+const QRawFont& PainterSurface::firstEngine(TextFont& font) const
+{
+    if (!font.first) {
+        double width = 0;
+        const QList<QGlyphRun> probe =
+            layOutLine(QStringLiteral("0"), font.font, m_painter.device(), &width);
+        font.first = probe.isEmpty() ? QRawFont() : probe.first().rawFont();
+    }
+    return *font.first;
 }
 
 void PainterSurface::drawShaped(TextFont& font, const QString& text, const QPointF& baseline)
@@ -405,6 +409,7 @@ void PainterSurface::NewPage()
 {
     // A second NewPage in a row makes the pending page real: a deliberate blank page.
     ensurePage();
+    m_textsAhead->pageDrawn();
     m_pagePending = true;
     m_x = 0;
     m_y = 0;

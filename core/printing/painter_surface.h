@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include <QFont>
@@ -11,11 +12,13 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QRawFont>
 
 #include "core/printing/print_surface.h"
 #include "core/printing/text_fits.h"
 
 class QPaintDevice;
+class TextsAhead;
 
 // Paper and resolution of a back end that has no printer to ask.
 struct SurfaceDevice {
@@ -90,6 +93,8 @@ public:
 
 protected:
     explicit PainterSurface(const SurfaceDevice& device);
+    // Where a back end that draws laid-out glyphs takes texts laid out ahead of the drawing.
+    TextsAhead* sharedTextsAhead() { return m_textsAhead.get(); }
     // Back ends end an open document in their own destructor, while their device still exists.
     ~PainterSurface() override;
 
@@ -138,9 +143,11 @@ private:
         // while the texts on every label stay.
         QHash<QString, Shaped> shaped;
         QHash<QString, Shaped> shapedBefore;
+        std::optional<QRawFont> first; // see firstEngine; for the open document
     };
     TextFont& textFont() const;
     const Shaped& shaped(TextFont& font, const QString& text) const;
+    const QRawFont& firstEngine(TextFont& font) const;
     void drawShaped(TextFont& font, const QString& text, const QPointF& baseline);
 
     QPageLayout currentLayout() const;
@@ -165,6 +172,8 @@ private:
 
     mutable QList<TextFont> m_textFonts;
     TextFits m_textFits;
+    std::unique_ptr<TextsAhead> m_textsAhead;
+    bool m_takesAhead = false; // the open document draws texts laid out ahead
 
     QPainter m_painter;
     // The painter holds the state prepare() sets, and no caller of hDC has had it since.

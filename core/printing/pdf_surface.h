@@ -20,6 +20,8 @@ public:
     ~PdfSurface() override;
 
     QString filePath() const { return m_filePath; }
+    // The PDF writer draws laid-out glyphs as they are.
+    TextsAhead* textsAhead() override { return sharedTextsAhead(); }
 
 protected:
     void setFilePath(const QString& path) { m_filePath = path; }

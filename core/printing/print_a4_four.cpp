@@ -103,29 +103,32 @@ std::optional<LabelJobStop> PrintA4FourFrom(PrintSurface& surface, const QString
                                             const CompanyDetails& sender, int startLabel,
                                             bool barcode)
 {
-    int first = firstPosition(startLabel);
     const LabelPageSetUp setUp{PrintSurface::PaperA4, PrintSurface::Landscape,
                                PrintSurface::QualityDraft};
-    BarcodeDrawer barcodes;
-    return printLabelDocument(surface, jobPath, setUp, [&](LabelReader& reader) {
-        // The end of the file is looked for only before a sheet: a job that runs out inside
-        // one ends at the failed read, with the sheet printed as far as it got.
-        while (!reader.atEnd()) {
-            for (int position = first; position < PerSheet; ++position) {
-                const DispatchRecord record = reader.readRecord();
-                drawLabel(surface, record, position, sender);
-                if (barcode) {
-                    const Offset at = Positions[position];
-                    barcodes.draw(surface,
-                                  {Barcode.left + at.dx, Barcode.top + at.dy, Barcode.right + at.dx,
-                                   Barcode.bottom + at.dy, Barcode.textPoints},
-                                  record.ConsigNo);
+    return printLabelDocument(
+        surface, jobPath, setUp,
+        [&sender, startLabel, barcode](PrintSurface& surface, LabelReader& reader) {
+            int first = firstPosition(startLabel);
+            BarcodeDrawer barcodes;
+            // The end of the file is looked for only before a sheet: a job that runs out inside
+            // one ends at the failed read, with the sheet printed as far as it got.
+            while (!reader.atEnd()) {
+                for (int position = first; position < PerSheet; ++position) {
+                    const DispatchRecord record = reader.readRecord();
+                    drawLabel(surface, record, position, sender);
+                    if (barcode) {
+                        const Offset at = Positions[position];
+                        barcodes.draw(surface,
+                                      {Barcode.left + at.dx, Barcode.top + at.dy,
+                                       Barcode.right + at.dx, Barcode.bottom + at.dy,
+                                       Barcode.textPoints},
+                                      record.ConsigNo);
+                    }
                 }
+                first = 0;
+                surface.NewPage();
             }
-            first = 0;
-            surface.NewPage();
-        }
-    });
+        });
 }
 
 int A4FourPages(int labels, int startLabel)

@@ -83,17 +83,18 @@ std::optional<LabelJobStop> printSingles(PrintSurface& surface, const QString& j
 {
     const LabelPageSetUp setUp{singleLabelPaper(surface), PrintSurface::Landscape,
                                PrintSurface::QualityHigh};
-    BarcodeDrawer barcodes;
-    return printLabelDocument(surface, jobPath, setUp, [&](LabelReader& reader) {
-        while (!reader.atEnd()) {
-            const DispatchRecord record = reader.readRecord();
-            surface.setDrawWidth(4);
-            drawLabel(surface, record, sender);
-            if (barcode)
-                barcodes.draw(surface, Barcode, record.ConsigNo);
-            surface.NewPage();
-        }
-    });
+    return printLabelDocument(surface, jobPath, setUp,
+                              [&sender, barcode](PrintSurface& surface, LabelReader& reader) {
+                                  BarcodeDrawer barcodes;
+                                  while (!reader.atEnd()) {
+                                      const DispatchRecord record = reader.readRecord();
+                                      surface.setDrawWidth(4);
+                                      drawLabel(surface, record, sender);
+                                      if (barcode)
+                                          barcodes.draw(surface, Barcode, record.ConsigNo);
+                                      surface.NewPage();
+                                  }
+                              });
 }
 
 } // namespace

@@ -10,6 +10,7 @@ class QRectF;
 class QPointF;
 class QTextDocument;
 class TextFits;
+class TextsAhead;
 
 // The page every printed layout draws on. Positions are twips (1440 to the inch) from the
 // top-left corner of the printable area, x to the right, y downwards; colours are colour
@@ -109,6 +110,9 @@ public:
     // Where texts fitted to their boxes are kept, so that one that comes again is not
     // measured again; null where the widths may change from one call to the next.
     virtual TextFits* textFits() { return nullptr; }
+    // Where a label job hands the texts it lays out ahead of the drawing, on another thread;
+    // null where the drawing would not use them.
+    virtual TextsAhead* textsAhead() { return nullptr; }
 
     // Draws the part of a rich-text document that lies in `part` (document units), clipped
     // to it, with its top-left corner at `at`. The document must be laid out for a 1440 dots

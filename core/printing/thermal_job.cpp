@@ -95,18 +95,20 @@ std::optional<LabelJobStop> printJob(PrintSurface& surface, const QString& jobPa
     // The paper is left as the printer holds it: the label stock.
     const LabelPageSetUp setUp{std::nullopt, PrintSurface::Landscape, PrintSurface::QualityHigh};
     const BarcodeBox* barcode = barcodes ? &layout.barcode : nullptr;
-    PackageCounter counter;
-    BarcodeDrawer bars;
-    return printLabelDocument(surface, jobPath, setUp, [&](LabelReader& reader) {
-        while (!reader.atEnd()) {
-            const DispatchRecord record = reader.readRecord();
-            surface.setDrawWidth(LineWidth);
-            drawLabel(surface, layout, record, sender, counter, barcode);
-            if (barcode)
-                bars.draw(surface, *barcode, record.ConsigNo);
-            surface.NewPage();
-        }
-    });
+    return printLabelDocument(
+        surface, jobPath, setUp,
+        [&sender, &layout, barcode](PrintSurface& surface, LabelReader& reader) {
+            PackageCounter counter;
+            BarcodeDrawer bars;
+            while (!reader.atEnd()) {
+                const DispatchRecord record = reader.readRecord();
+                surface.setDrawWidth(LineWidth);
+                drawLabel(surface, layout, record, sender, counter, barcode);
+                if (barcode)
+                    bars.draw(surface, *barcode, record.ConsigNo);
+                surface.NewPage();
+            }
+        });
 }
 
 } // namespace thermal
