@@ -115,11 +115,11 @@ bool BarcodeDrawer::draw(PrintSurface& surface, const BarcodeBox& box, const QSt
     if (barsBottom <= box.top)
         return false;
 
-    QList<QRectF> bars;
-    bars.reserve(m_bars.size());
+    m_rectangles.clear();
+    m_rectangles.reserve(m_bars.size());
     for (const Bar& b : m_bars)
-        bars.append(QRectF(left + b.x, box.top, b.width, barsBottom - box.top));
-    surface.FillRectangles(bars, Black);
+        m_rectangles.append(QRectF(left + b.x, box.top, b.width, barsBottom - box.top));
+    surface.FillRectangles(m_rectangles, Black);
 
     const double textWidth = surface.TextWidth(number);
     printAt(surface, box.left + (boxWidth - textWidth) / 2, barsBottom + TextGap, box.textPoints,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRectF>
 #include <QString>
 
 class PrintSurface;
@@ -39,6 +40,7 @@ private:
     bool m_drawable = false;
     double m_symbolWidth = 0; // twips, quiet zones left out
     QList<Bar> m_bars;
+    QList<QRectF> m_rectangles; // kept for the next label's bars
 };
 
 // Why drawBarcode draws no barcode of the number in the box, in a few plain words ("too long

@@ -256,11 +256,8 @@ void PainterSurface::drawShape(Shape shape, double x1, double y1, double x2, dou
     ensurePage();
     prepare();
     const int c = colour.value_or(m_foreColor);
-    QPen pen(colourFromNumber(c), m_drawWidth * TwipsPerInch / m_device.resolution);
-    pen.setCapStyle(Qt::RoundCap);
-    // Square corners, so that a filled box covers an outline box of the same corners.
-    pen.setJoinStyle(Qt::MiterJoin);
-    m_painter.setPen(pen);
+    m_painter.setPen(
+        shapePen(colourFromNumber(c), m_drawWidth * TwipsPerInch / m_device.resolution));
     const QRectF box = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
     switch (shape) {
     case Shape::Line:
@@ -280,13 +277,30 @@ void PainterSurface::drawShape(Shape shape, double x1, double y1, double x2, dou
     m_y = y2;
 }
 
+const QPen& PainterSurface::shapePen(const QColor& colour, double width)
+{
+    for (const QPen& pen : m_shapePens) {
+        if (pen.color() == colour && pen.widthF() == width && pen.capStyle() == Qt::RoundCap &&
+            pen.joinStyle() == Qt::MiterJoin)
+            return pen;
+    }
+    QPen& pen = m_shapePens[m_nextShapePen];
+    m_nextShapePen = (m_nextShapePen + 1) % int(std::size(m_shapePens));
+    pen = QPen(colour, width);
+    pen.setCapStyle(Qt::RoundCap);
+    // Square corners, so that a filled box covers an outline box of the same corners.
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
 void PainterSurface::FillRectangles(const QList<QRectF>& rectangles, int colour)
 {
     ensurePage();
     prepare();
-    const QColor c = colourFromNumber(colour);
+    // One brush for all: the painter takes a solid brush's colour, not the brush itself.
+    const QBrush fill(colourFromNumber(colour));
     for (const QRectF& r : rectangles)
-        m_painter.fillRect(r, c);
+        m_painter.fillRect(r, fill);
     drawnRectangles(rectangles, colour);
 }
 
@@ -295,7 +309,10 @@ void PainterSurface::Print(const QString& text)
     ensurePage();
     prepare();
     TextFont& f = textFont();
-    m_painter.setPen(colourFromNumber(m_foreColor));
+    const QColor colour = colourFromNumber(m_foreColor);
+    if (m_textPen.color() != colour)
+        m_textPen = QPen(colour);
+    m_painter.setPen(m_textPen);
     const QPointF baseline(m_x, m_y + f.ascent);
     if (m_drawsGlyphs && plainLine(text)) {
         // Laid-out glyphs carry their font: the painter's is not used.

@@ -12,6 +12,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPen>
 #include <QRawFont>
 
 #include "core/printing/print_surface.h"
@@ -121,6 +122,8 @@ protected:
                                    const QPointF& at, int from, int to);
 
 private:
+    const QPen& shapePen(const QColor& colour, double width);
+
     struct FontKey {
         QString name;
         double size;
@@ -178,7 +181,12 @@ private:
     QPainter m_painter;
     // The painter holds the state prepare() sets, and no caller of hDC has had it since.
     bool m_prepared = false;
-    bool m_drawsGlyphs = false;           // the engine takes laid-out glyphs as they are: PDF
+    bool m_drawsGlyphs = false; // the engine takes laid-out glyphs as they are: PDF
+    // The pens of recent lines and texts: a label changes between a few colours for every
+    // shape, and a pen made afresh is an allocation each time.
+    QPen m_shapePens[4];
+    int m_nextShapePen = 0;
+    QPen m_textPen{QColor(Qt::black)};
     std::optional<FontKey> m_painterFont; // the font Print last set on the painter
     QPageLayout m_layout;
     bool m_open = false;
