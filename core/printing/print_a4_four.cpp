@@ -43,7 +43,13 @@ int sheetLabelColour(const QString& colour)
     return colour.isEmpty() ? White : labelColour(colour);
 }
 
-void drawLabel(PrintSurface& s, const DispatchRecord& r, int position, const CompanyDetails& sender)
+// The texts every label of a job prints the same, made once for the job.
+struct JobTexts {
+    QString sender;
+    QString credit;
+};
+
+void drawLabel(PrintSurface& s, const DispatchRecord& r, int position, const JobTexts& job)
 {
     // Checked before anything is drawn, so a bad colour leaves no half label.
     const int colour = sheetLabelColour(r.Colour);
@@ -62,9 +68,9 @@ void drawLabel(PrintSurface& s, const DispatchRecord& r, int position, const Com
         s.Line(5000 + dx, y + dy, 7250 + dx, y + dy, Black);
 
     text(800, 3800, 8, QStringLiteral("If undelivered please return to:"), InnerFrame);
-    text(800, 4000, 10, senderLine(sender), InnerFrame);
+    text(800, 4000, 10, job.sender, InnerFrame);
     // The upper row's credit lines stand in the gap between the rows.
-    text(800, first ? 4800 : 4700, 8, creditLine(), OuterFrame);
+    text(800, first ? 4800 : 4700, 8, job.credit, OuterFrame);
 
     const QString addressee[] = {r.DeliverTo, r.Address1, r.Address2, r.Town, r.County, r.PostCode};
     double y = 1000;
@@ -109,13 +115,14 @@ std::optional<LabelJobStop> PrintA4FourFrom(PrintSurface& surface, const QString
         surface, jobPath, setUp,
         [&sender, startLabel, barcode](PrintSurface& surface, LabelReader& reader) {
             int first = firstPosition(startLabel);
+            const JobTexts texts{senderLine(sender), creditLine()};
             BarcodeDrawer barcodes;
             // The end of the file is looked for only before a sheet: a job that runs out inside
             // one ends at the failed read, with the sheet printed as far as it got.
             while (!reader.atEnd()) {
                 for (int position = first; position < PerSheet; ++position) {
                     const DispatchRecord record = reader.readRecord();
-                    drawLabel(surface, record, position, sender);
+                    drawLabel(surface, record, position, texts);
                     if (barcode) {
                         const Offset at = Positions[position];
                         barcodes.draw(surface,
