@@ -180,7 +180,6 @@ PainterSurface::TextFont& PainterSurface::textFont() const
                                 metrics.ascent(),
                                 metrics.lineSpacing(),
                                 {},
-                                {},
                                 {}});
     return m_textFonts.last();
 }
@@ -221,7 +220,6 @@ void PainterSurface::ensurePage()
         // job it was fitted for.
         for (TextFont& t : m_textFonts) {
             t.shaped.clear();
-            t.shapedBefore.clear();
             t.first.reset();
         }
         // Texts laid out ahead are laid out for a device of the surface's resolution.
@@ -335,42 +333,24 @@ void PainterSurface::Print(const QString& text)
 // work of drawing it. The PDF writer draws the glyphs exactly as drawText would.
 const PainterSurface::Shaped& PainterSurface::shaped(TextFont& font, const QString& text) const
 {
-    auto found = font.shaped.constFind(text);
-    if (found != font.shaped.constEnd())
-        return *found;
-    // Bounded: a full generation of recent texts becomes the one before.
-    const auto keep = [&font, &text](Shaped&& laid) {
-        if (font.shaped.size() >= LaidOutGeneration) {
-            font.shapedBefore = std::move(font.shaped);
-            font.shaped = {};
-        }
-        return font.shaped.insert(text, std::move(laid));
-    };
-    const auto before = font.shapedBefore.find(text);
-    if (before != font.shapedBefore.end()) {
-        Shaped laid = std::move(*before);
-        font.shapedBefore.erase(before);
-        found = keep(std::move(laid));
-    } else {
-        std::optional<LaidOutText> ahead;
-        if (m_takesAhead)
-            ahead = m_textsAhead->take({font.key.name, font.key.size, font.key.bold, text});
-        if (ahead && firstEngine(font).isValid()) {
-            // Put back into a run of this thread's own font engine.
-            QGlyphRun run;
-            run.setRawFont(*font.first);
-            run.setGlyphIndexes(ahead->glyphs);
-            run.setPositions(ahead->positions);
-            run.setFlags(QGlyphRun::GlyphRunFlags(ahead->flags));
-            run.setBoundingRect(ahead->bounds);
-            found = keep({{run}, ahead->width});
-        } else {
-            double width = 0;
-            QList<QGlyphRun> runs = layOutLine(text, font.font, m_painter.device(), &width);
-            found = keep({runs, width});
-        }
+    if (const Shaped* kept = font.shaped.find(text))
+        return *kept;
+    std::optional<LaidOutText> ahead;
+    if (m_takesAhead)
+        ahead = m_textsAhead->take({font.key.name, font.key.size, font.key.bold, text});
+    if (ahead && firstEngine(font).isValid()) {
+        // Put back into a run of this thread's own font engine.
+        QGlyphRun run;
+        run.setRawFont(*font.first);
+        run.setGlyphIndexes(ahead->glyphs);
+        run.setPositions(ahead->positions);
+        run.setFlags(QGlyphRun::GlyphRunFlags(ahead->flags));
+        run.setBoundingRect(ahead->bounds);
+        return font.shaped.keep(text, {{run}, ahead->width});
     }
-    return *found;
+    double width = 0;
+    QList<QGlyphRun> runs = layOutLine(text, font.font, m_painter.device(), &width);
+    return font.shaped.keep(text, {runs, width});
 }
 
 // The engine a text of one run in the font is laid out in, as the look-ahead finds it.

@@ -17,9 +17,9 @@
 
 #include "core/printing/print_surface.h"
 #include "core/printing/text_fits.h"
+#include "core/printing/texts_ahead.h"
 
 class QPaintDevice;
-class TextsAhead;
 
 // Paper and resolution of a back end that has no printer to ask.
 struct SurfaceDevice {
@@ -144,8 +144,7 @@ private:
         // Texts as laid out for the open document, baseline at y = 0, with their widths:
         // the recent ones and those before them, so that a long job's addresses come and go
         // while the texts on every label stay.
-        QHash<QString, Shaped> shaped;
-        QHash<QString, Shaped> shapedBefore;
+        LaidOutKept<Shaped> shaped;
         std::optional<QRawFont> first; // see firstEngine; for the open document
     };
     TextFont& textFont() const;

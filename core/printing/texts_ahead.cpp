@@ -300,8 +300,7 @@ private:
         QFontMetricsF metrics;
         double lineSpacing;
         QRawFont first; // the font's own engine, as a one-run text of it is laid out in
-        QHash<QString, double> widths;
-        QHash<QString, double> widthsBefore;
+        LaidOutKept<double> widths;
     };
 
     Font& font() const
@@ -324,7 +323,6 @@ private:
                             metrics,
                             metrics.lineSpacing(),
                             probe.isEmpty() ? QRawFont() : probe.first().rawFont(),
-                            {},
                             {}});
         return m_fonts.last();
     }
@@ -333,23 +331,8 @@ private:
     // it has not kept laid out is handed over.
     double width(Font& f, const QString& text) const
     {
-        const auto recent = f.widths.constFind(text);
-        if (recent != f.widths.constEnd())
-            return *recent;
-        const auto keep = [&f, &text](double w) {
-            if (f.widths.size() >= LaidOutGeneration) {
-                f.widthsBefore = std::move(f.widths);
-                f.widths = {};
-            }
-            f.widths.insert(text, w);
-            return w;
-        };
-        const auto before = f.widthsBefore.find(text);
-        if (before != f.widthsBefore.end()) {
-            const double w = *before;
-            f.widthsBefore.erase(before);
-            return keep(w);
-        }
+        if (const double* kept = f.widths.find(text))
+            return *kept;
         if (m_texts.stopping())
             throw Stopped();
         if (m_texts.passed(m_page)) {
@@ -365,7 +348,7 @@ private:
                 m_page, {f.name, f.points, f.bold, text},
                 {run.glyphIndexes(), run.positions(), run.boundingRect(), int(run.flags()), w});
         }
-        return keep(w);
+        return f.widths.keep(text, w);
     }
 
     TextsAhead& m_texts;

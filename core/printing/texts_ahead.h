@@ -36,6 +36,45 @@ bool plainLine(const QString& text);
 // Texts laid out per font are kept in two generations of this many.
 inline constexpr qsizetype LaidOutGeneration = 128;
 
+// What is kept of the texts laid out in one font, bounded: a full generation of recent texts
+// becomes the one before, so that the texts on every label stay while the addresses pass. The
+// drawing surface and the look-ahead keep theirs alike, so that the look-ahead lays out ahead
+// exactly the texts the drawing will not have kept.
+template <typename T> class LaidOutKept
+{
+public:
+    // The text's value, made recent again; null when it is not kept.
+    T* find(const QString& text)
+    {
+        const auto recent = m_recent.find(text);
+        if (recent != m_recent.end())
+            return &*recent;
+        const auto before = m_before.find(text);
+        if (before == m_before.end())
+            return nullptr;
+        T value = std::move(*before);
+        m_before.erase(before);
+        return &keep(text, std::move(value));
+    }
+    T& keep(const QString& text, T value)
+    {
+        if (m_recent.size() >= LaidOutGeneration) {
+            m_before = std::move(m_recent);
+            m_recent = {};
+        }
+        return *m_recent.insert(text, std::move(value));
+    }
+    void clear()
+    {
+        m_recent.clear();
+        m_before.clear();
+    }
+
+private:
+    QHash<QString, T> m_recent;
+    QHash<QString, T> m_before;
+};
+
 // A text laid out on the thread that looks ahead, handed to the drawing thread as plain data:
 // a font engine belongs to the thread that made it, so the drawing thread puts the glyphs
 // back into a run of its own font. Only texts of one run in the font's first engine are
