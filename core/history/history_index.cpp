@@ -351,7 +351,8 @@ private:
 
     Q_NEVER_INLINE quint32 ofMany(QByteArrayView key, quint64 mark)
     {
-        if (m_names.size() >= Few) {
+        // Names past the few looked through are found by their hash.
+        if (m_names.size() > Few) {
             const auto it = m_ids.constFind(QByteArray::fromRawData(key.data(), key.size()));
             if (it != m_ids.constEnd())
                 return quint32(*it);
@@ -360,13 +361,7 @@ private:
         m_names.push_back(key.toByteArray());
         if (m_names.size() <= Few)
             m_marks.push_back(mark);
-        // Past the few, every name is hashed, the first few among them.
-        if (m_names.size() == Few + 1) {
-            for (std::size_t i = 0; i < m_names.size(); ++i)
-                m_ids.insert(m_names[i], int(i));
-        } else if (m_names.size() > Few + 1) {
-            m_ids.insert(m_names.back(), id);
-        }
+        m_ids.insert(m_names.back(), id);
         return quint32(id);
     }
 
